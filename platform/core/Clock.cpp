@@ -1,0 +1,125 @@
+#include "platform/core/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct ClockState {
+  std::mutex mutex;
+  double speed = 0;  // 0: not read yet
+  bool manual = false;
+  std::uint64_t manualTicks = 0;
+  SteadyClock::time_point origin = SteadyClock::now();
+  // Offset so the count does not start at 0 (the real tick count never does either).
+  std::uint64_t startTicks = 0;
+};
+
+ClockState& State() {
+  static ClockState state;
+  return state;
+}
+
+double ReadSpeedFromEnvironment() {
+  const char* text = std::getenv("QUENMARK_CLOCK_SPEED");
+  if (!text || !*text) return 1.0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  if (end == text || !(value > 0)) return 1.0;
+  return value;
+}
+
+double SpeedLocked(ClockState& s) {
+  if (s.speed <= 0) s.speed = ReadSpeedFromEnvironment();
+  return s.speed;
+}
+
+}  // namespace
+
+DWORD GetTickCount() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.manual) return static_cast<DWORD>(s.manualTicks);
+  double speed = SpeedLocked(s);
+  auto realMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - s.origin).count();
+  return static_cast<DWORD>(s.startTicks + static_cast<std::uint64_t>(realMs * speed));
+}
+
+void Sleep(DWORD ms) {
+  if (qm::IsManualClock()) {
+    qm::AdvanceClock(ms);
+    std::this_thread::yield();
+    return;
+  }
+  if (ms == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(
+      static_cast<std::int64_t>(ms * 1000.0 / qm::ClockSpeed())));
+}
+
+namespace qm {
+
+double ClockSpeed() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return SpeedLocked(s);
+}
+
+void SetClockSpeed(double speed) {
+  DWORD now = GetTickCount();
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  // Keep the count continuous across the change.
+  s.origin = SteadyClock::now();
+  s.startTicks = now;
+  s.speed = speed > 0 ? speed : ReadSpeedFromEnvironment();
+}
+
+std::int64_t RealMsFor(DWORD clockMs) {
+  if (clockMs == 0) return 0;
+  auto real = static_cast<std::int64_t>(clockMs / ClockSpeed());
+  return real > 0 ? real : 1;
+}
+
+void UseManualClock(DWORD startTick) {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.manual = true;
+  s.manualTicks = startTick;
+}
+
+void AdvanceClock(DWORD ms) {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.manualTicks = static_cast<DWORD>(s.manualTicks + ms);
+}
+
+void UseRealClock() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.manual = false;
+}
+
+bool IsManualClock() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.manual;
+}
+
+Deadline::Deadline(DWORD limitMs) : m_start(GetTickCount()), m_limit(limitMs) {}
+
+bool Deadline::Expired() const { return GetTickCount() - m_start > m_limit; }
+
+DWORD Deadline::RemainingMs() const {
+  DWORD spent = GetTickCount() - m_start;
+  return spent >= m_limit ? 0 : m_limit - spent;
+}
+
+}  // namespace qm

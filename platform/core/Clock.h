@@ -1,0 +1,42 @@
+// The program's millisecond clock. Every wait and pause goes through it.
+//
+// GetTickCount is a 32-bit count that wraps like the system tick count. The clock
+// runs QUENMARK_CLOCK_SPEED times faster than real time (default 1), so end-to-end
+// tests and the demo do not sit through the real limits. Unit tests switch to a
+// manual clock that only moves when told to, or when a Sleep or wait on it passes.
+#pragma once
+#include "Types.h"
+
+DWORD GetTickCount();
+// Sleeps `ms` clock milliseconds (ms / speed real milliseconds; advances a manual clock).
+void Sleep(DWORD ms);
+
+namespace qm {
+
+// The speed factor in force (>= 1; fractional values are allowed).
+double ClockSpeed();
+// Overrides the speed factor (tests); 0 re-reads QUENMARK_CLOCK_SPEED.
+void SetClockSpeed(double speed);
+
+// Converts clock milliseconds to real milliseconds at the current speed (at least 1 for ms > 0).
+std::int64_t RealMsFor(DWORD clockMs);
+
+// Manual clock for unit tests: GetTickCount returns `startTick` and moves only by
+// AdvanceClock, by Sleep, and by waits that run out (they advance it to their end).
+void UseManualClock(DWORD startTick);
+void AdvanceClock(DWORD ms);
+void UseRealClock();
+bool IsManualClock();
+
+// A time limit on the program's clock, safe across the 32-bit wrap.
+class Deadline {
+public:
+  explicit Deadline(DWORD limitMs);
+  bool Expired() const;
+  DWORD RemainingMs() const;
+private:
+  DWORD m_start;
+  DWORD m_limit;
+};
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+// External programs: started from an argument vector (never through a shell), their
+// standard output and error in one pipe, no standard input.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Splits a command line by the Windows C runtime's rules (blanks separate, double
+// quotes group, backslashes before a quote escape it).
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+class Process {
+public:
+  ~Process();  // terminates and reaps a program still running
+  // Starts argv[0] (a path) with the arguments; null when it cannot be started.
+  static std::unique_ptr<Process> Start(const std::vector<std::string>& argv,
+                                        const std::string& workDir = "");
+  // Reads what the program wrote, up to `max` bytes; blocks until data or end of output.
+  // Returns the number of bytes read, 0 at the end of output (the pipe is closed).
+  std::size_t Read(char* buffer, std::size_t max);
+  // Kills and reaps the program; harmless when it has ended.
+  void Terminate();
+  // Waits for the end and returns the exit code (-1 when killed by a signal).
+  int Wait();
+  bool Running();
+  int Pid() const { return m_pid; }
+
+private:
+  Process() = default;
+  int m_pid = -1;
+  int m_outFd = -1;
+  bool m_reaped = false;
+  int m_exitCode = -1;
+};
+
+// Process id of the first running program (in /proc order, the caller itself
+// excluded) whose executable file name contains `namePart` without regard to case; 0 if none.
+int FindProcessIdByName(const std::string& namePart);
+
+}  // namespace qm

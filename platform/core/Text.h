@@ -1,0 +1,13 @@
+// Text conversions. Wide text is std::wstring; the narrow "ANSI" code page is UTF-8 here.
+#pragma once
+#include <string>
+
+namespace qm {
+std::string WideToUtf8(const std::wstring& text);   // stops at the first NUL
+std::wstring Utf8ToWide(const std::string& text);   // stops at the first NUL; bad bytes become U+FFFD
+std::string ToUpperAscii(std::string text);
+std::wstring ToUpperAscii(std::wstring text);
+std::string ToLowerAscii(std::string text);
+// printf into a std::string, cut to at most `maxBytes` bytes of text.
+std::string FormatCut(std::size_t maxBytes, const char* format, ...) __attribute__((format(printf, 2, 3)));
+}  // namespace qm

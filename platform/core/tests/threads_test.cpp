@@ -1,0 +1,98 @@
+#include "platform/core/Clock.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+TEST(Clock, ManualClockWrapsAndDeadlineSurvivesWrap) {
+  qm::UseManualClock(0xFFFFFF00u);
+  qm::Deadline deadline(1000);
+  EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
+  Sleep(0x200);
+  EXPECT_EQ(GetTickCount(), 0x100u);
+  EXPECT_FALSE(deadline.Expired());
+  EXPECT_EQ(deadline.RemainingMs(), 1000u - 0x200u);
+  qm::AdvanceClock(1000);
+  EXPECT_TRUE(deadline.Expired());
+  qm::UseRealClock();
+}
+
+TEST(Clock, SpeedFactorScalesRealWaits) {
+  qm::SetClockSpeed(100);
+  EXPECT_EQ(qm::RealMsFor(15000), 150);
+  EXPECT_EQ(qm::RealMsFor(1), 1);
+  qm::SetClockSpeed(1);
+}
+
+TEST(Threads, PostedMessagesArriveInOrderAndFilterByRange) {
+  DWORD me = GetCurrentThreadId();
+  ASSERT_TRUE(PostThreadMessage(me, 0x477, 1, 0));
+  ASSERT_TRUE(PostThreadMessage(me, 0x900, 2, 0));
+  ASSERT_TRUE(PostThreadMessage(me, 0x477, 3, 0));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0x800, 0xFFFF, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 2u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 1u);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(Threads, StartThreadPublishesIdBeforeBodyRuns) {
+  std::atomic<DWORD> published{0};
+  std::atomic<DWORD> seenByBody{0};
+  std::atomic<bool> done{false};
+  DWORD id = 0;
+  ASSERT_TRUE(qm::StartThread(
+      [&] {
+        seenByBody = published.load();
+        done = true;
+      },
+      &id, [&](DWORD newId) { published = newId; }));
+  while (!done) WaitMessageRealMs(1);
+  EXPECT_EQ(seenByBody.load(), id);
+  EXPECT_NE(id, 0u);
+}
+
+TEST(Threads, WaitOnManualClockAdvancesWhenQueueIsEmpty) {
+  qm::UseManualClock(500);
+  GetCurrentThreadId();
+  EXPECT_FALSE(WaitMessageFor(250));
+  EXPECT_EQ(GetTickCount(), 750u);
+  qm::UseRealClock();
+}
+
+TEST(Window, SendRunsOnOwnerThreadAndPostIsRecorded) {
+  qm::RecordingWindow window;
+  window.SetResult(42);
+  DWORD senderThread = 0;
+  std::atomic<LRESULT> answer{0};
+  std::atomic<bool> done{false};
+  qm::StartThread(
+      [&] {
+        answer = SendMessage(window.Handle(), 0x291C, 7, 0);
+        PostMessage(window.Handle(), 0x2150, 90, 0);
+        done = true;
+      },
+      &senderThread);
+  ASSERT_TRUE(window.WaitFor(0x2150));
+  EXPECT_EQ(answer.load(), 42);
+  auto records = window.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].message, 0x291Cu);
+  EXPECT_EQ(records[1].wParam, 90u);
+}
+
+TEST(Window, PostToDeadWindowFails) {
+  HWND dead;
+  {
+    qm::RecordingWindow window;
+    dead = window.Handle();
+  }
+  EXPECT_FALSE(PostMessage(dead, 0x2150, 1, 0));
+  EXPECT_EQ(SendMessage(dead, 0x2150, 1, 0), 0);
+  EXPECT_FALSE(PostMessage(nullptr, 0x2150, 1, 0));
+}
