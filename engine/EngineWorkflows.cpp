@@ -1,0 +1,11 @@
+#include "engine/EngineWorkflows.h"
+
+#include "device/ComThreadProcess.h"
+
+void RegisterEngineWorkflows() {
+  // mode 1: WholePackageUpdate
+  // mode 2: FoatUpdate
+  // mode 3: WholePackageUpdate3
+  // mode 4: WholePackageUpdate4
+  // mode 5: WholePackageUpdate5
+}
