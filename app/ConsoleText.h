@@ -1,0 +1,22 @@
+// The fixed texts the console prints: rules, boxes, the usage text and the short help.
+// Every box and rule is 72 characters wide.
+#pragma once
+#include <string>
+
+namespace qm::console {
+
+constexpr int kConsoleWidth = 72;
+
+// A line of 72 blanks, a star line, a line of 72 blanks (each with its line end).
+std::string Separator();
+// A line of 72 blanks and a star line.
+std::string ClosingRule();
+// Star line, side line, the title centred between two asterisks, side line, star line.
+std::string Box(const std::string& title);
+
+// Printed for -h, -?, --help.
+std::string UsageText();
+// Printed when the command names no file and asks for nothing else.
+std::string ShortHelp();
+
+}  // namespace qm::console
