@@ -1,0 +1,266 @@
+#include "engine/FotaChecksums.h"
+#include "engine/FotaProtocol.h"
+#include "engine/Md5.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+FotaConfig Config(FotaVariant v, std::string packetName = "AT+QXUD") {
+  FotaConfig cfg;
+  cfg.variant = v;
+  cfg.announceName = "AT+QXUDSET";
+  cfg.packetName = packetName;
+  cfg.md5CheckName = "AT+QXUDCHECK";
+  cfg.deltaName = "AT+QXDELTA";
+  return cfg;
+}
+
+// Takes a builder's buffer over: its text, then frees it as the send operations would.
+std::string Take(FotaBuffer& b) {
+  std::string text(b.data, static_cast<std::size_t>(b.length));
+  delete[] b.data;
+  b.data = nullptr;
+  return text;
+}
+
+class TempDir {
+public:
+  TempDir() : m_dir(std::filesystem::temp_directory_path() / ("fota_protocol_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(m_dir);
+  }
+  ~TempDir() { std::filesystem::remove_all(m_dir); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::string path = (m_dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+private:
+  std::filesystem::path m_dir;
+};
+
+struct FileCloser { void operator()(std::FILE* f) const { if (f) std::fclose(f); } };
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string Pattern(std::size_t size) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+}  // namespace
+
+TEST(FotaProtocol, VariantFollowsTheModuleSettingCaseSensitively) {
+  EXPECT_EQ(MakeFotaConfig(L"EC575X", L"", L"", L"", L"").variant, FotaVariant::V575);
+  EXPECT_EQ(MakeFotaConfig(L"Common", L"", L"", L"", L"").variant, FotaVariant::Default);
+  FotaConfig cfg = MakeFotaConfig(L"", L"at+qxudset", L"At+Qxud", L"at+qxudcheck", L"at+qxdelta");
+  EXPECT_EQ(cfg.announceName, "AT+QXUDSET");
+  EXPECT_EQ(cfg.packetName, "AT+QXUD");
+  EXPECT_EQ(cfg.md5CheckName, "AT+QXUDCHECK");
+  EXPECT_EQ(cfg.deltaName, "AT+QXDELTA");
+}
+
+TEST(FotaProtocol, FixedCommandsOfBothVariants) {
+  const char* md5 = "900150983cd24fb0d6963f7d28e17f72";
+  struct Row {
+    const char* name;
+    FotaVariant variant;
+    std::function<int(const FotaConfig&, FotaBuffer*)> build;
+    const char* expected;
+  } rows[] = {
+      {"announce", FotaVariant::Default,
+       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, FotaLog::Console, 18446744073709551322ull, 64513, b); },
+       "AT+QXUDSET=1,18446744073709551322,64513\r\n"},
+      {"announce 575", FotaVariant::V575,
+       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, FotaLog::Console, 99, 64513, b); },
+       "AT+QXUDSET=64513\r\n"},
+      {"md5", FotaVariant::Default, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, md5, b); },
+       "AT+QXUDCHECK=\"900150983cd24fb0d6963f7d28e17f72\"\r\n"},
+      {"md5 empty", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, "", b); },
+       "AT+QXUDCHECK=\"\"\r\n"},
+      {"md5 575", FotaVariant::V575, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, md5, b); },
+       "AT+QXUDCHECK=900150983cd24fb0d6963f7d28e17f72\r\n"},
+      {"delta", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, FotaLog::Console, b); },
+       "AT+QXDELTA\r\n"},
+      {"delta 575", FotaVariant::V575, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, FotaLog::Console, b); },
+       "AT+QXDELTA=1\r\n"},
+  };
+  for (auto& row : rows) {
+    FotaBuffer b;
+    ASSERT_GT(row.build(Config(row.variant), &b), 0) << row.name;
+    ASSERT_NE(b.data, nullptr);
+    EXPECT_EQ(b.data[b.length], '\0') << row.name;  // zeroed 100-byte buffer
+    EXPECT_EQ(Take(b), row.expected) << row.name;
+  }
+}
+
+TEST(FotaProtocol, CommandThatDoesNotFitItsBufferIsRefused) {
+  FotaConfig cfg = Config(FotaVariant::Default);
+  cfg.md5CheckName = "AT+" + std::string(60, 'Q');  // 63 + 2 quotes + 32 digits + CR LF = 99 > 98
+  FotaBuffer b;
+  EXPECT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), -1);
+  EXPECT_EQ(b.data, nullptr);
+  cfg.md5CheckName = "AT+" + std::string(59, 'Q');  // exactly 99 characters with CR LF
+  ASSERT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), 1);
+  EXPECT_EQ(Take(b).size(), 99u);
+}
+
+TEST(FotaProtocol, StuffingDoublesEveryCtrlZ) {
+  struct Row { std::string in, out; } rows[] = {
+      {"", ""},
+      {"abc", "abc"},
+      {"\x1a", "\x1a\x1a"},
+      {"a\x1a\x1a" "b", "a\x1a\x1a\x1a\x1a" "b"},
+      {std::string("\0\x1b\x19", 3), std::string("\0\x1b\x19", 3)},
+  };
+  for (auto& row : rows) {
+    std::string buf = row.in + std::string(row.in.size(), '\0');
+    int len = static_cast<int>(row.in.size());
+    convert_ctrl_z(buf.data(), &len);
+    EXPECT_EQ(buf.substr(0, static_cast<std::size_t>(len)), row.out);
+  }
+}
+
+TEST(FotaProtocol, DefaultPacketsCarryStuffedDataRawSumAndEndMark) {
+  TempDir dir;
+  std::string content = Pattern(2 * kFotaPacketBytesDefault + 5);
+  content[10] = '\x1a';
+  content[kFotaPacketBytesDefault - 1] = '\x1a';  // last byte of packet 0
+  std::string path = dir.Write("d.bin", content);
+  File file(std::fopen(path.c_str(), "rb"));
+  FotaConfig cfg = Config(FotaVariant::Default);
+  std::int32_t sent = 0;
+  std::string received;
+  std::int32_t rawLengths[] = {kFotaPacketBytesDefault, kFotaPacketBytesDefault, 5};
+  for (int index = 0; index < 3; ++index) {
+    std::int32_t size = kFotaPacketBytesDefault;
+    FotaPacket p;
+    ASSERT_GT(Get_AT_send_one_packege(cfg, FotaLog::Console, file.get(), static_cast<std::int32_t>(content.size()),
+                                      index, &sent, &size, &p), 0);
+    EXPECT_EQ(size, rawLengths[index]);
+    std::string raw = content.substr(static_cast<std::size_t>(index) * kFotaPacketBytesDefault,
+                                     static_cast<std::size_t>(size));
+    std::string stuffed = Take(p.data);
+    std::string expectedCommand = "AT+QXUD=" + std::to_string(stuffed.size()) + "," +
+                                  std::to_string(FotaPacketSum(raw.data(), raw.size())) + "," +
+                                  std::to_string(index) + "\r\n";
+    EXPECT_EQ(Take(p.command), expectedCommand);
+    EXPECT_EQ(Take(p.endMark), "\x1a");
+    std::string unstuffed;
+    for (std::size_t i = 0; i < stuffed.size(); ++i) {
+      unstuffed += stuffed[i];
+      if (stuffed[i] == '\x1a') ++i;  // the doubled byte
+    }
+    EXPECT_EQ(unstuffed, raw);
+    received += unstuffed;
+  }
+  EXPECT_EQ(sent, static_cast<std::int32_t>(content.size()));
+  EXPECT_EQ(received, content);
+}
+
+TEST(FotaProtocol, PacketOfOnlyCtrlZHasTwiceItsLengthAndTheRawSum) {
+  TempDir dir;
+  std::string path = dir.Write("z.bin", std::string(100, '\x1a'));
+  File file(std::fopen(path.c_str(), "rb"));
+  std::int32_t sent = 0, size = kFotaPacketBytesDefault;
+  FotaPacket p;
+  ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, file.get(), 100, 0, &sent, &size, &p), 0);
+  EXPECT_EQ(Take(p.command), "AT+QXUD=200,2600,0\r\n");
+  EXPECT_EQ(Take(p.data), std::string(200, '\x1a'));
+  Take(p.endMark);
+}
+
+TEST(FotaProtocol, ExactMultipleOfThePacketSizeEndsWithAFullPacket) {
+  TempDir dir;
+  std::string content = Pattern(2 * kFotaPacketBytesDefault);
+  std::string path = dir.Write("m.bin", content);
+  File file(std::fopen(path.c_str(), "rb"));
+  std::int32_t total = static_cast<std::int32_t>(content.size());
+  EXPECT_EQ(FotaPacketCount(total, FotaVariant::Default), 2);
+  EXPECT_EQ(FotaPacketCount(0, FotaVariant::Default), 0);
+  EXPECT_EQ(FotaPacketCount(total + 1, FotaVariant::Default), 3);
+  std::int32_t sent = 0;
+  int packets = 0;
+  while (sent < total) {
+    std::int32_t size = kFotaPacketBytesDefault;
+    FotaPacket p;
+    ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, file.get(), total, packets, &sent, &size, &p), 0);
+    EXPECT_EQ(size, kFotaPacketBytesDefault);
+    Take(p.command), Take(p.data), Take(p.endMark);
+    ++packets;
+  }
+  EXPECT_EQ(packets, 2);
+}
+
+TEST(FotaProtocol, Variant575PacketsAreRawWithSignedCrcAndEmptyNameStartsWithEquals) {
+  TempDir dir;
+  std::string path = dir.Write("abc.bin", "abc");
+  File file(std::fopen(path.c_str(), "rb"));
+  std::int32_t sent = 0, size = kFotaPacketBytes575;
+  FotaPacket p;
+  ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::V575, ""), FotaLog::Console, file.get(), 3, 4, &sent, &size, &p), 0);
+  EXPECT_EQ(Take(p.command), "=3,-899311408,4\r\n");
+  EXPECT_EQ(Take(p.data), "abc");
+  Take(p.endMark);
+  EXPECT_EQ(sent, 3);
+}
+
+TEST(FotaProtocol, PacketFailuresAllocateNothingAndKeepTheCount) {
+  TempDir dir;
+  std::string path = dir.Write("s.bin", "short");
+  File file(std::fopen(path.c_str(), "rb"));
+  struct Row { const char* name; std::FILE* file; std::int32_t fileSize, request; } rows[] = {
+      {"packet too large", file.get(), 5, kFotaPacketBytesDefault + 1},
+      {"short read", file.get(), 50, kFotaPacketBytesDefault},
+      {"file not open", nullptr, 5, kFotaPacketBytesDefault},
+  };
+  for (auto& row : rows) {
+    std::int32_t sent = 0, size = row.request;
+    FotaPacket p;
+    EXPECT_EQ(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, row.file, row.fileSize, 0, &sent, &size, &p), -1)
+        << row.name;
+    EXPECT_EQ(sent, 0) << row.name;
+    EXPECT_EQ(p.command.data, nullptr) << row.name;
+    EXPECT_EQ(p.data.data, nullptr) << row.name;
+  }
+}
+
+TEST(FotaProtocol, FileInfoComputesChecksumAndMd5OnlyAboveThirtySixBytes) {
+  TempDir dir;
+  std::string big = Pattern(1000);
+  std::uint64_t sum = FotaByteSum(big.data(), big.size());
+  struct Row { const char* name; std::string path; std::int32_t size; std::uint64_t checksum; bool md5; } rows[] = {
+      {"missing", "/nonexistent/x_diff.zip", 0, 0, false},
+      {"empty", dir.Write("e", ""), 0, 0, false},
+      {"36 bytes", dir.Write("t", Pattern(36)), 36, 0, false},
+      {"1000 bytes", dir.Write("b", big), 1000, 0 - sum, true},
+  };
+  for (auto& row : rows) {
+    FotaFileFacts facts;
+    Get_File_Info(FotaLog::Console, row.path.c_str(), &facts);
+    EXPECT_EQ(facts.size, row.size) << row.name;
+    EXPECT_EQ(facts.checksum, row.checksum) << row.name;
+    char md5[33] = {};
+    if (row.md5) Md5OfFile(row.path.c_str(), md5);
+    EXPECT_STREQ(facts.md5, md5) << row.name;
+  }
+}
+
+TEST(FotaProtocol, FileMd5Of575VariantRefusesMissingAndEmptyFiles) {
+  TempDir dir;
+  FotaFileFacts facts;
+  EXPECT_EQ(Get_File_MD5("/nonexistent/x_diff.zip", &facts), -1);
+  EXPECT_EQ(Get_File_MD5(dir.Write("e", "").c_str(), &facts), -1);
+  EXPECT_STREQ(facts.md5, "");
+  ASSERT_EQ(Get_File_MD5(dir.Write("abc", "abc").c_str(), &facts), 0);
+  EXPECT_EQ(facts.size, 3);
+  EXPECT_STREQ(facts.md5, "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(facts.checksum, 0u);
+}
