@@ -1,0 +1,133 @@
+// The serial link object: the one serial port, a thread slot per workflow mode, the
+// workflow inputs and the list of newly arrived ports; the AT send operations and
+// reply waits; the starter of the workflows.
+#pragma once
+#include "device/Messages.h"
+#include "platform/core/Types.h"
+#include "platform/serial/SerialPort.h"
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qm { class PortArrivalWatcher; }
+
+// A port that the system announced as newly arrived ("COM7").
+struct PortArrival {
+  int reserved = 0;
+  std::wstring name;
+};
+
+// Arrived ports in arrival order, guarded by its own lock.
+class PortNameList {
+public:
+  void Append(const std::wstring& name);            // at the back, under the lock
+  void CopyTo(std::list<PortArrival>& out) const;   // appends a copy of every record
+  void Clear();
+  bool IsEmpty() const;
+
+private:
+  mutable std::mutex m_lock;
+  std::list<PortArrival> m_list;
+};
+
+struct ThreadSlot {
+  DWORD threadId = 0;
+  std::uintptr_t hThread = 0;  // non-zero while the mode runs (the busy mark)
+  HWND hwnd = nullptr;         // receives the workflow's messages
+  int platform = 0;            // PLAT_QUALCOMM or PLAT_MTK
+};
+
+class ComThread_Process;
+using WorkflowThreadFunction = void (*)(ComThread_Process*);
+
+// Log targets of the exchanges: 0 "WholePKUpdate.log", 1 "Quenmark_Foat.log", other values none.
+constexpr int LOG_TARGET_WHOLE_PACKAGE = 0;
+constexpr int LOG_TARGET_FOTA = 1;
+
+class ComThread_Process {
+public:
+  static constexpr int MODE_COUNT = 5;
+  static constexpr DWORD SEND_PACKAGE_LIMIT_MS = 15000;
+  static constexpr DWORD SEND_LINE_LIMIT_MS = 15000;
+
+  // The one instance, built on the first call, never destroyed.
+  static ComThread_Process* GetInstance();
+
+  // Records the thread function of a mode (1 to 5); later registrations replace earlier ones.
+  static void RegisterWorkflow(int mode, WorkflowThreadFunction fn);
+
+  // Starts the thread function of `mode` unless that mode's slot is busy, an unknown
+  // mode was given, or no function is registered. The slot is filled before the
+  // worker runs; the worker clears it at its end (ClearSlot).
+  void StartWorkflow(HWND hwnd, int platform, int mode);
+  // What a workflow does at its end: all four fields of its slot to 0.
+  void ClearSlot(int mode);
+  ThreadSlot& Slot(int mode) { return m_threadSlots[mode - 1]; }
+
+  // Send operations: they take over `command` (new[]; written, then freed; null writes
+  // nothing and only waits) and judge the text received since the write, all chunks
+  // together. Results: 1 success, -1 time-out or port error; SendExpectPrompt and
+  // SendExpectLine give 2 at once for an "ERROR" reply without the expected text.
+  // Lines of success go as UM_LOG_TEXT to the window of the FOTA slot.
+  int SendExpect(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected);
+  int SendPackage(CSerialPort* port, char* command, int length, int packetIndex);
+  int SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected);
+  int SendExpectLine(CSerialPort* port, char* command, int length);
+
+  // Writes `command`, then gathers everything that arrives for the whole `limitMs`
+  // (or until a read error, which closes the port) into *reply, up to each chunk's
+  // first NUL. Chunks go as UM_LOG_TEXT to the FOTA slot's window; log lines to `logTarget`.
+  void Send_Recv_A_While(int logTarget, CSerialPort* port, DWORD limitMs, const std::string& command,
+                         std::string* reply);
+
+  // Module queries over AT (ModuleQueries.cpp).
+  int Get_Modual_Name(CSerialPort* port, std::string* model);
+  int Get_VER(CSerialPort* port, std::string* version);
+  void Get_SN_IMEI(CSerialPort* port, std::string* sn, std::string* imei);
+  int IsModuleReady(int logTarget, CSerialPort* port, int limit);
+  void Set_SYS_EN(CSerialPort* port);
+
+  // Port waits (PortDiscovery.cpp); the GUI forms post to the FOTA slot's window.
+  int WaitPortsDisappear(const std::string& prefix);
+  int WaitReboot(int* comNumber, bool arrivalCheck);
+  int WaitPortsDisappearCmdLine(const std::string& prefix);
+  int WaitRebootCmdLine(int* comNumber, bool arrivalCheck);
+
+  // The host's side of port arrivals: appends "COM7" to m_arrivedPorts.
+  void AddArrivedPort(const std::wstring& name) { m_arrivedPorts.Append(name); }
+  // Starts (or stops) the watcher that appends every arriving port to m_arrivedPorts.
+  void StartPortArrivalWatch();
+  void StopPortArrivalWatch();
+
+  virtual ~ComThread_Process();
+
+  CSerialPort m_Port;
+  ThreadSlot m_threadSlots[MODE_COUNT];
+  PortNameList m_arrivedPorts;
+  int m_nFotaComNumber = 0;
+  std::wstring m_csPortName;
+  std::wstring m_csFwFile;
+  std::wstring m_csNvFile;
+  char m_szFotaFile[512] = {};
+
+private:
+  ComThread_Process();
+  std::mutex m_watchLock;
+  std::unique_ptr<qm::PortArrivalWatcher> m_watcher;
+};
+
+// Opens COM<comNumber> with the fixed line settings for the thread *ownerThreadId and
+// starts its receive thread. 1 open; -1 after a message box ("Serial port open
+// failed!" / "Serial port listen failed!").
+int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port);
+
+// TRUE when more than `limitMs` passed since *start; a wrapped tick count restarts *start.
+BOOL IsTimeout(DWORD limitMs, DWORD* start);
+
+// Posts a new[] copy of `text` as UM_STATUS_TEXT to `hwnd`.
+void PostText(HWND hwnd, const std::string& text);
+
+// Console twin of Send_Recv_A_While: no log lines, no posts.
+void Send_Recv_A_WhileCmdLine(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply);

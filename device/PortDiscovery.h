@@ -1,0 +1,31 @@
+// Finding a module's ports among the present devices and waiting for them to vanish
+// and come back. The waits themselves are members of ComThread_Process.
+#pragma once
+#include "device/ComThreadProcess.h"
+#include <list>
+#include <string>
+#include <vector>
+
+constexpr unsigned PORTS_DISAPPEAR_LIMIT_MS = 40000;
+constexpr unsigned REBOOT_LIMIT_MS = 360000;
+
+// The COM number between "(COM" and the next ")", or 0.
+int ComNumberFromName(const std::wstring& portText);
+
+// The port chooser's list: supported devices whose friendly name names a module port,
+// each as a friendly name ending with "(COMn)", in enumeration order, without
+// duplicates of names that carry "(COM". Logs "[info] SearchCommPort" first.
+std::vector<std::wstring> SearchModulePorts();
+
+// 1 and *comNumber when a port of the kind g_portType asks for is present (the last
+// one in enumeration order), -1 (and *comNumber untouched) when none.
+int FindModulePort(int* comNumber);
+
+// Consumes `arrivals`: 1 when one of them names COM<comNumber>, else 0.
+int ComparePortLists(int comNumber, std::list<PortArrival>& arrivals);
+
+// The platform of the first supported module among the present devices; every device
+// that is not classified writes PLAT_NONE on its way, so without any it is PLAT_NONE;
+// with no device at all *platform keeps its value. The main window passes its m_nPlatform.
+void DetectPlatformOfDevices(int* platform);
+void DetectPlatformOfDevicesCmdLine(int* platform);
