@@ -2,6 +2,7 @@
 // standard output and error in one pipe, no standard input.
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ private:
   int m_outFd = -1;
   bool m_reaped = false;
   int m_exitCode = -1;
+  std::mutex m_reapMutex;  // Terminate may come from another thread than Read/Wait
+  void ReapLocked(bool block);
 };
 
 // Process id of the first running program (in /proc order, the caller itself

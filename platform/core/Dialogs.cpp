@@ -1,0 +1,71 @@
+#include "platform/core/Dialogs.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+struct Hooks {
+  std::mutex mutex;
+  MessageBoxHandler messageBox;
+  FileDialogHandler fileDialog;
+};
+
+Hooks& TheHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard<std::mutex> lock(TheHooks().mutex);
+  TheHooks().messageBox = std::move(handler);
+}
+
+int DefaultAnswer(UINT type) {
+  const bool second = (type & MB_DEFBUTTON2) != 0;
+  switch (type & 0xF) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return second ? IDNO : IDYES;
+    default: return IDOK;
+  }
+}
+
+void SetFileDialogHandler(FileDialogHandler handler) {
+  std::lock_guard<std::mutex> lock(TheHooks().mutex);
+  TheHooks().fileDialog = std::move(handler);
+}
+
+bool ShowOpenFileDialog(const std::wstring& filter, std::wstring* chosenPath) {
+  FileDialogHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(TheHooks().mutex);
+    handler = TheHooks().fileDialog;
+  }
+  if (!handler) return false;  // no user to ask: cancelled
+  std::wstring path;
+  bool chosen = handler(filter, &path);
+  if (chosen && chosenPath) *chosenPath = path;
+  return chosen;
+}
+
+}  // namespace qm
+
+int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+  qm::MessageBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(qm::TheHooks().mutex);
+    handler = qm::TheHooks().messageBox;
+  }
+  std::wstring title = caption.empty() ? qm::Utf8ToWide(qm::ExecutableStem()) : caption;
+  if (handler) return handler(owner, text, title, type);
+  std::fprintf(stderr, "%s: %s\n", qm::WideToUtf8(title).c_str(), qm::WideToUtf8(text).c_str());
+  std::fflush(stderr);
+  return qm::DefaultAnswer(type);
+}

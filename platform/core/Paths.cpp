@@ -1,0 +1,129 @@
+#include "platform/core/Paths.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+std::mutex g_dirMutex;
+std::string g_dirOverride;
+
+std::string ExecutablePath() {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return "";
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+// '*' any run of characters, '?' one character, everything else itself.
+bool WildcardMatch(const char* pattern, const char* text) {
+  const char* starPattern = nullptr;
+  const char* starText = nullptr;
+  while (*text) {
+    if (*pattern == '*') {
+      starPattern = pattern++;
+      starText = text;
+    } else if (*pattern == '?' || *pattern == *text) {
+      ++pattern;
+      ++text;
+    } else if (starPattern) {
+      pattern = starPattern + 1;
+      text = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+}  // namespace
+
+std::string ExecutableDir() {
+  {
+    std::lock_guard<std::mutex> lock(g_dirMutex);
+    if (!g_dirOverride.empty()) return g_dirOverride;
+  }
+  std::string dir = DirName(ExecutablePath());
+  return dir.empty() ? "./" : dir;
+}
+
+void SetExecutableDirForTests(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(g_dirMutex);
+  g_dirOverride = dir;
+  if (!g_dirOverride.empty() && g_dirOverride.back() != '/') g_dirOverride += '/';
+}
+
+std::string ExecutableStem() {
+  std::string name = BaseName(ExecutablePath());
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+  if (!handle) return names;
+  std::string base = dir.empty() ? "" : (dir.back() == '/' ? dir : dir + "/");
+  while (dirent* entry = readdir(handle)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!WildcardMatch(pattern.c_str(), name.c_str())) continue;
+    struct stat info {};
+    if (stat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.push_back(name);
+  }
+  closedir(handle);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool ReadFile(const std::string& path, std::string* content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (content) *content = buffer.str();
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return static_cast<bool>(out);
+}
+
+bool MakeDirs(const std::string& dir) {
+  if (dir.empty()) return false;
+  for (std::size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1))
+    mkdir(dir.substr(0, pos).c_str(), 0777);
+  mkdir(dir.c_str(), 0777);
+  struct stat info {};
+  return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string DirName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace qm

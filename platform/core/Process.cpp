@@ -1,0 +1,221 @@
+#include "platform/core/Process.h"
+
+#include "platform/core/Text.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qm {
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  const std::size_t n = commandLine.size();
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (i < n && isBlank(commandLine[i])) ++i;
+  if (i >= n) return args;
+
+  // The program name: quotes group, backslashes are plain characters.
+  std::string program;
+  bool quoted = false;
+  for (; i < n; ++i) {
+    char c = commandLine[i];
+    if (c == '"') { quoted = !quoted; continue; }
+    if (!quoted && isBlank(c)) break;
+    program += c;
+  }
+  args.push_back(program);
+
+  while (true) {
+    while (i < n && isBlank(commandLine[i])) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool inQuotes = false;
+    while (i < n) {
+      char c = commandLine[i];
+      if (c == '\\') {
+        std::size_t slashes = 0;
+        while (i < n && commandLine[i] == '\\') { ++slashes; ++i; }
+        if (i < n && commandLine[i] == '"') {
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2 == 1) { arg += '"'; ++i; }  // escaped quote
+        } else {
+          arg.append(slashes, '\\');
+        }
+        continue;
+      }
+      if (c == '"') {
+        if (inQuotes && i + 1 < n && commandLine[i + 1] == '"') {  // "" inside quotes: one quote
+          arg += '"';
+          i += 2;
+          continue;
+        }
+        inQuotes = !inQuotes;
+        ++i;
+        continue;
+      }
+      if (!inQuotes && isBlank(c)) break;
+      arg += c;
+      ++i;
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+Process::~Process() {
+  Terminate();
+  if (m_outFd >= 0) close(m_outFd);
+}
+
+std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workDir) {
+  if (argv.empty() || argv[0].empty()) return nullptr;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+
+  // Its own process group, so Terminate also ends what the program started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t noSignals, defaults;
+  sigemptyset(&noSignals);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigmask(&attributes, &noSignals);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(fds[1]);
+  if (error != 0) {
+    close(fds[0]);
+    return nullptr;
+  }
+  std::unique_ptr<Process> process(new Process());
+  process->m_pid = pid;
+  process->m_outFd = fds[0];
+  return process;
+}
+
+std::size_t Process::Read(char* buffer, std::size_t max) {
+  if (m_outFd < 0 || max == 0) return 0;
+  while (true) {
+    ssize_t n = read(m_outFd, buffer, max);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+void Process::ReapLocked(bool block) {
+  if (m_reaped || m_pid <= 0) return;
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(m_pid, &status, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == m_pid) {
+    m_reaped = true;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (r < 0) {
+    m_reaped = true;  // not our child any more: nothing to wait for
+  }
+}
+
+void Process::Terminate() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  if (m_reaped || m_pid <= 0) return;
+  kill(-m_pid, SIGKILL);
+  kill(m_pid, SIGKILL);
+  ReapLocked(true);
+}
+
+int Process::Wait() {
+  if (m_pid <= 0) return -1;
+  // Block until the end without reaping, so a Terminate from another thread stays safe.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  ReapLocked(true);
+  return m_exitCode;
+}
+
+bool Process::Running() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  ReapLocked(false);
+  return !m_reaped;
+}
+
+namespace {
+
+std::string ExecutableNameOf(const std::string& pidText) {
+  std::string base = "/proc/" + pidText;
+  char buffer[4096];
+  ssize_t n = readlink((base + "/exe").c_str(), buffer, sizeof buffer - 1);
+  if (n > 0) {
+    std::string path(buffer, static_cast<std::size_t>(n));
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+      path.resize(path.size() - deleted.size());
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  // Not ours to inspect: the kernel's short name of the program.
+  int fd = open((base + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return "";
+  std::string name(buffer, static_cast<std::size_t>(n));
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\0')) name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+int FindProcessIdByName(const std::string& namePart) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return 0;
+  const std::string wanted = ToUpperAscii(namePart);
+  const pid_t self = getpid();
+  int found = 0;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0' || pid == self) continue;
+    std::string name = ExecutableNameOf(entry->d_name);
+    if (name.empty()) continue;
+    if (ToUpperAscii(name).find(wanted) != std::string::npos) {
+      found = static_cast<int>(pid);
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+}  // namespace qm
