@@ -1,0 +1,99 @@
+#include "device/LogFile.h"
+
+#include "platform/core/LocalTime.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/Text.h"
+
+#include <cstdarg>
+#include <cstring>
+
+CLogFile* g_pLogFile = nullptr;
+CLogFile* g_pCurLog = nullptr;
+
+namespace {
+
+constexpr int LOG_LEVEL_ALL = 4;
+constexpr std::size_t START_BOX_WIDTH = 94;
+const char* const FOAT_LOG_NAME = "Quenmark_Foat.log";
+const char* const WHOLE_PK_LOG_NAME = "WholePKUpdate.log";
+
+// The text as a C string would carry it (up to its first NUL), at most `maxBytes`.
+std::size_t CutLength(const std::string& text, std::size_t maxBytes) {
+  std::size_t length = std::strlen(text.c_str());
+  return length < maxBytes ? length : maxBytes;
+}
+
+}  // namespace
+
+CLogFile::CLogFile() : m_strPath(qm::ExecutableDir() + FOAT_LOG_NAME) {}
+
+void CLogFile::Open() {
+  if (m_bOpened) return;
+  qm::MakeDirs(qm::DirName(m_strPath));
+  if (m_bEnabled && !m_pFile) m_pFile = std::fopen(m_strPath.c_str(), "a+");
+  if (!m_pFile) return;
+  const std::string dashes(START_BOX_WIDTH, '-');
+  const std::string middle = "|" + std::string(42, ' ') + "log start" + std::string(41, ' ') + "|";
+  for (const std::string* line : {&dashes, &middle, &dashes}) {
+    std::fprintf(m_pFile, "%s\n", line->c_str());
+    std::fflush(m_pFile);
+  }
+  m_bOpened = true;
+}
+
+void CLogFile::LogF(int level, const std::wstring& text) {
+  if (g_pCurLog) g_pCurLog->WriteWide(level, text);
+}
+
+void CLogFile::Log(int level, const std::string& text) {
+  if (g_pCurLog) g_pCurLog->WriteNarrow(level, text);
+}
+
+void CLogFile::WriteWide(int level, const std::wstring& text) { WriteNarrow(level, WideToUtf8String(text)); }
+
+void CLogFile::WriteNarrow(int level, const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_hLock);
+  if (!m_bInitialised) {
+    m_nLevel = LOG_LEVEL_ALL;
+    Open();
+    m_bInitialised = true;
+  }
+  if (!m_pFile || level > m_nLevel) return;
+  const qm::LocalTime now = qm::NowLocal();
+  std::fprintf(m_pFile, "%02d-%02d %02d:%02d:%02d:%03d: ", now.month, now.day, now.hour, now.minute,
+               now.second, now.millisecond);
+  // Written as bytes, never as a format: a '%' in a module's reply stays as it is.
+  std::size_t length = CutLength(text, LINE_TEXT_MAX_BYTES);
+  std::memcpy(m_szBuffer, text.data(), length);
+  m_szBuffer[length] = '\0';
+  std::fwrite(m_szBuffer, 1, length, m_pFile);
+  std::fputc('\n', m_pFile);
+  std::fflush(m_pFile);
+}
+
+void WriteWholePkLog(const char* format, ...) {
+  char text[WHOLE_PK_LINE_MAX_BYTES + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  const qm::LocalTime now = qm::NowLocal();
+  // The whole line is built first and appended in one write under the lock, so lines of
+  // concurrent workflows never interleave.
+  const std::string line = qm::FormatCut(WHOLE_PK_LINE_MAX_BYTES + 64, "[%02d/%02d/%02d/ %02d:%02d:%02d]: ", now.year,
+                                         now.month, now.day, now.hour, now.minute, now.second) +
+                           text + "\n";
+  static std::mutex appendMutex;
+  std::lock_guard<std::mutex> lock(appendMutex);
+  std::FILE* file = std::fopen(WHOLE_PK_LOG_NAME, "a+");
+  if (!file) return;
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fclose(file);
+}
+
+std::string WideToAnsi(const std::wstring& text) { return qm::WideToUtf8(text); }
+std::wstring AnsiToWide(const std::string& text) { return qm::Utf8ToWide(text); }
+std::string WideToUtf8String(const std::wstring& text) { return qm::WideToUtf8(text); }
+
+int FindProcessByName(const std::wstring& name) { return qm::FindProcessIdByName(qm::WideToUtf8(name)); }
