@@ -1,0 +1,193 @@
+#include "engine/NvXml.h"
+
+#include "device/SharedTypes.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <tinyxml.h>
+
+#include <cwctype>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::wstring Lower(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+void ShowMessage(const std::wstring& text) { MessageBox(nullptr, text, L"", MB_OK); }
+
+void MakeDumpFolder() {
+  if (!qm::FileExists(NV_DUMP_FOLDER)) qm::MakeDirs(NV_DUMP_FOLDER);
+}
+
+// Copies the attributes of one row whose names are field names (any letter case).
+FlashPartition ReadRow(const TiXmlElement* row) {
+  FlashPartition record;
+  struct Field { const wchar_t* name; std::wstring FlashPartition::*member; };
+  static const Field fields[] = {
+      {L"pages_per_block", &FlashPartition::PAGES_PER_BLOCK},
+      {L"sector_size_in_bytes", &FlashPartition::SECTOR_SIZE_IN_BYTES},
+      {L"filename", &FlashPartition::filename},
+      {L"label", &FlashPartition::label},
+      {L"last_sector", &FlashPartition::last_sector},
+      {L"num_partition_sectors", &FlashPartition::num_partition_sectors},
+      {L"physical_partition_number", &FlashPartition::physical_partition_number},
+      {L"start_sector", &FlashPartition::start_sector},
+  };
+  for (const TiXmlAttribute* a = row->FirstAttribute(); a; a = a->Next()) {
+    std::wstring name = Lower(qm::Utf8ToWide(a->Name()));
+    for (const Field& f : fields) {
+      if (name == f.name) record.*f.member = qm::Utf8ToWide(a->Value());
+    }
+  }
+  return record;
+}
+
+// Loads the partition list and returns its rows in document order, setting
+// g_nEraseMode from the first row's element name. False after a message box.
+bool LoadPartitionList(const std::wstring& rawprogramPath, std::vector<FlashPartition>* rows) {
+  std::string path = qm::WideToUtf8(rawprogramPath);
+  if (!qm::FileExists(path)) {
+    ShowMessage(L"Can't find flash xml file: " + rawprogramPath);
+    return false;
+  }
+  TiXmlDocument doc(path);
+  if (!doc.LoadFile()) {
+    ShowMessage(L"Can't load xml file: " + rawprogramPath);
+    return false;
+  }
+  const TiXmlElement* root = doc.FirstChildElement();
+  // A list without rows has nothing to take; it is reported like a missing root.
+  const TiXmlElement* first = root ? root->FirstChildElement() : nullptr;
+  if (!first) {
+    ShowMessage(L"Can't find xml file root-element !");
+    return false;
+  }
+  g_nEraseMode = IsEraseElement(qm::Utf8ToWide(first->Value())) ? 2 : 1;
+  for (const TiXmlElement* row = first; row; row = row->NextSiblingElement()) rows->push_back(ReadRow(row));
+  return true;
+}
+
+TiXmlElement* AddElement(TiXmlElement* parent, const char* name, const FlashPartition& p,
+                         const std::wstring& filename, const std::wstring& label) {
+  auto* e = new TiXmlElement(name);
+  auto setIfAny = [e](const char* attr, const std::wstring& value) {
+    if (!value.empty()) e->SetAttribute(attr, qm::WideToUtf8(value));
+  };
+  setIfAny("PAGES_PER_BLOCK", p.PAGES_PER_BLOCK);
+  setIfAny("SECTOR_SIZE_IN_BYTES", p.SECTOR_SIZE_IN_BYTES);
+  e->SetAttribute("filename", qm::WideToUtf8(filename));
+  setIfAny("label", label);
+  setIfAny("last_sector", p.last_sector);
+  setIfAny("num_partition_sectors", p.num_partition_sectors);
+  setIfAny("physical_partition_number", p.physical_partition_number);
+  setIfAny("start_sector", p.start_sector);
+  parent->LinkEndChild(e);
+  return e;
+}
+
+// A document with the declaration and the empty "data" root.
+TiXmlElement* StartDocument(TiXmlDocument* doc) {
+  doc->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+  auto* root = new TiXmlElement("data");
+  doc->LinkEndChild(root);
+  return root;
+}
+
+std::string XmlPath(const std::wstring& stem) { return "./" + qm::WideToUtf8(stem) + ".xml"; }
+
+std::wstring DumpName(const std::wstring& serialNumber, const std::wstring& label) {
+  std::wstring owner = serialNumber;
+  if (owner.empty()) owner = L"Time" + std::to_wstring(static_cast<int>(GetTickCount()));
+  return L"ZVAK/" + owner + L"_" + label + L"_nvbak.zvak";
+}
+
+}  // namespace
+
+bool IsEraseElement(const std::wstring& elementName) { return elementName == L"erase"; }
+
+std::wstring DumpLabel(const std::wstring& dumpPath) {
+  std::size_t slash = dumpPath.find_last_of(L'/');
+  std::wstring name = slash == std::wstring::npos ? dumpPath : dumpPath.substr(slash + 1);
+  std::size_t first = name.find(L'_');
+  std::size_t last = name.rfind(L'_');
+  if (first == std::wstring::npos || last <= first + 1) return L"";
+  return name.substr(first + 1, last - first - 1);
+}
+
+int CUpdateEngine::MatchBackupPartition(const FlashPartition& record) {
+  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) {
+    const std::wstring& wanted = m_csNvReserve[i];
+    if (wanted.empty()) continue;
+    if (record.label.find(wanted) != std::wstring::npos || record.filename.find(wanted) != std::wstring::npos) {
+      m_partitions[i] = record;
+      m_partitions[i].label = wanted;
+      m_partitions[i].used = 1;
+      break;
+    }
+  }
+  return 1;
+}
+
+int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
+                                        const std::wstring& serialNumber) {
+  std::string readPath = XmlPath(m_csNvReadFile.empty() ? qm::Utf8ToWide(NV_READ_XML_STEM) : m_csNvReadFile);
+  std::string writePath = XmlPath(m_csNvWriteFile.empty() ? qm::Utf8ToWide(NV_WRITE_XML_STEM) : m_csNvWriteFile);
+  MakeDumpFolder();
+
+  std::vector<FlashPartition> rows;
+  if (!LoadPartitionList(rawprogramPath, &rows)) return -1;
+  for (const FlashPartition& row : rows) MatchBackupPartition(row);
+
+  TiXmlDocument readDoc, writeDoc;
+  TiXmlElement* readRoot = StartDocument(&readDoc);
+  TiXmlElement* writeRoot = StartDocument(&writeDoc);
+  for (const FlashPartition& slot : m_partitions) {
+    if (!slot.used) continue;
+    std::wstring dump = DumpName(serialNumber, slot.label);
+    AddElement(readRoot, "read", slot, dump, slot.label);
+    AddElement(writeRoot, "program", slot, dump, slot.label);
+  }
+  MakeDumpFolder();
+  if (!readDoc.SaveFile(readPath)) return -1;
+  if (!writeDoc.SaveFile(writePath)) return -1;
+  return 1;
+}
+
+int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
+                       const std::wstring& dumpPath, const std::wstring& /*serialNumber*/) {
+  std::string restorePath = XmlPath(qm::Utf8ToWide(NV_RESTORE_XML_STEM));
+  MakeDumpFolder();
+  if (!qm::FileExists(qm::WideToUtf8(rawprogramPath))) {
+    ShowMessage(L"Can't find flash xml file: " + rawprogramPath);
+    return -1;
+  }
+  if (dumpPath.empty()) {
+    ShowMessage(L"The zvak file information is empty!!!");
+    return -1;
+  }
+  std::wstring label = DumpLabel(dumpPath);
+  if (label.empty()) {
+    ShowMessage(L"The zvak file miss nv label information, Please check it!!!");
+    return -1;
+  }
+  std::vector<FlashPartition> rows;
+  if (!LoadPartitionList(rawprogramPath, &rows)) return -1;
+  FlashPartition taken;
+  for (const FlashPartition& row : rows) {
+    if (row.filename.find(label) != std::wstring::npos || row.label.find(label) != std::wstring::npos) {
+      taken = row;
+      break;
+    }
+  }
+  TiXmlDocument doc;
+  AddElement(StartDocument(&doc), "program", taken, dumpPath, taken.label);
+  MakeDumpFolder();
+  return doc.SaveFile(restorePath) ? 1 : -1;
+}

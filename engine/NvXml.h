@@ -1,0 +1,19 @@
+// Firehose NV XML files: the partition list of the firmware package is read with
+// TinyXML, and the loader's read, write and restore lists are written with it.
+#pragma once
+#include <string>
+
+constexpr const char* NV_READ_XML_STEM = "Zorvane_NVBak_Read";
+constexpr const char* NV_WRITE_XML_STEM = "Zorvane_NVBak_Write";
+constexpr const char* NV_RESTORE_XML_STEM = "Zorvane_NVBak_Restore";
+constexpr const char* NV_DUMP_FOLDER = "./ZVAK";
+
+// The restore list for one chosen dump. 1 saved, -1 otherwise (with a message box).
+int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
+                       const std::wstring& dumpPath, const std::wstring& serialNumber);
+
+// True when the element name is exactly "erase".
+bool IsEraseElement(const std::wstring& elementName);
+
+// Label of a dump name: the text strictly between its first and last '_' ("" when none).
+std::wstring DumpLabel(const std::wstring& dumpPath);

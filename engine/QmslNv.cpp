@@ -1,0 +1,107 @@
+// NV item backup and restore through the NV item library over the Diagnostics port.
+#include "device/LogFile.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/diag/QLib.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+constexpr int NV_READ_ATTEMPTS = 2;
+constexpr int NV_WRITE_ATTEMPTS = 2;
+constexpr unsigned short NV_STATUS_UNSET = 0xFFFF;
+
+bool Connected(QLIB_HANDLE handle) { return handle != nullptr && handle != QLIB_INVALID_HANDLE; }
+
+// Connects and checks that the module answers; null when not (the connection is closed).
+QLIB_HANDLE ConnectModule(int comNumber) {
+  QLIB_SetLibraryMode(0);
+  QLIB_HANDLE handle = QLIB_ConnectServer(static_cast<unsigned int>(comNumber));
+  if (!Connected(handle)) return nullptr;
+  if (!QLIB_IsPhoneConnected(handle)) {
+    QLIB_DisconnectServer(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+}  // namespace
+
+int CUpdateEngine::LoadNvItemList(const std::wstring& listPath, int* count) {
+  if (listPath.empty()) return 0;
+  std::string content;
+  // A missing or unreadable list gives no items.
+  if (!qm::ReadFile(WideToAnsi(listPath), &content)) content.clear();
+  std::istringstream in(content);
+  std::string line;
+  int filled = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    // The table has NV_ITEM_SLOTS slots; further lines are left out.
+    if (filled == NV_ITEM_SLOTS) break;
+    NvItem& item = m_nvItems[filled];
+    std::size_t firstBlank = line.find(' ');
+    std::string idText = firstBlank == std::string::npos ? "" : line.substr(0, firstBlank);
+    item.id = std::atoi(idText.c_str());
+    std::size_t lastBlank = line.rfind(' ');
+    std::string name = lastBlank == std::string::npos ? line : line.substr(lastBlank);
+    std::memset(item.name, 0, sizeof item.name);
+    std::memcpy(item.name, name.data(), std::min(name.size(), sizeof item.name - 1));
+    item.backedUp = false;
+    ++filled;
+  }
+  *count = filled;
+  return 1;
+}
+
+int CUpdateEngine::QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber) {
+  std::string folder = WideToAnsi(baseFolder) + "/NVBAK";
+  if (!qm::FileExists(folder)) qm::MakeDirs(folder);
+  std::string path = folder + qm::FormatCut(64, "/Time_%d_nvbak.bin", static_cast<int>(GetTickCount()));
+  *backupPath = AnsiToWide(path);
+
+  std::FILE* file = std::fopen(path.c_str(), "w+b");
+  QLIB_HANDLE handle = ConnectModule(comNumber);
+  if (!handle) {
+    if (file) std::fclose(file);
+    return 0;
+  }
+  for (int i = 0; i < count && i < NV_ITEM_SLOTS; ++i) {
+    NvItem& item = m_nvItems[i];
+    unsigned short status = NV_STATUS_UNSET;
+    unsigned char result = 0;
+    // Both attempts always run; the second decides.
+    for (int attempt = 0; attempt < NV_READ_ATTEMPTS; ++attempt) {
+      std::memset(item.data, 0, NV_ITEM_DATA_BYTES);
+      result = QLIB_DIAG_NV_READ_F(handle, static_cast<unsigned short>(item.id), item.data, NV_ITEM_DATA_BYTES, &status);
+    }
+    item.backedUp = result == 1 && status == 0;
+    if (item.backedUp && file) std::fwrite(item.data, 1, NV_ITEM_DATA_BYTES, file);
+  }
+  QLIB_DisconnectServer(handle);
+  if (file) std::fclose(file);
+  return 1;
+}
+
+int CUpdateEngine::QmslRestoreNv(int count, int comNumber) {
+  QLIB_HANDLE handle = ConnectModule(comNumber);
+  if (!handle) return 0;
+  for (int i = 0; i < count && i < NV_ITEM_SLOTS; ++i) {
+    NvItem& item = m_nvItems[i];
+    // An item that was never read holds no value of the module's: writing it would corrupt it.
+    if (!item.backedUp) continue;
+    unsigned short status = NV_STATUS_UNSET;
+    for (int attempt = 0; attempt < NV_WRITE_ATTEMPTS; ++attempt) {
+      QLIB_DIAG_NV_WRITE_F(handle, static_cast<unsigned short>(item.id), item.data, NV_ITEM_DATA_BYTES, &status);
+    }
+  }
+  QLIB_DisconnectServer(handle);
+  return 1;
+}

@@ -1,0 +1,140 @@
+#include "engine/UpdateEngine.h"
+
+#include "device/Messages.h"
+#include "settings/ConfigUpdater.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/core/Text.h"
+#include "platform/core/Window.h"
+#include "platform/devices/Devices.h"
+
+#include <cstring>
+#include <sstream>
+
+NvItem::NvItem() : data(new unsigned char[NV_ITEM_DATA_BYTES]()) { std::memset(name, 0, sizeof name); }
+
+NvItem::~NvItem() {
+  id = 0;
+  std::memset(name, 0, sizeof name);
+  delete[] data;
+  data = nullptr;
+}
+
+void FlashPartition::Clear() { *this = FlashPartition(); }
+
+CUpdateEngine::CUpdateEngine() {
+  const CConfigUpdater* settings = CConfigUpdater::GetInstance();
+  m_csModule = settings->m_MODULE;
+  m_csNvMethod = settings->m_NVMETHOD;
+  m_csNvFastFlash = settings->m_NVFASTFLASH;
+  m_csNvReadFile = settings->m_NVREADFILE;
+  m_csNvWriteFile = settings->m_NVWRITEFILE;
+  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) m_csNvReserve[i] = settings->NvReserve(i + 1);
+}
+
+CUpdateEngine::~CUpdateEngine() = default;
+
+void CUpdateEngine::KeepLingeringTool(std::unique_ptr<qm::Process> process) {
+  m_lingeringTools.push_back(std::move(process));
+}
+
+void CUpdateEngine::ReapLingeringTools() {
+  std::erase_if(m_lingeringTools, [](const std::unique_ptr<qm::Process>& p) { return !p->Running(); });
+}
+
+int ClassifyPortName(const std::wstring& portName) {
+  auto has = [&portName](const wchar_t* part) { return portName.find(part) != std::wstring::npos; };
+  if (has(L"AT") || has(L"Modem")) return PORT_KIND_AT;
+  if (has(L"USB Diagnostics")) return PORT_KIND_DIAG;
+  if (has(L"QDLoader")) return PORT_KIND_QDLOADER;
+  return PORT_KIND_NONE;
+}
+
+int BuildEdlSwitchCommand(const std::wstring& /*portName*/, char** command, int* length, std::string* reason) {
+  std::string text = qm::ToLowerAscii(qm::WideToUtf8(CConfigUpdater::GetInstance()->m_SYSCMD));
+  text += "=\"sys_reboot edl\"\r\n";
+  *command = nullptr;
+  *length = 0;
+  // The buffer keeps a terminating zero after the command.
+  if (text.size() + 1 > static_cast<std::size_t>(EDL_COMMAND_BUFFER_BYTES)) {
+    if (reason) {
+      *reason = "SYSCMD setting too long for the download-mode command (at most " +
+                std::to_string(EDL_COMMAND_BUFFER_BYTES - 20) + " characters)";
+    }
+    return -1;
+  }
+  *command = new char[EDL_COMMAND_BUFFER_BYTES]();
+  std::memcpy(*command, text.data(), text.size());
+  *length = static_cast<int>(text.size());
+  return 1;
+}
+
+int ReadModemVer(const std::wstring& firmwarePath, std::wstring* line) {
+  line->clear();
+  if (firmwarePath.empty()) return 0;
+  std::string path = qm::WideToUtf8(firmwarePath);
+  std::string file = qm::DirName(path) + "modem_ver.txt";
+  std::string content;
+  if (!qm::FileExists(file) || !qm::ReadFile(file, &content)) return 0;
+  std::istringstream in(content);
+  std::string first;
+  for (int i = 0; i < 2 && std::getline(in, first); ++i) {
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (!first.empty()) break;
+  }
+  *line = qm::Utf8ToWide(first);
+  return 1;
+}
+
+void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& part1,
+                   const std::wstring& part2) {
+  if (folder.empty()) return;
+  for (const std::string& entry : qm::ListFiles(qm::WideToUtf8(folder), "*")) {
+    std::wstring wide = qm::Utf8ToWide(entry);
+    if (wide.find(part1) != std::wstring::npos && wide.find(part2) != std::wstring::npos) {
+      *name = wide;
+      return;
+    }
+  }
+}
+
+namespace {
+
+// Scan of the supported modules' ports for the first friendly name holding `kind`.
+int FindPortNumberOfKind(const wchar_t* kind, int* comNumber) {
+  *comNumber = 0;
+  const CConfigUpdater* settings = CConfigUpdater::GetInstance();
+  for (const qm::DeviceInfo& device : qm::ListPresentDevices()) {
+    if (!settings->IsSupportedDevice(qm::ToUpperAscii(device.instanceId))) continue;
+    const std::wstring& name = device.friendlyName;
+    std::size_t com = name.find(L"(COM");
+    if (name.find(kind) == std::wstring::npos || com == std::wstring::npos) continue;
+    std::size_t close = name.find(L')');
+    if (close == std::wstring::npos) return 0;
+    std::wstring digits = close > com + 4 ? name.substr(com + 4, close - com - 4) : L"";
+    *comNumber = std::atoi(qm::WideToUtf8(digits).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int FindQDLoaderPortNumber(int* comNumber) { return FindPortNumberOfKind(L"QDLoader", comNumber); }
+int FindDiagnosticsPortNumber(int* comNumber) { return FindPortNumberOfKind(L"Diagnostics", comNumber); }
+
+void DupString(const std::string& text, char** copy) {
+  std::size_t length = std::strlen(text.c_str());
+  *copy = new char[length + 1]();
+  std::memcpy(*copy, text.c_str(), length);
+}
+
+void Countdown2s(HWND hwnd) {
+  for (const char* text : {"Wait for 2 seconds...", "Wait for 1 seconds..."}) {
+    char* copy = nullptr;
+    DupString(text, &copy);
+    if (!PostMessage(hwnd, UM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+    Sleep(1000);
+  }
+}

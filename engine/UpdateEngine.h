@@ -1,0 +1,131 @@
+// The working object of one workflow run (whole-package update, manual NV backup or
+// restore, Sahara reset), its records, and the small operations the workflows share.
+#pragma once
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm { class Process; }
+
+// The engine's kind of a port, decided from the port's friendly name.
+enum PortKind {
+  PORT_KIND_NONE = 0,
+  PORT_KIND_AT = 1,
+  PORT_KIND_QDLOADER = 2,
+  PORT_KIND_DIAG = 9,
+};
+
+constexpr int NV_ITEM_DATA_BYTES = 8192;
+constexpr int NV_ITEM_SLOTS = 128;
+constexpr int NV_ITEM_NAME_BYTES = 64;
+constexpr int NV_RESERVE_SLOTS = 10;
+
+// One NV item slot of the QMSL backup and restore.
+struct NvItem {
+  NvItem();
+  ~NvItem();
+  NvItem(const NvItem&) = delete;
+  NvItem& operator=(const NvItem&) = delete;
+
+  int id = 0;
+  unsigned char* data = nullptr;  // NV_ITEM_DATA_BYTES, zero-filled at construction
+  char name[NV_ITEM_NAME_BYTES];
+  // Set by the backup when the item's read succeeded; only such items are written back.
+  bool backedUp = false;
+};
+
+// One row of the firmware's "rawprogram_nand_" partition list, copied as text.
+struct FlashPartition {
+  void Clear();
+
+  int used = 0;
+  std::wstring PAGES_PER_BLOCK;
+  std::wstring SECTOR_SIZE_IN_BYTES;
+  std::wstring filename;
+  std::wstring label;
+  std::wstring last_sector;
+  std::wstring num_partition_sectors;
+  std::wstring physical_partition_number;
+  std::wstring start_sector;
+};
+
+class CUpdateEngine {
+public:
+  CUpdateEngine();  // takes a snapshot of the NV settings
+  ~CUpdateEngine();  // ends a loader that still runs after its output closed
+  CUpdateEngine(const CUpdateEngine&) = delete;
+  CUpdateEngine& operator=(const CUpdateEngine&) = delete;
+
+  // Loader runner: runs one external program and watches its output. 1 success, 0 failure.
+  // Without a window RunToolAndWatch prints its progress, RunToolAndWatchCmdLine does not.
+  int RunToolAndWatch(HWND hwnd, std::wstring commandLine, int step);
+  int RunToolAndWatchCmdLine(HWND hwnd, std::wstring commandLine, int step);
+
+  // MediaTek download: 0 success, 10 the tool failed, -1 no path.
+  int RunMtkDownload(HWND hwnd, const std::wstring& flashXml);
+  int RunMtkDownloadCmdLine(HWND hwnd, const std::wstring& flashXml);
+
+  // Firehose download sequence; the result is a DownloadError code.
+  int WholePackageDownloadGui(HWND hwnd, std::wstring programmerPath, int comNumber);
+  int WholePackageDownloadCmdLine(HWND hwnd, std::wstring programmerPath, int comNumber);
+
+  // Firehose NV XML files (read and write XML of the NV partitions).
+  int GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
+                           const std::wstring& serialNumber);
+  int MatchBackupPartition(const FlashPartition& record);
+
+  // QMSL NV backup and restore over the Diagnostics port.
+  int LoadNvItemList(const std::wstring& listPath, int* count);
+  int QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber);
+  int QmslRestoreNv(int count, int comNumber);
+
+  // A loader that closed its output but runs on is kept here until it ends.
+  void KeepLingeringTool(std::unique_ptr<qm::Process> process);
+  void ReapLingeringTools();
+
+  int m_nProgress = 0;
+  std::string m_csSN;
+  std::string m_csIMEI;
+  std::wstring m_csNvMethod;
+  std::wstring m_csNvFastFlash;
+  std::wstring m_csModule;
+  std::wstring m_csNvReadFile;
+  std::wstring m_csNvWriteFile;
+  std::wstring m_csNvReserve[NV_RESERVE_SLOTS];
+  NvItem m_nvItems[NV_ITEM_SLOTS];
+  FlashPartition m_partitions[NV_RESERVE_SLOTS];
+
+private:
+  std::vector<std::unique_ptr<qm::Process>> m_lingeringTools;
+};
+
+// Kind of a port from its friendly name (case-sensitive tests, first hit decides).
+int ClassifyPortName(const std::wstring& portName);
+
+// The AT command that reboots the module into download mode, from the SYSCMD setting:
+// lower-cased SYSCMD + "=\"sys_reboot edl\"\r\n" in a new[] buffer of 100 bytes that the
+// send operation frees. 1 built; -1 when the setting is too long for the buffer
+// (*command is then null and *reason tells why).
+int BuildEdlSwitchCommand(const std::wstring& portName, char** command, int* length,
+                          std::string* reason = nullptr);
+constexpr int EDL_COMMAND_BUFFER_BYTES = 100;
+
+// First line of "modem_ver.txt" beside the firmware file (the second when the first is empty).
+// 1 read, 0 no path or no file.
+int ReadModemVer(const std::wstring& firmwarePath, std::wstring* line);
+
+// Name of the first entry of `folder` whose name holds both parts; `name` unchanged when none.
+void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& part1,
+                   const std::wstring& part2);
+
+// COM number of a supported module's QDLoader (Diagnostics) port. 1 found, 0 not.
+int FindQDLoaderPortNumber(int* comNumber);
+int FindDiagnosticsPortNumber(int* comNumber);
+
+// A new[] zero-terminated copy of `text` (the receiver of a window message frees it).
+void DupString(const std::string& text, char** copy);
+
+// Posts "Wait for 2 seconds..." and "Wait for 1 seconds..." a second apart.
+void Countdown2s(HWND hwnd);
