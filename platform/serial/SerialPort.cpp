@@ -1,0 +1,243 @@
+#include "platform/serial/SerialPort.h"
+
+#include "platform/core/Dialogs.h"
+#include "platform/core/Text.h"
+#include "platform/core/Threads.h"
+#include "platform/devices/Devices.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void ShowKitError(const std::string& text, const wchar_t* caption) {
+  MessageBox(nullptr, qm::Utf8ToWide(text), caption, MB_OK | MB_ICONINFORMATION);
+}
+
+speed_t SpeedFor(UINT baud) {
+  switch (baud) {
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B115200;
+  }
+}
+
+// Raw mode with the given framing; false when the node is no terminal.
+bool SetUpLine(int fd, UINT baud, char parity, UINT dataBits, UINT stopBits) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return false;
+  ::cfmakeraw(&tio);
+  ::cfsetispeed(&tio, SpeedFor(baud));
+  ::cfsetospeed(&tio, SpeedFor(baud));
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cflag |= dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
+  if (parity == 'E' || parity == 'e') tio.c_cflag |= PARENB;
+  if (parity == 'O' || parity == 'o') tio.c_cflag |= PARENB | PARODD;
+  if (stopBits == 2) tio.c_cflag |= CSTOPB;
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+}  // namespace
+
+CSerialPort::CSerialPort() = default;
+
+CSerialPort::~CSerialPort() { ClosePort(); }
+
+BOOL CSerialPort::InitPortEX(DWORD ownerThreadId, UINT portNr, UINT baud, char parity, UINT dataBits,
+                             UINT stopBits, DWORD /*events*/, UINT /*writeBufferSize*/,
+                             DWORD /*readIntervalTimeout*/, DWORD /*readTotalTimeoutMultiplier*/,
+                             DWORD /*readTotalTimeoutConstant*/, DWORD /*writeTotalTimeoutMultiplier*/,
+                             DWORD /*writeTotalTimeoutConstant*/) {
+  ClosePort();
+  const std::string path = qm::ComDevicePath(static_cast<int>(portNr));
+  const std::string name = "COM" + std::to_string(portNr);
+  if (path.empty()) {
+    ShowKitError("Port " + name + " does not exist.", L"COM InitPort Error");
+    return FALSE;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    ShowKitError("Port " + name + " (" + path + ") cannot be opened: " + std::strerror(errno), L"COM InitPort Error");
+    return FALSE;
+  }
+  // Exclusive use: other opens of the terminal fail, and a second program using the
+  // same lock convention sees the port as taken.
+  if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0 ||
+      !SetUpLine(fd, baud, parity, dataBits, stopBits)) {
+    const int err = errno;
+    ::close(fd);
+    ShowKitError("Port " + name + " (" + path + ") cannot be set up: " +
+                     (err == EWOULDBLOCK ? std::string("in use") : std::strerror(err)),
+                 L"COM InitPort Error");
+    return FALSE;
+  }
+  int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake < 0) {
+    ::close(fd);
+    ShowKitError("Port " + name + ": no event object.", L"COM InitPort Error");
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_fd = fd;
+  m_wakeFd = wake;
+  m_portNr = portNr;
+  m_owner = ownerThreadId;
+  m_stop = false;
+  m_writeQueue.clear();
+  return TRUE;
+}
+
+BOOL CSerialPort::StartCommThread() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_fd < 0 || m_thread.joinable()) return FALSE;
+  try {
+    m_thread = std::thread(&CSerialPort::CommThreadEX, this);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CSerialPort::CommThreadEX(CSerialPort* port) {
+  int fd, wake;
+  {
+    std::lock_guard<std::mutex> lock(port->m_lock);
+    fd = port->m_fd;
+    wake = port->m_wakeFd;
+  }
+  std::string pending;  // the write being worked on
+  auto fail = [&](WPARAM code) {
+    {
+      std::lock_guard<std::mutex> lock(port->m_lock);
+      if (port->m_stop) return;  // closing anyway: no error to report
+    }
+    ShowKitError("Port COM" + std::to_string(port->m_portNr) + ": " + std::strerror(errno),
+                 code == COMM_ERR_READ ? L"COM ReadFile Error" : L"COM WaitCommEvent Error");
+    std::lock_guard<std::mutex> lock(port->m_lock);
+    if (port->m_owner) PostThreadMessage(port->m_owner, WM_COMM_ERR_DETECTED, code, 0);
+    port->CloseDeviceLocked();
+  };
+  std::vector<char> buffer(MAX_CHUNK_BYTES);
+  for (;;) {
+    bool wantWrite;
+    {
+      std::lock_guard<std::mutex> lock(port->m_lock);
+      if (port->m_stop) return;
+      if (pending.empty() && !port->m_writeQueue.empty()) {
+        pending = std::move(port->m_writeQueue.front());
+        port->m_writeQueue.pop_front();
+      }
+      wantWrite = !pending.empty();
+    }
+    pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wake, POLLIN, 0}};
+    int ready = ::poll(fds, 2, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      fail(COMM_ERR_WAIT);
+      return;
+    }
+    if (fds[1].revents & POLLIN) {
+      eventfd_t value;
+      ::eventfd_read(wake, &value);
+    }
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        char* chunk = new char[n + 1];
+        std::memcpy(chunk, buffer.data(), n);
+        chunk[n] = '\0';
+        auto* info = new CommRxInfo{static_cast<int>(port->m_portNr), static_cast<DWORD>(n)};
+        DWORD owner;
+        {
+          std::lock_guard<std::mutex> lock(port->m_lock);
+          owner = port->m_owner;
+        }
+        if (!owner || !PostThreadMessage(owner, WM_COMM_RXTEXT, reinterpret_cast<WPARAM>(chunk),
+                                         reinterpret_cast<LPARAM>(info))) {
+          delete[] chunk;
+          delete info;
+        }
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n == 0) errno = EIO;
+      fail(COMM_ERR_READ);
+      return;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      errno = EIO;
+      fail(COMM_ERR_READ);
+      return;
+    }
+    if ((fds[0].revents & POLLOUT) && !pending.empty()) {
+      ssize_t n = ::write(fd, pending.data(), pending.size());
+      if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+void CSerialPort::WriteToPort(const char* data, int count) {
+  if (!data || count <= 0) return;
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_fd < 0) return;
+  m_writeQueue.emplace_back(data, static_cast<std::size_t>(count));
+  if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
+}
+
+void CSerialPort::CloseDeviceLocked() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_owner = 0;
+  m_writeQueue.clear();
+}
+
+void CSerialPort::ClosePort() {
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stop = true;
+    if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
+    thread = std::move(m_thread);
+  }
+  if (thread.joinable()) {
+    if (thread.get_id() == std::this_thread::get_id())
+      thread.detach();
+    else
+      thread.join();
+  }
+  std::lock_guard<std::mutex> lock(m_lock);
+  CloseDeviceLocked();
+  if (m_wakeFd >= 0) ::close(m_wakeFd);
+  m_wakeFd = -1;
+  m_portNr = 0;
+}
+
+bool CSerialPort::IsOpen() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_fd >= 0;
+}
+
+UINT CSerialPort::PortNumber() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_portNr;
+}
+
+DWORD CSerialPort::OwnerThread() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_owner;
+}

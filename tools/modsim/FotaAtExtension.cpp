@@ -1,0 +1,155 @@
+// The FOTA commands of the AT interpreter: announce, packets, MD5 check and delta start,
+// with the names from the settings file. The transfer state belongs to the module, not
+// to a port: a host may close and reopen the port between the MD5 check and the delta
+// start. The accepted package is kept as DIR/state/fota-package.bin.
+#include "tools/modsim/FotaReceiver.h"
+#include "tools/modsim/SimApi.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace modsim {
+namespace {
+
+const char kOk[] = "\r\nOK\r\n";
+const char kError[] = "\r\nERROR\r\n";
+// What the module sends when it is ready for a packet's data.
+const char kDataPrompt[] = "\r\n> ";
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+FotaNames NamesFromSettings(const SimModule& module) {
+  FotaNames names;
+  names.variant575 = module.Setting("PROJECT_TYPE", "MODULE").find("575") != std::string::npos;
+  names.announce = Upper(module.Setting("MARK_TYPE", "QXUDSET"));
+  names.packet = Upper(module.Setting("MARK_TYPE", "QXUD"));
+  names.md5Check = Upper(module.Setting("MARK_TYPE", "QXUDCHECK"));
+  names.delta = Upper(module.Setting("MARK_TYPE", "QXDELTA"));
+  return names;
+}
+
+// One transfer per module, whichever port carries it.
+struct ModuleFota {
+  std::mutex lock;
+  std::unique_ptr<FotaReceiver> receiver;
+  int deltaRefusals = 0;
+};
+
+ModuleFota& Shared(SimModule& module) {
+  static ModuleFota fota;
+  std::lock_guard<std::mutex> guard(fota.lock);
+  if (!fota.receiver) fota.receiver = std::make_unique<FotaReceiver>(NamesFromSettings(module));
+  return fota;
+}
+
+class FotaAtExtension : public AtExtension {
+public:
+  explicit FotaAtExtension(SimModule& module) : m_module(module), m_fota(Shared(module)) {}
+
+  bool OnCommand(const std::string& line, AtSession& session) override {
+    std::unique_lock<std::mutex> guard(m_fota.lock);
+    FotaReceiver& rx = *m_fota.receiver;
+    switch (rx.Classify(line)) {
+      case FotaReceiver::Kind::None:
+        return false;
+      case FotaReceiver::Kind::Announce:
+        Answer(session, rx.Announce(line), "fota announce " + line);
+        return true;
+      case FotaReceiver::Kind::Packet:
+        StartPacket(line, session);
+        return true;
+      case FotaReceiver::Kind::Md5Check: {
+        std::string reason = rx.Md5Check(line, m_module.HasFault("fota-bad-md5"));
+        if (reason.empty()) KeepPackage(rx.Package());
+        Answer(session, reason, "fota MD5 check accepted, " + std::to_string(rx.Package().size()) + " bytes");
+        return true;
+      }
+      case FotaReceiver::Kind::Delta:
+        Delta(line, session, guard);
+        return true;
+    }
+    return false;
+  }
+
+private:
+  void Answer(AtSession& session, const std::string& reason, const std::string& okLine) {
+    if (reason.empty()) {
+      m_module.Journal(okLine);
+      session.Reply(kOk);
+    } else {
+      m_module.Journal("fota refused: " + reason);
+      session.Reply(kError);
+    }
+  }
+
+  void StartPacket(const std::string& line, AtSession& session) {
+    FotaReceiver& rx = *m_fota.receiver;
+    std::size_t dataBytes = 0;
+    std::string reason = rx.PacketCommand(line, &dataBytes);
+    if (!reason.empty()) {
+      Answer(session, reason, "");
+      return;
+    }
+    session.Reply(kDataPrompt);
+    // The data (and in the default variant the 0x1A end mark) arrive as raw bytes.
+    std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
+    auto gathered = std::make_shared<std::string>();
+    gathered->reserve(total);
+    AtSession* s = &session;
+    session.TakeRawBytes([this, s, gathered, total, dataBytes, line](const char* data, std::size_t size, bool* done) {
+      std::size_t take = std::min(size, total - gathered->size());
+      gathered->append(data, take);
+      if (gathered->size() == total) {
+        std::lock_guard<std::mutex> guard(m_fota.lock);
+        FotaReceiver& rx = *m_fota.receiver;
+        int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>((*gathered)[dataBytes]);
+        std::string reason = rx.PacketData(gathered->substr(0, dataBytes), endMark);
+        Answer(*s, reason, "fota packet " + line);
+        *done = true;
+      }
+      return take;
+    });
+  }
+
+  void KeepPackage(const std::string& package) {
+    std::ofstream out(m_module.StateDir() + "fota-package.bin", std::ios::binary | std::ios::trunc);
+    out.write(package.data(), static_cast<std::streamsize>(package.size()));
+  }
+
+  void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {
+    std::string reason = m_fota.receiver->Delta(line);
+    std::string arg;
+    if (reason.empty() && m_module.HasFault("fota-refuse-delta", &arg) &&
+        m_fota.deltaRefusals < std::atoi(arg.c_str())) {
+      ++m_fota.deltaRefusals;
+      reason = "delta start refused " + std::to_string(m_fota.deltaRefusals) + " of " + arg +
+               " (fault fota-refuse-delta)";
+    }
+    if (!reason.empty()) {
+      Answer(session, reason, "");
+      return;
+    }
+    std::string version = m_module.NewVersion();
+    m_module.Journal("fota delta start accepted, rebooting to version " + version);
+    session.Reply(kOk);
+    guard.unlock();
+    m_module.SetVersion(version);
+    m_module.Reboot(Mode::Normal);
+  }
+
+  SimModule& m_module;
+  ModuleFota& m_fota;
+};
+
+}  // namespace
+
+MODSIM_AT_EXTENSION([](SimModule& m) { return std::make_unique<FotaAtExtension>(m); });
+
+}  // namespace modsim

@@ -1,0 +1,187 @@
+#include "tools/modsim/FotaReceiver.h"
+
+#include "engine/Md5.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace modsim {
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+constexpr std::int64_t kSmallFileBytes = 36;
+
+// Splits "a,b,c" into fields; every field must be a decimal number (a leading '-' only
+// where `allowSign`).
+bool ParseNumbers(const std::string& text, std::size_t count, bool allowSign, std::vector<std::int64_t>* out,
+                  std::vector<std::uint64_t>* outUnsigned = nullptr) {
+  out->clear();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t end = text.find(',', at);
+    if ((i + 1 < count) != (end != std::string::npos)) return false;
+    std::string field = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t digits = (allowSign && !field.empty() && field[0] == '-') ? 1 : 0;
+    if (field.size() <= digits || field.size() > 20) return false;
+    for (std::size_t k = digits; k < field.size(); ++k)
+      if (field[k] < '0' || field[k] > '9') return false;
+    errno = 0;
+    if (outUnsigned) outUnsigned->push_back(std::strtoull(field.c_str(), nullptr, 10));
+    out->push_back(std::strtoll(field.c_str(), nullptr, 10));
+    if (errno == ERANGE && !outUnsigned) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// The module's own sums, written plainly (not the host's code): the byte sum, and
+// the CRC-32 variant a byte at a time from its table.
+std::uint64_t ByteSum(const std::string& data) {
+  std::uint64_t sum = 0;
+  for (unsigned char b : data) sum += b;
+  return sum;
+}
+
+std::uint32_t Crc32Variant(const std::string& data) {
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> t(256);
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0;
+  for (unsigned char b : data) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFF];
+  return crc;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+}  // namespace
+
+FotaReceiver::Kind FotaReceiver::Classify(const std::string& line) const {
+  // The longer names first: the packet name is usually a prefix of the other two.
+  if (StartsWith(line, m_names.announce + "=")) return Kind::Announce;
+  if (StartsWith(line, m_names.md5Check + "=")) return Kind::Md5Check;
+  if (StartsWith(line, m_names.packet + "=")) return Kind::Packet;
+  if (line == m_names.delta || StartsWith(line, m_names.delta + "=")) return Kind::Delta;
+  return Kind::None;
+}
+
+void FotaReceiver::Reset() {
+  m_announced = false;
+  m_size = 0;
+  m_checksum = 0;
+  m_received.clear();
+  m_nextIndex = 0;
+  m_accepted = false;
+}
+
+std::string FotaReceiver::Announce(const std::string& line) {
+  Reset();
+  std::string args = line.substr(m_names.announce.size() + 1);
+  std::vector<std::int64_t> n;
+  std::vector<std::uint64_t> u;
+  if (m_names.variant575) {
+    if (!ParseNumbers(args, 1, false, &n)) return "malformed announce";
+    m_size = n[0];
+  } else {
+    if (!ParseNumbers(args, 3, false, &n, &u) || u[0] != 1) return "malformed announce";
+    m_checksum = u[1];
+    m_size = n[2];
+  }
+  if (m_size < 0 || m_size > 0x7FFFFFFF) return "announced size out of range";
+  m_announced = true;
+  return "";
+}
+
+std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* dataBytes) {
+  if (!m_announced) return "packet without announce";
+  std::vector<std::int64_t> n;
+  std::vector<std::uint64_t> u;
+  if (!ParseNumbers(line.substr(m_names.packet.size() + 1), 3, m_names.variant575, &n, &u))
+    return "malformed packet command";
+  if (n[2] != m_nextIndex) return "packet index " + std::to_string(n[2]) + ", expected " + std::to_string(m_nextIndex);
+  std::int64_t left = m_size - static_cast<std::int64_t>(m_received.size());
+  std::int64_t raw = std::min<std::int64_t>(left, PacketLimit());
+  if (raw <= 0) return "packet beyond the announced size";
+  // The default variant announces the stuffed length: at least the raw length, at most twice it.
+  std::int64_t low = raw, high = m_names.variant575 ? raw : 2 * raw;
+  if (n[0] < low || n[0] > high) return "packet length " + std::to_string(n[0]) + " does not fit " + std::to_string(raw);
+  if (m_names.variant575) {
+    if (n[1] < INT32_MIN || n[1] > INT32_MAX) return "packet CRC out of range";
+    m_packetCheck = static_cast<std::uint32_t>(static_cast<std::int32_t>(n[1]));
+  } else {
+    if (u[1] > UINT32_MAX) return "packet sum out of range";
+    m_packetCheck = static_cast<std::uint32_t>(u[1]);
+  }
+  m_packetLength = n[0];
+  *dataBytes = static_cast<std::size_t>(n[0]);
+  return "";
+}
+
+std::string FotaReceiver::PacketData(const std::string& data, int endMark) {
+  std::string raw;
+  if (m_names.variant575) {
+    raw = data;
+    if (Crc32Variant(raw) != m_packetCheck) return "packet CRC mismatch";
+  } else {
+    if (endMark != kCtrlZ) return "packet not closed by 0x1A";
+    raw.reserve(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      raw += data[i];
+      if (data[i] == kCtrlZ) {
+        if (i + 1 >= data.size() || data[i + 1] != kCtrlZ) return "lone 0x1A inside packet data";
+        ++i;
+      }
+    }
+    if (static_cast<std::uint32_t>(ByteSum(raw)) != m_packetCheck) return "packet sum mismatch";
+  }
+  std::int64_t left = m_size - static_cast<std::int64_t>(m_received.size());
+  if (static_cast<std::int64_t>(raw.size()) != std::min<std::int64_t>(left, PacketLimit()))
+    return "packet of " + std::to_string(raw.size()) + " bytes where " +
+           std::to_string(std::min<std::int64_t>(left, PacketLimit())) + " were due";
+  m_received += raw;
+  ++m_nextIndex;
+  return "";
+}
+
+std::string FotaReceiver::Md5Check(const std::string& line, bool badMd5Fault) {
+  m_accepted = false;
+  if (!m_announced) return "MD5 check without announce";
+  std::string md5 = line.substr(m_names.md5Check.size() + 1);
+  if (!m_names.variant575) {
+    if (md5.size() < 2 || md5.front() != '"' || md5.back() != '"') return "MD5 text not quoted";
+    md5 = md5.substr(1, md5.size() - 2);
+  }
+  if (static_cast<std::int64_t>(m_received.size()) != m_size)
+    return "received " + std::to_string(m_received.size()) + " of " + std::to_string(m_size) + " bytes";
+  std::uint64_t sum = ByteSum(m_received);
+  // The host computes no checksum and no MD5 for the smallest packages.
+  bool small = m_names.variant575 ? m_size == 0 : m_size <= kSmallFileBytes;
+  if (!m_names.variant575) {
+    std::uint64_t expected = small ? 0 : (0 - sum);
+    if (m_checksum != expected) return "whole-file checksum mismatch";
+  }
+  Md5Context ctx;
+  Md5Init(&ctx);
+  Md5Update(&ctx, m_received.data(), m_received.size());
+  unsigned char digest[16];
+  Md5Final(&ctx, digest);
+  if (!(md5 == Md5Hex(digest) || (small && md5.empty()))) return "MD5 mismatch";
+  if (badMd5Fault) return "MD5 refused (fault fota-bad-md5)";
+  m_accepted = true;
+  return "";
+}
+
+std::string FotaReceiver::Delta(const std::string& line) const {
+  std::string expected = m_names.delta + (m_names.variant575 ? "=1" : "");
+  if (line != expected) return "malformed delta start";
+  if (!m_accepted) return "delta start without an accepted package";
+  return "";
+}
+
+}  // namespace modsim

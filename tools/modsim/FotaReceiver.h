@@ -1,0 +1,55 @@
+// The module's side of the FOTA transfer, apart from the AT plumbing: it parses the
+// commands, checks every packet against its announced length, sum or CRC and index,
+// un-stuffs the default variant, and checks the whole package against the announced
+// size, checksum and MD5 before it accepts it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace modsim {
+
+struct FotaNames {
+  bool variant575 = false;
+  std::string announce, packet, md5Check, delta;  // upper-cased command names
+};
+
+class FotaReceiver {
+public:
+  explicit FotaReceiver(FotaNames names) : m_names(std::move(names)) {}
+
+  enum class Kind { None, Announce, Packet, Md5Check, Delta };
+  // Which FOTA command a line is (None: not ours).
+  Kind Classify(const std::string& line) const;
+
+  // Each returns "" when accepted, else the reason for refusing it.
+  std::string Announce(const std::string& line);
+  // A packet command; on success *dataBytes is the number of data bytes that follow
+  // (the default variant's end mark not counted).
+  std::string PacketCommand(const std::string& line, std::size_t* dataBytes);
+  // The packet's data as received (stuffed in the default variant), and the end mark
+  // byte in the default variant.
+  std::string PacketData(const std::string& data, int endMark);
+  std::string Md5Check(const std::string& line, bool badMd5Fault);
+  std::string Delta(const std::string& line) const;
+
+  bool Accepted() const { return m_accepted; }
+  const std::string& Package() const { return m_received; }
+  bool Variant575() const { return m_names.variant575; }
+  std::uint32_t PacketLimit() const { return m_names.variant575 ? 0x7FC00u : 0xFC00u; }
+
+private:
+  void Reset();
+
+  FotaNames m_names;
+  bool m_announced = false;
+  std::int64_t m_size = 0;
+  std::uint64_t m_checksum = 0;
+  std::string m_received;
+  int m_nextIndex = 0;
+  // The packet command being served.
+  std::int64_t m_packetLength = 0;
+  std::uint32_t m_packetCheck = 0;
+  bool m_accepted = false;
+};
+
+}  // namespace modsim
