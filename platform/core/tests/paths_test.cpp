@@ -1,0 +1,58 @@
+#include "platform/core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+std::string MakeTempDir() {
+  char pattern[] = "/tmp/qm_paths_XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  return dir ? std::string(dir) + "/" : "";
+}
+}  // namespace
+
+TEST(Paths, ExecutableDirIsFolderOfTheRunningProgram) {
+  std::string dir = qm::ExecutableDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(qm::FileExists(dir + qm::ExecutableStem()));
+  qm::SetExecutableDirForTests("/opt/somewhere");
+  EXPECT_EQ(qm::ExecutableDir(), "/opt/somewhere/");
+  qm::SetExecutableDirForTests("");
+  EXPECT_EQ(qm::ExecutableDir(), dir);
+}
+
+TEST(Paths, ListFilesMatchesWildcardsSortedFilesOnly) {
+  std::string dir = MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  for (const char* name : {"prog_b.mbn", "prog_a.mbn", "prog.elf", "rawprogram_nand_0.xml", "x.mbnx"})
+    ASSERT_TRUE(qm::WriteFile(dir + name, "x"));
+  ASSERT_EQ(mkdir((dir + "dir.mbn").c_str(), 0755), 0);
+
+  struct Case { const char* pattern; std::vector<std::string> names; };
+  const Case cases[] = {
+      {"*.mbn", {"prog_a.mbn", "prog_b.mbn"}},
+      {"prog_?.mbn", {"prog_a.mbn", "prog_b.mbn"}},
+      {"rawprogram_nand_*", {"rawprogram_nand_0.xml"}},
+      {"*", {"prog.elf", "prog_a.mbn", "prog_b.mbn", "rawprogram_nand_0.xml", "x.mbnx"}},
+      {"*.MBN", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qm::ListFiles(dir, c.pattern), c.names) << c.pattern;
+  EXPECT_TRUE(qm::ListFiles(dir + "missing/", "*").empty());
+}
+
+TEST(Paths, FileHelpers) {
+  std::string dir = MakeTempDir();
+  ASSERT_TRUE(qm::MakeDirs(dir + "a/b/c"));
+  ASSERT_TRUE(qm::WriteFile(dir + "a/b/c/f.bin", std::string("x\0y", 3)));
+  std::string content;
+  ASSERT_TRUE(qm::ReadFile(dir + "a/b/c/f.bin", &content));
+  EXPECT_EQ(content, std::string("x\0y", 3));
+  EXPECT_FALSE(qm::ReadFile(dir + "none", &content));
+  EXPECT_FALSE(qm::FileExists(dir + "a"));
+  EXPECT_EQ(qm::DirName("/x/y/z.txt"), "/x/y/");
+  EXPECT_EQ(qm::DirName("z.txt"), "");
+  EXPECT_EQ(qm::BaseName("/x/y/z.txt"), "z.txt");
+}

@@ -1,0 +1,100 @@
+#include "platform/core/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+std::string ReadAll(qm::Process& process) {
+  std::string out;
+  char buffer[256];
+  while (std::size_t n = process.Read(buffer, sizeof buffer)) out.append(buffer, n);
+  return out;
+}
+}  // namespace
+
+TEST(SplitCommandLine, FollowsTheCRuntimeQuotingRules) {
+  struct Case { const char* line; std::vector<std::string> args; };
+  const Case cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"prog", {"prog"}},
+      {"\"C:\\dir with space\\ProtocolServer.exe\" -p \\\\.\\COM3 -s 13:prog.mbn",
+       {"C:\\dir with space\\ProtocolServer.exe", "-p", "\\\\.\\COM3", "-s", "13:prog.mbn"}},
+      {"p a\tb  c", {"p", "a", "b", "c"}},
+      {"p \"a b\" c", {"p", "a b", "c"}},
+      {"p a\"b c\"d", {"p", "ab cd"}},
+      {"p \\\"a", {"p", "\"a"}},
+      {"p \\\\\"a b\"", {"p", "\\a b"}},
+      {"p a\\\\b", {"p", "a\\\\b"}},
+      {"p \"a\"\"b\"", {"p", "a\"b"}},
+      {"p \"\"", {"p", ""}},
+      {"p \"unclosed arg", {"p", "unclosed arg"}},
+      {"C:\\path\\prog.exe x", {"C:\\path\\prog.exe", "x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qm::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Process, OutputAndErrorShareOnePipeAndStdinIsEmpty) {
+  auto process = qm::Process::Start({"/bin/sh", "-c", "echo out; echo err 1>&2; cat; exit 3"});
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ReadAll(*process), "out\nerr\n");
+  EXPECT_EQ(process->Wait(), 3);
+  EXPECT_FALSE(process->Running());
+}
+
+TEST(Process, ArgumentsReachTheProgramUnchangedWithoutShell) {
+  auto process = qm::Process::Start({"/bin/echo", "a b", "$HOME", "x;ls", "\"q\""});
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ReadAll(*process), "a b $HOME x;ls \"q\"\n");
+  EXPECT_EQ(process->Wait(), 0);
+}
+
+TEST(Process, WorkingDirectoryIsApplied) {
+  auto process = qm::Process::Start({"/bin/pwd"}, "/tmp");
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ReadAll(*process), "/tmp\n");
+}
+
+TEST(Process, MissingProgramIsNotStarted) {
+  EXPECT_FALSE(qm::Process::Start({"/nonexistent/ProtocolServer.exe"}));
+  EXPECT_FALSE(qm::Process::Start({}));
+}
+
+TEST(Process, TerminateKillsTheProgramAndWhatItStarted) {
+  // The grandchild holds the pipe too: output ends only when it is killed as well.
+  auto process = qm::Process::Start({"/bin/sh", "-c", "sleep 1000 & sleep 1000"});
+  ASSERT_TRUE(process);
+  EXPECT_TRUE(process->Running());
+  process->Terminate();
+  EXPECT_FALSE(process->Running());
+  char buffer[16];
+  EXPECT_EQ(process->Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(process->Wait(), -1);
+  process->Terminate();  // harmless twice
+}
+
+TEST(Process, FindProcessIdByNameMatchesFileNameWithoutCase) {
+  char pattern[] = "/tmp/qm_find_XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string program = std::string(pattern) + "/SSCOM32_v5.13";
+  ASSERT_EQ(std::system(("cp /bin/sleep " + program).c_str()), 0);
+  auto process = qm::Process::Start({program, "1000"});
+  ASSERT_TRUE(process);
+  EXPECT_EQ(qm::FindProcessIdByName("sscom"), process->Pid());
+  EXPECT_EQ(qm::FindProcessIdByName("SSCOM32_V5"), process->Pid());
+  EXPECT_EQ(qm::FindProcessIdByName("NoSuchProgramAnywhere42"), 0);
+  process->Terminate();
+  EXPECT_EQ(qm::FindProcessIdByName("sscom32_v5"), 0);
+  std::remove(program.c_str());
+}
+
+TEST(Process, FindProcessIdByNameSkipsTheCaller) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  std::string name(self, static_cast<std::size_t>(n));
+  name = name.substr(name.rfind('/') + 1);
+  EXPECT_EQ(qm::FindProcessIdByName(name), 0);
+}
