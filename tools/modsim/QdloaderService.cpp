@@ -1,0 +1,145 @@
+// Download mode on the QDLoader port: the Sahara and Firehose steps of the stand-in
+// loaders (wire: tools/loaders/LoaderWire.h), applied to the flash under state/.
+#include "tools/modsim/DownloadHelpers.h"
+#include "tools/modsim/FlashStore.h"
+
+namespace modsim {
+namespace {
+
+using loaderwire::BuildErr;
+using loaderwire::BuildOk;
+using loaderwire::Message;
+
+class QdloaderService : public SimService {
+public:
+  QdloaderService(SimModule& module, SimPort& port) : m_module(module), m_port(port) {
+    flash::EnsureFactoryState(module);
+  }
+
+  void OnBytes(const char* data, std::size_t size) override {
+    for (const Message& message : m_reader.Feed(data, size)) {
+      if (message.malformed) {
+        m_module.Journal("qdloader: malformed request");
+        m_port.Write(BuildErr("malformed request"));
+        continue;
+      }
+      Handle(message);
+    }
+  }
+
+private:
+  void Handle(const Message& m) {
+    const std::string& verb = m.words[0];
+    const std::size_t argc = m.words.size() - 1;
+    auto arg = [&](std::size_t i) { return m.words[i + 1]; };
+    if (verb == "SAHARA" && argc == 2) return Sahara(arg(0), arg(1), m.payload);
+    if (verb == "SAHARA-RESET" && argc == 0) {
+      if (LoaderStepFails(m_module, "sahara")) return Refuse("loader-fail:sahara");
+      m_module.Journal("qdloader: sahara reset");
+      m_programmer = m_configured = false;
+      return ReplyThenReboot(m_module, m_port, BuildOk(), Mode::Normal);
+    }
+    if (verb == "CONFIGURE" && argc == 1) return Configure(arg(0));
+    if (!m_configured) return Refuse("no Firehose session (" + verb + " before CONFIGURE)");
+    if (verb == "PROGRAM" && argc == 4) return Program(arg(0), arg(1), arg(2), arg(3), m.payload);
+    if (verb == "READ" && argc == 1) return Read(arg(0));
+    if (verb == "ERASE" && argc == 1) return Erase(arg(0));
+    if (verb == "PATCH" && argc == 4) return Patch(arg(0), arg(1), arg(2), arg(3));
+    if (verb == "SETACTIVE" && argc == 1) return SetActive(arg(0));
+    if (verb == "RESET" && argc == 0) {
+      if (LoaderStepFails(m_module, "reset")) return Refuse("loader-fail:reset");
+      m_module.Journal("qdloader: reset");
+      m_programmer = m_configured = false;
+      return ReplyThenReboot(m_module, m_port, BuildOk(), Mode::Normal);
+    }
+    Refuse("unknown request " + verb + " with " + std::to_string(argc) + " arguments");
+  }
+
+  void Sahara(const std::string& form, const std::string& name, const std::string& image) {
+    if (form != "long" && form != "short") return Refuse("unknown Sahara form " + form);
+    if (LoaderStepFails(m_module, "sahara")) return Refuse("loader-fail:sahara");
+    // Programmers are ELF images; anything else would not boot.
+    if (image.size() < 4 || image.compare(0, 4, "\x7f" "ELF") != 0) return Refuse("programmer " + name + " is no ELF image");
+    m_programmer = true;
+    m_configured = false;
+    m_module.Journal("qdloader: sahara " + form + " handshake, programmer " + name + " (" +
+                     std::to_string(image.size()) + " bytes)");
+    m_port.Write(BuildOk());
+  }
+
+  void Configure(const std::string& memory) {
+    if (!m_programmer) return Refuse("no programmer loaded (Sahara handshake first)");
+    if (memory != "nand") return Refuse("memory " + memory + " not present");
+    m_configured = true;
+    m_port.Write(BuildOk());
+  }
+
+  void Program(const std::string& label, const std::string& start, const std::string& sectors,
+               const std::string& sectorBytes, const std::string& image) {
+    const bool nv = flash::IsNvPartition(m_module, label);
+    if (LoaderStepFails(m_module, nv ? "write" : "program")) return Refuse(nv ? "loader-fail:write" : "loader-fail:program");
+    if (!flash::IsSafeName(label)) return Refuse("bad partition label " + label);
+    auto count = NumberArg(sectors);
+    auto size = NumberArg(sectorBytes);
+    if (!NumberArg(start) || !count || !size) return Refuse("bad sector numbers for " + label);
+    if (*count > 0 && image.size() > *count * *size) return Refuse("image larger than partition " + label);
+    if (!flash::WritePartition(m_module, label, image)) return Refuse("cannot write partition " + label);
+    m_module.Journal("qdloader: program " + label + " (" + std::to_string(image.size()) + " bytes)");
+    m_port.Write(BuildOk());
+  }
+
+  void Read(const std::string& label) {
+    if (LoaderStepFails(m_module, "read")) return Refuse("loader-fail:read");
+    auto data = flash::ReadPartition(m_module, label);
+    if (!data) return Refuse("partition " + label + " is empty");
+    m_module.Journal("qdloader: read " + label + " (" + std::to_string(data->size()) + " bytes)");
+    m_port.Write(BuildOk(*data));
+  }
+
+  void Erase(const std::string& label) {
+    if (LoaderStepFails(m_module, "erase")) return Refuse("loader-fail:erase");
+    if (label == "*") {
+      flash::EraseAll(m_module);
+      m_module.Journal("qdloader: erase all");
+    } else {
+      if (!flash::IsSafeName(label)) return Refuse("bad partition label " + label);
+      flash::ErasePartition(m_module, label);
+      m_module.Journal("qdloader: erase " + label);
+    }
+    m_port.Write(BuildOk());
+  }
+
+  void Patch(const std::string& start, const std::string& offset, const std::string& bytes, const std::string& value) {
+    if (LoaderStepFails(m_module, "patch")) return Refuse("loader-fail:patch");
+    if (!NumberArg(start) || !NumberArg(offset) || !NumberArg(bytes)) return Refuse("bad patch position");
+    flash::WriteStateFile(m_module, "patches.txt", start + " " + offset + " " + bytes + " " + value + "\n", true);
+    m_module.Journal("qdloader: patch sector " + start);
+    m_port.Write(BuildOk());
+  }
+
+  void SetActive(const std::string& number) {
+    if (LoaderStepFails(m_module, "setactive")) return Refuse("loader-fail:setactive");
+    if (!NumberArg(number)) return Refuse("bad partition number " + number);
+    flash::WriteStateFile(m_module, "active_partition", number + "\n", false);
+    m_module.Journal("qdloader: active partition " + number);
+    m_port.Write(BuildOk());
+  }
+
+  void Refuse(const std::string& why) {
+    m_module.Journal("qdloader: refused: " + why);
+    m_port.Write(BuildErr(why));
+  }
+
+  SimModule& m_module;
+  SimPort& m_port;
+  loaderwire::MessageReader m_reader;
+  bool m_programmer = false;  // Sahara has loaded a programmer
+  bool m_configured = false;  // a Firehose session is open
+};
+
+MODSIM_SERVICE("QDLoader", [](SimModule& m, SimPort& p) -> std::unique_ptr<SimService> {
+  return std::make_unique<QdloaderService>(m, p);
+});
+
+}  // namespace
+}  // namespace modsim
