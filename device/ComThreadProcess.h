@@ -49,6 +49,7 @@ constexpr int LOG_TARGET_FOTA = 1;
 class ComThread_Process {
 public:
   static constexpr int MODE_COUNT = 5;
+  static constexpr int MODE_FOAT_SLOT = 1;  // slot of MODE_FOAT: its window sees the exchanges
   static constexpr DWORD SEND_PACKAGE_LIMIT_MS = 15000;
   static constexpr DWORD SEND_LINE_LIMIT_MS = 15000;
 

@@ -1,0 +1,131 @@
+#include "device/ComThreadProcess.h"
+
+#include "device/SharedTypes.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+#include "platform/devices/Devices.h"
+
+#include <atomic>
+
+namespace {
+
+std::mutex g_registryLock;
+WorkflowThreadFunction g_workflows[ComThread_Process::MODE_COUNT] = {};
+std::atomic<std::uintptr_t> g_nextThreadMark{1};
+
+}  // namespace
+
+// ---- arrived ports ----
+
+void PortNameList::Append(const std::wstring& name) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_list.push_back(PortArrival{0, name});
+}
+
+void PortNameList::CopyTo(std::list<PortArrival>& out) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  out.insert(out.end(), m_list.begin(), m_list.end());
+}
+
+void PortNameList::Clear() {
+  std::list<PortArrival> old;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    old.swap(m_list);
+  }
+}
+
+bool PortNameList::IsEmpty() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_list.empty();
+}
+
+// ---- the link object ----
+
+ComThread_Process::ComThread_Process() { m_Port.ClosePort(); }
+
+ComThread_Process::~ComThread_Process() { StopPortArrivalWatch(); }
+
+ComThread_Process* ComThread_Process::GetInstance() {
+  // Built once (thread-safe), never destroyed: workers may still use it at exit.
+  static ComThread_Process* instance = new ComThread_Process();
+  return instance;
+}
+
+void ComThread_Process::RegisterWorkflow(int mode, WorkflowThreadFunction fn) {
+  if (mode < 1 || mode > MODE_COUNT) return;
+  std::lock_guard<std::mutex> lock(g_registryLock);
+  g_workflows[mode - 1] = fn;
+}
+
+void ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
+  if (mode < 1 || mode > MODE_COUNT) return;
+  ThreadSlot& slot = m_threadSlots[mode - 1];
+  if (slot.hThread != 0) return;  // the previous run of this mode has not finished
+  WorkflowThreadFunction fn;
+  {
+    std::lock_guard<std::mutex> lock(g_registryLock);
+    fn = g_workflows[mode - 1];
+  }
+  if (!fn) return;
+  DWORD threadId = 0;
+  // The slot is complete before the worker runs: publish fills it on this thread.
+  qm::StartThread([this, fn] { fn(this); }, &threadId, [&](DWORD id) {
+    slot.threadId = id;
+    slot.hThread = g_nextThreadMark++;
+    slot.hwnd = hwnd;
+    slot.platform = platform;
+  });
+}
+
+void ComThread_Process::ClearSlot(int mode) {
+  if (mode < 1 || mode > MODE_COUNT) return;
+  m_threadSlots[mode - 1] = ThreadSlot{};
+}
+
+void ComThread_Process::StartPortArrivalWatch() {
+  std::lock_guard<std::mutex> lock(m_watchLock);
+  if (m_watcher) return;
+  m_watcher = std::make_unique<qm::PortArrivalWatcher>(
+      [this](const std::wstring& name) { m_arrivedPorts.Append(name); });
+}
+
+void ComThread_Process::StopPortArrivalWatch() {
+  std::unique_ptr<qm::PortArrivalWatcher> watcher;
+  {
+    std::lock_guard<std::mutex> lock(m_watchLock);
+    watcher.swap(m_watcher);
+  }
+}
+
+// ---- free helpers ----
+
+int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port) {
+  if (!port || !ownerThreadId) return -1;
+  if (!port->InitPortEX(*ownerThreadId, static_cast<UINT>(comNumber), 115200, 'N', 8, 1, EV_RXCHAR | EV_CTS, 512,
+                        1000, 1000, 1000, 1000, 1000)) {
+    MessageBox(nullptr, L"Serial port open failed!", L"", MB_OK);
+    return -1;
+  }
+  if (!port->StartCommThread()) {
+    MessageBox(nullptr, L"Serial port listen failed!", L"", MB_OK);
+    return -1;
+  }
+  return 1;
+}
+
+BOOL IsTimeout(DWORD limitMs, DWORD* start) {
+  const DWORD now = GetTickCount();
+  if (now < *start) {  // the tick count wrapped: the window starts again
+    *start = now;
+    return FALSE;
+  }
+  return now - *start > limitMs ? TRUE : FALSE;
+}
+
+void PostText(HWND hwnd, const std::string& text) {
+  char* copy = NewMessageText(text);
+  if (!PostMessage(hwnd, UM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+}

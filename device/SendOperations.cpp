@@ -1,0 +1,175 @@
+// The AT send operations and the timed exchange. Every operation judges the text
+// received since its command was written, all chunks together: a reply split over
+// several reads ("O" then "K\r\n") is a reply all the same.
+#include "device/ComThreadProcess.h"
+
+#include "device/LogFile.h"
+#include "device/ReplyWait.h"
+#include "platform/core/Text.h"
+#include "platform/core/Window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// What is kept of a reply that never matches: enough for any expected text.
+constexpr std::size_t RECEIVED_KEEP_BYTES = 64 * 1024;
+
+// Writes and frees the command; null writes nothing.
+void WriteCommand(CSerialPort* port, char* command, int length) {
+  std::unique_ptr<char[]> owned(command);
+  if (command && length > 0 && port) port->WriteToPort(command, length);
+}
+
+// The command up to its first NUL, upper-cased ("" for null).
+std::string UpperCommand(const char* command, int length) {
+  if (!command || length <= 0) return "";
+  return qm::ToUpperAscii(std::string(command, strnlen(command, static_cast<std::size_t>(length))));
+}
+
+void PostLog(HWND hwnd, const std::string& text) {
+  char* copy = NewMessageText(text);
+  if (!PostMessage(hwnd, UM_LOG_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+}
+
+void PrintInfo(const std::string& line) {
+  std::printf("[INFO]: -----> %s", line.c_str());
+  std::fflush(stdout);
+}
+
+// Gathers the received bytes (NULs included) and tells whether they hold `expected`.
+class Received {
+public:
+  void Add(const char* chunk, DWORD count) {
+    m_text.append(chunk, count);
+    if (m_text.size() > 2 * RECEIVED_KEEP_BYTES) m_text.erase(0, m_text.size() - RECEIVED_KEEP_BYTES);
+  }
+  bool Holds(const char* text) const { return m_text.find(text) != std::string::npos; }
+  bool HoldsUpper(const char* text) const { return qm::ToUpperAscii(m_text).find(text) != std::string::npos; }
+  // The text as a window line: up to the first NUL.
+  std::string Line() const { return std::string(m_text.c_str()); }
+
+private:
+  std::string m_text;
+};
+
+// Waits for `expected` (and, when errorEnds, for an "ERROR" reply: 2). 1 / 2 / -1.
+int WaitForText(CSerialPort* port, DWORD limitMs, const char* expected, bool errorEnds, Received* received) {
+  int result = -1;
+  WaitForChunks(port, limitMs, [&](const char* chunk, DWORD count) {
+    received->Add(chunk, count);
+    if (received->Holds(expected)) {
+      result = 1;
+      return true;
+    }
+    if (errorEnds && received->HoldsUpper("ERROR")) {
+      result = 2;
+      return true;
+    }
+    return false;
+  });
+  return result;
+}
+
+}  // namespace
+
+int ComThread_Process::SendExpect(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected) {
+  WriteCommand(port, command, length);
+  if (!expected) return 1;
+  Received received;
+  const int result = WaitForText(port, limitMs, expected, false, &received);
+  if (result == 1) PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, received.Line());
+  return result;
+}
+
+int ComThread_Process::SendPackage(CSerialPort* port, char* command, int length, int packetIndex) {
+  WriteCommand(port, command, length);
+  Received received;
+  if (WaitForText(port, SEND_PACKAGE_LIMIT_MS, "OK", false, &received) != 1) return -1;
+  char line[64];
+  std::snprintf(line, sizeof line, "Send pkg:%d success!\n", packetIndex);
+  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
+  PrintInfo(line);
+  return 1;
+}
+
+int ComThread_Process::SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length,
+                                        const char* expected) {
+  const std::string upperCommand = UpperCommand(command, length);
+  WriteCommand(port, command, length);
+  if (!expected) return 1;
+  Received received;
+  const int result = WaitForText(port, limitMs, expected, true, &received);
+  std::string line;
+  if (result == 1)
+    line = upperCommand + (std::strchr(expected, '>') ? qm::ToUpperAscii(std::string(expected)) + "\n" : "OK\n");
+  else if (result == 2)
+    line = upperCommand + "ERROR\n";
+  else
+    return -1;
+  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
+  PrintInfo(line);
+  return result;
+}
+
+int ComThread_Process::SendExpectLine(CSerialPort* port, char* command, int length) {
+  const std::string upperCommand = UpperCommand(command, length);
+  WriteCommand(port, command, length);
+  Received received;
+  const int result = WaitForText(port, SEND_LINE_LIMIT_MS, "\r\n", true, &received);
+  if (result == -1) return -1;
+  const std::string line = upperCommand + (result == 1 ? "OK\n" : "ERROR\n");
+  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
+  PrintInfo(line);
+  return result;
+}
+
+// ---- the timed exchange, written once for both front ends ----
+
+namespace {
+
+struct ExchangeSinks {
+  int logTarget;  // 0 whole-package log, 1 FOTA log, other: none
+  HWND window;    // receives each chunk as UM_LOG_TEXT; null: none
+};
+
+void ExchangeLog(int logTarget, const std::string& line) {
+  if (logTarget == LOG_TARGET_WHOLE_PACKAGE)
+    WriteWholePkLog("%s", line.c_str());
+  else if (logTarget == LOG_TARGET_FOTA)
+    CLogFile::Log(3, line);
+}
+
+void RecvAWhile(const ExchangeSinks& sinks, CSerialPort* port, DWORD limitMs, const std::string& command,
+                std::string* reply) {
+  if (port && !command.empty()) port->WriteToPort(command.c_str(), static_cast<int>(std::strlen(command.c_str())));
+  std::string gathered;
+  DWORD spent = 0;
+  const WaitEnd end = WaitForChunks(port, limitMs, [&](const char* chunk, DWORD count) {
+    gathered.append(chunk);  // up to the chunk's first NUL
+    if (sinks.window) PostLog(sinks.window, chunk);
+    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv bytes = [" + std::to_string(count) + "]");
+    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv str = [" + gathered + "]");
+    return false;  // the whole window, whatever arrives
+  }, &spent);
+  if (end == WaitEnd::PortError) {
+    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): WM_COMM_ERR_DETECTED");
+  } else {
+    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): time over , nRecvLimit_ms = [" + std::to_string(limitMs) +
+                                     "]ms, spend time = [" + std::to_string(spent) + "]ms");
+  }
+  if (reply) *reply = gathered;
+}
+
+}  // namespace
+
+void ComThread_Process::Send_Recv_A_While(int logTarget, CSerialPort* port, DWORD limitMs, const std::string& command,
+                                          std::string* reply) {
+  RecvAWhile({logTarget, m_threadSlots[MODE_FOAT_SLOT].hwnd}, port, limitMs, command, reply);
+}
+
+void Send_Recv_A_WhileCmdLine(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply) {
+  RecvAWhile({-1, nullptr}, port, limitMs, command, reply);
+}
