@@ -103,7 +103,19 @@ private:
     auto gathered = std::make_shared<std::string>();
     gathered->reserve(total);
     AtSession* s = &session;
-    session.TakeRawBytes([this, s, gathered, total, dataBytes, line](const char* data, std::size_t size, bool* done) {
+    // The command line ended at its CR; the LF that follows it is not data.
+    auto awaitingLf = std::make_shared<bool>(true);
+    session.TakeRawBytes([this, s, gathered, awaitingLf, total, dataBytes, line](const char* data, std::size_t size,
+                                                                               bool* done) {
+      std::size_t skipped = 0;
+      if (*awaitingLf && size > 0) {
+        *awaitingLf = false;
+        if (data[0] == '\n') {
+          ++data;
+          --size;
+          skipped = 1;
+        }
+      }
       std::size_t take = std::min(size, total - gathered->size());
       gathered->append(data, take);
       if (gathered->size() == total) {
@@ -114,7 +126,7 @@ private:
         Answer(*s, reason, "fota packet " + line);
         *done = true;
       }
-      return take;
+      return skipped + take;
     });
   }
 
