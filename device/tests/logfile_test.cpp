@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -107,9 +106,10 @@ TEST_F(LogFileTest, DisabledOrUnwritableWriterLosesLinesSilently) {
     EXPECT_FALSE(qm::FileExists(disabled.Path()));
     EXPECT_FALSE(disabled.log->m_bOpened);
   }
-  if (geteuid() != 0) {  // root writes anywhere
+  {
+    // A folder in the file's place cannot be opened as a file, whoever runs the test.
     std::string dir = MakeTempDir();
-    chmod(dir.c_str(), 0500);
+    ASSERT_TRUE(qm::MakeDirs(dir + "Quenmark_Foat.log"));
     qm::SetExecutableDirForTests(dir);
     CLogFile log;
     qm::SetExecutableDirForTests("");
@@ -119,7 +119,7 @@ TEST_F(LogFileTest, DisabledOrUnwritableWriterLosesLinesSilently) {
     g_pCurLog = nullptr;
     EXPECT_EQ(log.m_pFile, nullptr);
     EXPECT_TRUE(log.m_bInitialised);
-    EXPECT_FALSE(qm::FileExists(dir + "Quenmark_Foat.log"));
+    EXPECT_FALSE(log.m_bOpened);
   }
   CLogFile::Log(3, "no writer at all");  // console mode: nothing happens
 }
@@ -137,13 +137,11 @@ TEST_F(LogFileTest, WholePackageLogInWorkingDirectory) {
   };
   EXPECT_EQ(Lines(cwd + "WholePKUpdate.log"), expected);
 
-  std::string readOnly = MakeTempDir();
-  if (geteuid() != 0) {
-    chmod(readOnly.c_str(), 0500);
-    ASSERT_EQ(chdir(readOnly.c_str()), 0);
-    WriteWholePkLog("lost");
-    EXPECT_FALSE(qm::FileExists(readOnly + "WholePKUpdate.log"));
-  }
+  std::string unwritable = MakeTempDir();
+  ASSERT_TRUE(qm::MakeDirs(unwritable + "WholePKUpdate.log"));
+  ASSERT_EQ(chdir(unwritable.c_str()), 0);
+  WriteWholePkLog("lost");  // silently
+  EXPECT_TRUE(qm::ListFiles(unwritable, "*").empty());
 }
 
 TEST_F(LogFileTest, ConcurrentWholePackageLinesNeverInterleave) {
