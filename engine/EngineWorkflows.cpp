@@ -1,10 +1,11 @@
 #include "engine/EngineWorkflows.h"
 
 #include "device/ComThreadProcess.h"
+#include "engine/FotaWorkflow.h"
 
 void RegisterEngineWorkflows() {
   // mode 1: WholePackageUpdate
-  // mode 2: FoatUpdate
+  ComThread_Process::RegisterWorkflow(2, &FoatUpdate);
   // mode 3: WholePackageUpdate3
   // mode 4: WholePackageUpdate4
   // mode 5: WholePackageUpdate5
