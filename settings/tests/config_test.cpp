@@ -5,14 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 
+// Temporary folders of this test program, removed when it ends.
 std::string MakeTempDir() {
-  char pattern[] = "/tmp/qm_settings_XXXXXX";
+  static struct Registry {
+    std::vector<std::string> dirs;
+    ~Registry() {
+      std::error_code ignored;
+      for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
+    }
+  } registry;
+  char pattern[] = "/tmp/qm_test_XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir ? std::string(dir) + "/" : "";
+  if (!dir) return "";
+  registry.dirs.push_back(dir);
+  return std::string(dir) + "/";
 }
 
 // Loads `content` as "ATSettings.ini" from a fresh executable folder, with the working

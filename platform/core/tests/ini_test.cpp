@@ -4,12 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace {
-std::string WriteIni(const std::string& content) {
-  char pattern[] = "/tmp/qm_ini_XXXXXX";
+// Temporary folders of this test program, removed when it ends.
+std::string MakeTempDir() {
+  static struct Registry {
+    std::vector<std::string> dirs;
+    ~Registry() {
+      std::error_code ignored;
+      for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
+    }
+  } registry;
+  char pattern[] = "/tmp/qm_test_XXXXXX";
   const char* dir = mkdtemp(pattern);
-  std::string path = std::string(dir ? dir : "/tmp") + "/ATSettings.ini";
+  if (!dir) return "";
+  registry.dirs.push_back(dir);
+  return std::string(dir) + "/";
+}
+
+std::string WriteIni(const std::string& content) {
+  std::string path = MakeTempDir() + "ATSettings.ini";
   qm::WriteFile(path, content);
   return path;
 }

@@ -3,13 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
+// Temporary folders of this test program, removed when it ends.
 std::string MakeTempDir() {
-  char pattern[] = "/tmp/qm_paths_XXXXXX";
+  static struct Registry {
+    std::vector<std::string> dirs;
+    ~Registry() {
+      std::error_code ignored;
+      for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
+    }
+  } registry;
+  char pattern[] = "/tmp/qm_test_XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir ? std::string(dir) + "/" : "";
+  if (!dir) return "";
+  registry.dirs.push_back(dir);
+  return std::string(dir) + "/";
 }
 }  // namespace
 

@@ -88,6 +88,7 @@ TEST(Process, FindProcessIdByNameMatchesFileNameWithoutCase) {
   process->Terminate();
   EXPECT_EQ(qm::FindProcessIdByName("sscom32_v5"), 0);
   std::remove(program.c_str());
+  rmdir(pattern);
 }
 
 TEST(Process, FindProcessIdByNameSkipsTheCaller) {

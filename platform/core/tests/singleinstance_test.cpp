@@ -35,6 +35,8 @@ TEST(SingleInstance, SecondHolderIsRefusedWhileTheFirstLives) {
   // The lock ends with its holder.
   EXPECT_TRUE(qm::AcquireInstanceLock(name));
   EXPECT_FALSE(qm::AcquireInstanceLock(name));  // held for the rest of this process
+  unlink((std::string(pattern) + "/" + name).c_str());
+  rmdir(pattern);
 }
 
 TEST(SingleInstance, WithoutRuntimeFolderTheLockLiesInTmp) {
