@@ -2,9 +2,10 @@
 
 #include "device/ComThreadProcess.h"
 #include "engine/FotaWorkflow.h"
+#include "engine/WholePackage.h"
 
 void RegisterEngineWorkflows() {
-  // mode 1: WholePackageUpdate
+  ComThread_Process::RegisterWorkflow(1, &WholePackageUpdate);
   ComThread_Process::RegisterWorkflow(2, &FoatUpdate);
   // mode 3: WholePackageUpdate3
   // mode 4: WholePackageUpdate4

@@ -1,0 +1,27 @@
+// The whole-package update (workflow mode 1): from the module's normal, Diagnostics or
+// QDLoader port into download mode, the download, and the module's return.
+#pragma once
+#include "platform/core/Types.h"
+
+#include <string>
+
+class ComThread_Process;
+
+// Thread function of mode 1; reports to the window of the mode's slot.
+void WholePackageUpdate(ComThread_Process* link);
+
+// Console twin, on the calling thread (which receives the serial replies); prints its
+// steps. 0 success, -1 a failure before the download, 556 the module did not come back,
+// otherwise the download's error code.
+int WholePackageUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId,
+                                 const std::wstring& portName, const std::wstring& firmwareFile,
+                                 void* threadHandle, HWND hwnd = nullptr);
+
+// Failure code of a module that did not come back after the download.
+constexpr int WHOLE_PACKAGE_NO_RETURN = 556;
+
+// The module's model as cut out of its model reply: after the first ':', before the
+// next ',', between the first pair of double quotes; upper-cased ("" when none).
+std::string ModelTextFromReply(const std::string& reply);
+// The leading decimal number of a setting's text (0 when none).
+int LeadingNumber(const std::wstring& text);

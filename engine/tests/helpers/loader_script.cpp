@@ -1,0 +1,29 @@
+// A scripted stand-in for a loader, for the loader runner's tests. Each argument is a
+// step: "out:TEXT" writes TEXT and flushes ("\n" in TEXT is a line end), "pid" writes
+// "pid=<id>\n", "wait:PATH" waits until PATH exists (at most 20 s).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string step = argv[i];
+    if (step.rfind("out:", 0) == 0) {
+      std::string text = step.substr(4);
+      for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+    } else if (step == "pid") {
+      std::printf("pid=%d\n", static_cast<int>(getpid()));
+      std::fflush(stdout);
+    } else if (step.rfind("wait:", 0) == 0) {
+      for (int tries = 0; tries < 20000 && !std::filesystem::exists(step.substr(5)); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+#include "device/Messages.h"
+#include "device/SharedTypes.h"
+#include "engine/LoaderRunner.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/core/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <signal.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LoaderPercent, ReadsTheNumberBeforeTheFirstPercentSign) {
+  struct Case { const char* chunk; int percent; };
+  const Case cases[] = {
+      {"Sent 45.30% of rawprogram", 45}, {"100%", 100}, {"step 1/50%", 1}, {"%50", 0},
+      {"no percentage", 0}, {"x.5%", 0}, {"/7% then 80%", 0}, {"12% and 99%", 12}, {"abc 7%", 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoaderPercent(c.chunk), c.percent) << c.chunk;
+  EXPECT_TRUE(HasFailureMark("program failed at sector 3"));
+  EXPECT_TRUE(HasFailureMark("FaIl"));
+  EXPECT_FALSE(HasFailureMark("FA IL"));
+}
+
+// Runs the scripted loader through the runner on a worker while the test paces its
+// output, so that each "out:" step arrives as a chunk of its own.
+class LoaderRunnerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("loader_runner_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    m_oldDir = fs::current_path();
+    fs::current_path(m_dir);  // "WholePKUpdate.log" lands here
+  }
+  void TearDown() override {
+    fs::current_path(m_oldDir);
+    fs::remove_all(m_dir);
+  }
+  std::wstring Script(const std::string& steps) {
+    return qm::Utf8ToWide(qm::ExecutableDir() + "loader_script " + steps);
+  }
+  std::string Go(int n) { return "wait:" + (m_dir / ("go" + std::to_string(n))).string(); }
+  void Release(int n) { std::ofstream(m_dir / ("go" + std::to_string(n))) << ""; }
+  static std::vector<WPARAM> Progress(const qm::RecordingWindow& window) {
+    std::vector<WPARAM> values;
+    for (const auto& r : window.RecordsOf(UM_PROGRESS)) values.push_back(r.wParam);
+    return values;
+  }
+
+  fs::path m_dir, m_oldDir;
+  CUpdateEngine m_engine;
+};
+
+TEST_F(LoaderRunnerTest, RawprogramPercentagesBecomeProgressUpToNinety) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  auto result = std::async(std::launch::async, [&] {
+    return m_engine.RunToolAndWatch(window.Handle(),
+                                    Script("out:45.30% " + Go(1) + " out:30% " + Go(2) + " out:100%\\n"),
+                                    TOOL_STEP_RAWPROGRAM);
+  });
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
+  Release(1);
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 3));
+  Release(2);
+  EXPECT_EQ(result.get(), 1);
+  ASSERT_TRUE(window.WaitFor(UM_CHILD_ENDED));
+  EXPECT_EQ(Progress(window), (std::vector<WPARAM>{40, 90}));
+  EXPECT_EQ(m_engine.m_nProgress, 90);
+
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  ASSERT_EQ(outputs.size(), 4u);
+  EXPECT_EQ(outputs[0].text, "[info] Downloading, please wait...\n");
+  EXPECT_EQ(outputs[0].lParam, 0);
+  EXPECT_EQ(outputs[1].text, "45.30%");
+  EXPECT_EQ(outputs[1].lParam, LOG_TEXT_NO_NEWLINE);
+  auto all = window.Records();
+  EXPECT_EQ(all.front().message, UM_CHILD_STARTED);
+  EXPECT_NE(all.front().wParam, 0u);
+  EXPECT_EQ(window.RecordsOf(UM_CHILD_ENDED).at(0).wParam, all.front().wParam);
+}
+
+TEST_F(LoaderRunnerTest, RawprogramEndingBelowOneHundredPercentFails) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), Script("out:99%"), TOOL_STEP_RAWPROGRAM), 0);
+  EXPECT_EQ(m_engine.m_nProgress, 89);
+  // Without output: only the rawprogram step fails.
+  CUpdateEngine fresh;
+  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script(""), TOOL_STEP_RAWPROGRAM), 0);
+  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script(""), TOOL_STEP_SAHARA), 1);
+  // Percentages of other steps do not count.
+  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_PATCH), 1);
+  EXPECT_EQ(fresh.m_nProgress, 0);
+}
+
+TEST_F(LoaderRunnerTest, FailureMarkEndsTheLoader) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), Script("pid out:Sahara_Failed " + Go(1)), TOOL_STEP_SAHARA),
+            0);
+  // The test never releases the loader: it would wait on, but the runner ends it.
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  ASSERT_GE(outputs.size(), 2u);
+  int pid = std::stoi(outputs[1].text.substr(4));
+  EXPECT_EQ(::kill(pid, 0), -1) << "the loader still runs (or was not reaped)";
+  EXPECT_EQ(window.RecordsOf(UM_CHILD_ENDED).size(), 1u);
+}
+
+TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsIsNotSeen) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  auto result = std::async(std::launch::async, [&] {
+    return m_engine.RunToolAndWatch(window.Handle(), Script("out:sector_FA " + Go(1) + " out:IL_done"), TOOL_STEP_PATCH);
+  });
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
+  Release(1);
+  EXPECT_EQ(result.get(), 1);
+}
+
+TEST_F(LoaderRunnerTest, MissingProgramFailsWithoutChildMessages) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), L"/nonexistent/BinLoader.exe --reset", TOOL_STEP_RESET), 0);
+  EXPECT_TRUE(window.RecordsOf(UM_CHILD_STARTED).empty());
+  EXPECT_TRUE(window.RecordsOf(UM_CHILD_ENDED).empty());
+}
+
+TEST_F(LoaderRunnerTest, WithoutWindowOnlyTheFirstTwinPrintsItsProgress) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_engine.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_RAWPROGRAM), 1);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed,
+            "[CALL]---->: Prepare execute command...\n"
+            "[CALL]---->: Downloading, please wait...\n"
+            "[CALL]---->: 100% \n"
+            "[CALL]---->: ###### [90] !!! \n"
+            "[Info]---->: ############################## !!! \n");
+
+  CUpdateEngine quiet;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(quiet.RunToolAndWatchCmdLine(nullptr, Script("out:failed"), TOOL_STEP_NV_READ), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[CALL]---->: Prepare execute command...\n");
+
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile("WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("[info] command:"), std::string::npos);
+  EXPECT_NE(log.find("[error] find [Fail] from info"), std::string::npos);
+  EXPECT_NE(log.find("[info] stop pipe read file!"), std::string::npos);
+}
+
+}  // namespace

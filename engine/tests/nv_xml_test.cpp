@@ -1,0 +1,162 @@
+#include "device/SharedTypes.h"
+#include "engine/NvXml.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh working directory and records message boxes.
+class NvXmlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_oldDir = fs::current_path();
+    m_dir = fs::temp_directory_path() / ("nv_xml_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "fw");
+    fs::current_path(m_dir);
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+      m_boxes.push_back(text);
+      return IDOK;
+    });
+    g_nEraseMode = 1;
+  }
+  void TearDown() override {
+    qm::SetMessageBoxHandler({});
+    fs::current_path(m_oldDir);
+    fs::remove_all(m_dir);
+  }
+  std::wstring WriteList(const std::string& rows) {
+    std::ofstream(m_dir / "fw/rawprogram_nand_p4K_b256K.xml")
+        << "<?xml version=\"1.0\" ?>\n<data>\n" << rows << "</data>\n";
+    return (m_dir / "fw/rawprogram_nand_p4K_b256K.xml").wstring();
+  }
+  static std::string Read(const std::string& path) {
+    std::string content;
+    qm::ReadFile(path, &content);
+    return content;
+  }
+
+  fs::path m_oldDir, m_dir;
+  std::vector<std::wstring> m_boxes;
+};
+
+const char* kThreeRows =
+    "  <program PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"efs2.mbn\" label=\"efs2\" "
+    "last_sector=\"99\" num_partition_sectors=\"100\" physical_partition_number=\"0\" start_sector=\"0\"/>\n"
+    "  <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"\" label=\"fsg\" num_partition_sectors=\"20\" "
+    "physical_partition_number=\"0\" start_sector=\"100\"/>\n"
+    "  <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"modem.ubi\" label=\"modem\" start_sector=\"120\"/>\n";
+
+TEST_F(NvXmlTest, ReadAndWriteListsNameEachDumpBySerialNumberAndLabel) {
+  CUpdateEngine engine;
+  engine.m_csNvReserve[0] = L"efs2";
+  engine.m_csNvReserve[1] = L"fsg";
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), (m_dir / "fw").wstring(), L"8640"), 1);
+
+  const std::string rows =
+      " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" label=\"efs2\" "
+      "last_sector=\"99\" num_partition_sectors=\"100\" physical_partition_number=\"0\" start_sector=\"0\" />\n";
+  const std::string fsg =
+      " SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_fsg_nvbak.zvak\" label=\"fsg\" "
+      "num_partition_sectors=\"20\" physical_partition_number=\"0\" start_sector=\"100\" />\n";
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n";
+  EXPECT_EQ(Read("Zorvane_NVBak_Read.xml"), head + "    <read" + rows + "    <read" + fsg + "</data>\n");
+  EXPECT_EQ(Read("Zorvane_NVBak_Write.xml"), head + "    <program" + rows + "    <program" + fsg + "</data>\n");
+  EXPECT_TRUE(fs::is_directory("ZVAK"));
+  EXPECT_EQ(g_nEraseMode, 1);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(NvXmlTest, EmptySerialNumberNamesDumpsByTickCount) {
+  CUpdateEngine engine;
+  engine.m_csNvReserve[0] = L"efs2";
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), L"", L""), 1);
+  EXPECT_TRUE(std::regex_search(Read("Zorvane_NVBak_Read.xml"),
+                                std::regex("filename=\"ZVAK/Time-?[0-9]+_efs2_nvbak.zvak\"")));
+}
+
+TEST_F(NvXmlTest, RowChoiceFollowsLabelThenFilenameAndLaterRowsWin) {
+  CUpdateEngine engine;
+  engine.m_csNvReserve[0] = L"efs2";
+  engine.m_csNvReserve[2] = L"nvdata";
+  engine.m_csNvReadFile = L"MyRead";
+  const std::string rows =
+      "  <erase label=\"efs2_backup\" filename=\"a.bin\" start_sector=\"1\"/>\n"
+      "  <program Label=\"efs2\" FILENAME=\"b.bin\" start_sector=\"2\" other=\"x\"/>\n"
+      "  <anything label=\"cache\" filename=\"nvdata.img\"/>\n";
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(rows), L"", L"SN1"), 1);
+  EXPECT_EQ(g_nEraseMode, 2);
+  EXPECT_EQ(Read("MyRead.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
+            "    <read filename=\"ZVAK/SN1_efs2_nvbak.zvak\" label=\"efs2\" start_sector=\"2\" />\n"
+            "    <read filename=\"ZVAK/SN1_nvdata_nvbak.zvak\" label=\"nvdata\" />\n"
+            "</data>\n");
+  EXPECT_EQ(engine.m_partitions[2].filename, L"nvdata.img");
+  EXPECT_EQ(engine.m_partitions[1].used, 0);
+}
+
+TEST_F(NvXmlTest, NoMatchingRowWritesEmptyLists) {
+  CUpdateEngine engine;
+  engine.m_csNvReserve[0] = L"absent";
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), L"", L"1"), 1);
+  EXPECT_EQ(Read("Zorvane_NVBak_Write.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data />\n");
+}
+
+TEST_F(NvXmlTest, UnusableListsAreRefusedWithTheirMessage) {
+  struct Case { const char* name; std::string content; bool create; std::wstring box; };
+  const Case cases[] = {
+      {"missing", "", false, L"Can't find flash xml file: "},
+      {"not xml", "<data><program", true, L"Can't load xml file: "},
+      {"no rows", "<?xml version=\"1.0\" ?>\n<data/>\n", true, L"Can't find xml file root-element !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_boxes.clear();
+    fs::path list = m_dir / "fw" / (std::string(c.name) + ".xml");
+    if (c.create) std::ofstream(list) << c.content;
+    CUpdateEngine engine;
+    engine.m_csNvReserve[0] = L"efs2";
+    EXPECT_EQ(engine.GenerateReadWriteXML(list.wstring(), L"", L"1"), -1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind(c.box, 0), 0u);
+    EXPECT_FALSE(fs::exists("Zorvane_NVBak_Read.xml"));
+  }
+}
+
+TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
+  std::wstring list = WriteList(kThreeRows);
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"/bak/8640_fsg_nvbak.zvak", L""), 1);
+  EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
+            "    <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"/bak/8640_fsg_nvbak.zvak\" label=\"fsg\" "
+            "num_partition_sectors=\"20\" physical_partition_number=\"0\" start_sector=\"100\" />\n</data>\n");
+
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"/bak/1_nothing_nvbak.zvak", L""), 1);
+  EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
+            "    <program filename=\"/bak/1_nothing_nvbak.zvak\" />\n</data>\n");
+}
+
+TEST_F(NvXmlTest, RestoreRefusesDumpsWithoutLabel) {
+  std::wstring list = WriteList(kThreeRows);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/bak/efs2.zvak", L""), -1);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/b_x/a__b.zvak", L""), -1);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"", L""), -1);
+  ASSERT_EQ(m_boxes.size(), 3u);
+  EXPECT_EQ(m_boxes[0], L"The zvak file miss nv label information, Please check it!!!");
+  EXPECT_EQ(m_boxes[1], L"The zvak file miss nv label information, Please check it!!!");
+  EXPECT_EQ(m_boxes[2], L"The zvak file information is empty!!!");
+  EXPECT_EQ(DumpLabel(L"/b_x/8640_efs2_nvbak.zvak"), L"efs2");
+}
+
+}  // namespace
