@@ -1,0 +1,14 @@
+#include "app/QuenmarkApp.h"
+
+#include "app/CommandLine.h"
+#include "app/QuenmarkDlg.h"
+#include "engine/EngineWorkflows.h"
+#include "platform/core/SingleInstance.h"
+
+int CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments) {
+  // Held for the life of the process.
+  if (!qm::AcquireInstanceLock(kInstanceLockName)) return EXIT_ALREADY_RUNNING;
+  RegisterEngineWorkflows();
+  CQuenmarkDlg dialog(qm::console::JoinArguments(arguments));
+  return dialog.DoModal();
+}

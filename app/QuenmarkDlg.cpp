@@ -1,0 +1,212 @@
+#include "app/QuenmarkDlg.h"
+
+#include "app/CommandLine.h"
+#include "app/ConsoleChecks.h"
+#include "app/ConsoleText.h"
+#include "app/ConsoleWorkflows.h"
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/PortDiscovery.h"
+#include "device/SharedTypes.h"
+#include "engine/FotaWorkflow.h"
+#include "platform/devices/Devices.h"
+#include "settings/ConfigUpdater.h"
+
+#include <cstdio>
+
+namespace {
+
+WindowedFrontEnd g_windowedFrontEnd = nullptr;
+
+void Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+bool IsBlank(const std::wstring& text) {
+  return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
+// Friendly-name texts that mark a module port in the console's list, tested in order.
+const wchar_t* const kModulePortMarks[] = {L"QDLoader", L"AT", L"USB Diagnostics", L"USB Modem"};
+
+bool NamesModulePort(const std::wstring& name) {
+  for (const wchar_t* mark : kModulePortMarks) {
+    if (name.find(mark) != std::wstring::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetWindowedFrontEnd(WindowedFrontEnd frontEnd) { g_windowedFrontEnd = frontEnd; }
+
+CQuenmarkDlg::CQuenmarkDlg(std::wstring cmdLine) : m_strCmdLine(std::move(cmdLine)) {}
+
+CQuenmarkDlg::~CQuenmarkDlg() {
+  if (m_portWatcher) m_portWatcher->Stop();
+}
+
+int CQuenmarkDlg::DoModal() {
+  // Ports that arrive while the program runs are recorded for the reboot waits,
+  // in the windowed front end and during a console run alike.
+  m_portWatcher = std::make_unique<qm::PortArrivalWatcher>(
+      [this](const std::wstring& portName) { OnPortArrival(portName); });
+  int status;
+  if (!IsBlank(m_strCmdLine)) {
+    m_bConsole = 1;
+    status = RunConsoleMode();
+    PumpUntilClosed();
+  } else if (g_windowedFrontEnd) {
+    m_bConsole = 0;
+    status = g_windowedFrontEnd(*this);
+  } else {
+    std::fputs("The window is not available yet in this build: start the program with options "
+               "(for example -h) to use the console.\n", stderr);
+    status = EXIT_REFUSED;
+  }
+  m_portWatcher->Stop();
+  return status;
+}
+
+LRESULT CQuenmarkDlg::HandleMessage(UINT msg, WPARAM, LPARAM) {
+  if (msg == UM_HIDE_DIALOG) {
+    m_bHidden = true;
+  } else if (msg == WM_CLOSE) {
+    m_bClosed = true;
+  }
+  return 0;
+}
+
+void CQuenmarkDlg::PumpUntilClosed() {
+  while (!m_bClosed) {
+    if (PumpPendingMessages() == 0) WaitMessageRealMs(10);
+  }
+}
+
+void CQuenmarkDlg::OnPortArrival(const std::wstring& portName) {
+  ComThread_Process::GetInstance()->AddArrivedPort(portName);
+}
+
+int CQuenmarkDlg::RunConsoleMode() {
+  CConfigUpdater::GetInstance()->LoadSettings();
+  PostMessage(this, UM_HIDE_DIALOG, 0, 0);
+  // Progress lines show at once also when the output goes through a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  m_bConsole = 0;
+  m_dwCmdLineThreadId = GetCurrentThreadId();
+  int status = ParseAndRun(m_strCmdLine);
+  std::fflush(stdout);
+  PostMessage(this, WM_CLOSE, 0, 0);
+  return status;
+}
+
+int CQuenmarkDlg::ParseAndRun(std::wstring cmdLine) {
+  const qm::console::ConsoleOptions options = qm::console::ParseOptions(cmdLine);
+  m_strMode = options.mode;
+  m_strFile = options.file;
+  m_strPort = options.port;
+
+  if (options.help) {
+    Print(qm::console::UsageText());
+    return EXIT_DONE;
+  }
+  if (options.exit) return EXIT_DONE;
+  if (options.scan) {
+    Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
+    ListModulePorts();
+    Print(qm::console::ClosingRule());
+    return EXIT_DONE;
+  }
+  if (!options.fileGiven) {
+    Print(qm::console::ShortHelp());
+    return EXIT_REFUSED;
+  }
+
+  Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
+  ListModulePorts();
+  Print(qm::console::ClosingRule());
+  Print(qm::console::Separator() + "[Info]---->: Prepare get current plat information...\n");
+
+  int platform = PLAT_NONE;
+  DetectPlatformOfDevicesCmdLine(&platform);
+  if (platform == PLAT_QUALCOMM) {
+    Print("[Info]---->: Current plat is: QualComm! \n");
+  } else if (platform == PLAT_MTK) {
+    Print("[Info]---->: Current plat is: MTK! \n");
+  } else {
+    Print("[Info]---->: Please check module is or not!!! \n");
+    return EXIT_REFUSED;
+  }
+  return RunUpdate(platform);
+}
+
+int CQuenmarkDlg::RunUpdate(int platform) {
+  Print(qm::console::Separator());
+  const int mode = qm::console::LeadingNumber(m_strMode);
+  if (qm::console::CheckParams(mode, m_strFile, platform) == -1) return EXIT_REFUSED;
+  if (platform == PLAT_QUALCOMM && m_strPort.empty()) {
+    Print(qm::console::Separator() + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n");
+    return EXIT_REFUSED;
+  }
+  qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolSscom);
+  if (platform == PLAT_QUALCOMM && mode != 3) {
+    qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolQpstServer);
+  }
+
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  if (mode == 3) {
+    link->m_nFotaComNumber = qm::console::LeadingNumber(m_strPort);
+    if (SetFotaFilePath(link, WideToAnsi(m_strFile)) == -1) {
+      Print(std::string("[Error]---->: ") + kFotaPathTooLongText + " \n");
+      return EXIT_REFUSED;
+    }
+    if (platform != PLAT_QUALCOMM) {
+      Print("[Info]---->: Foat update only use in Qualcomm platform!!! \n");
+      return EXIT_REFUSED;
+    }
+    g_portType = PortTypeFromText(FindPortName(m_strPort));
+    bool done = qm::console::RunFotaUpdate(link, PLAT_QUALCOMM, m_dwCmdLineThreadId, m_hCmdLineThread);
+    return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
+  }
+
+  g_eraseAll = mode == 2 ? 1 : 0;
+  g_backupNv = 1;
+  const std::wstring portName = FindPortName(m_strPort);
+  g_portType = PortTypeFromText(portName);
+  link->m_csPortName = portName;
+  link->m_csFwFile = m_strFile;
+  bool done = qm::console::RunWholePackageUpdate(link, platform, m_dwCmdLineThreadId, portName,
+                                                 m_strFile, m_hCmdLineThread);
+  return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
+}
+
+void CQuenmarkDlg::ListModulePorts() {
+  m_astrPorts.clear();
+  CConfigUpdater* settings = CConfigUpdater::GetInstance();
+  for (const qm::DeviceInfo& device : qm::ListPresentDevices()) {
+    if (!settings->IsSupportedDevice(device.instanceId)) continue;
+    const std::wstring& name = device.friendlyName;
+    if (name.empty() || !NamesModulePort(name)) continue;
+    std::wstring entry;
+    if (name.find(L"(COM") != std::wstring::npos) {
+      entry = name;
+    } else if (name.find(L"USB Modem") != std::wstring::npos && !device.portName.empty()) {
+      entry = name + L" (" + device.portName + L")";
+    } else {
+      continue;
+    }
+    m_astrPorts.push_back(entry);
+    Print("   |_" + WideToAnsi(entry) + ". \n");
+  }
+}
+
+std::wstring CQuenmarkDlg::FindPortName(const std::wstring& text) const {
+  if (text.empty()) return m_astrPorts.empty() ? std::wstring() : m_astrPorts.front();
+  // The COM number must match exactly: -p=27 is COM27, never COM127.
+  const int wanted = qm::console::LeadingNumber(text);
+  for (const std::wstring& entry : m_astrPorts) {
+    if (wanted > 0 && ComNumberFromName(entry) == wanted) return entry;
+  }
+  return std::wstring();
+}

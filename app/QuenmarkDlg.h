@@ -1,0 +1,69 @@
+// The host dialog: chooses the front end by the command line, runs the console mode,
+// and records the serial ports that arrive while the program runs.
+#pragma once
+#include "platform/core/Window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm { class PortArrivalWatcher; }
+
+// Posted by the console mode at its start: the dialog hides itself.
+constexpr UINT UM_HIDE_DIALOG = WM_USER + 0x65;
+
+// Exit status of the program: scripts tell a failed flash from a good one by it.
+enum ExitStatus {
+  EXIT_DONE = 0,           // help, exit, scan, or an update that succeeded
+  EXIT_UPDATE_FAILED = 1,  // the update ran and failed
+  EXIT_REFUSED = 2,        // the command was refused (incomplete or invalid options, no module...)
+  EXIT_ALREADY_RUNNING = 3,// another instance runs
+};
+
+class CQuenmarkDlg : public qm::Window {
+public:
+  explicit CQuenmarkDlg(std::wstring cmdLine);
+  ~CQuenmarkDlg() override;
+
+  // Runs the dialog: the console command, or the windowed front end when the command
+  // line is blank. Returns the exit status.
+  int DoModal();
+
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  // A serial port arrived ("COM7"): appended to the serial link's arrived-port list.
+  void OnPortArrival(const std::wstring& portName);
+
+  // Console mode (all on the calling thread).
+  int RunConsoleMode();
+  int ParseAndRun(std::wstring cmdLine);
+  void ListModulePorts();
+  // The listed port whose COM number is the number in `text`; the first listed port for
+  // an empty text; "" when none matches.
+  std::wstring FindPortName(const std::wstring& text) const;
+
+  bool IsHidden() const { return m_bHidden; }
+  bool IsClosed() const { return m_bClosed; }
+
+  std::wstring m_strCmdLine;
+  std::wstring m_strPort;
+  std::wstring m_strMode = L"1";
+  std::wstring m_strFile;
+  std::vector<std::wstring> m_astrPorts;
+  int m_bConsole = 0;
+  DWORD m_dwCmdLineThreadId = 0;
+  void* m_hCmdLineThread = nullptr;  // always null: the console runs on the dialog's thread
+
+private:
+  int RunUpdate(int platform);
+  void PumpUntilClosed();
+
+  bool m_bHidden = false;
+  bool m_bClosed = false;
+  std::unique_ptr<qm::PortArrivalWatcher> m_portWatcher;
+};
+
+// The windowed front end, provided by the ui library when it is built: runs the main
+// window inside the host dialog until it closes and returns the exit status.
+using WindowedFrontEnd = int (*)(CQuenmarkDlg& host);
+void SetWindowedFrontEnd(WindowedFrontEnd frontEnd);

@@ -1,0 +1,104 @@
+#include "app/QuenmarkDlg.h"
+
+#include "app/ConsoleText.h"
+#include "platform/core/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// A device root without any device, so that no module is found.
+class EmptyDeviceRoot {
+public:
+  EmptyDeviceRoot() {
+    m_dir = std::filesystem::temp_directory_path() / ("qm_dlg_root_" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir / "dev");
+    setenv("QUENMARK_DEVICE_ROOT", m_dir.c_str(), 1);
+  }
+  ~EmptyDeviceRoot() {
+    unsetenv("QUENMARK_DEVICE_ROOT");
+    std::filesystem::remove_all(m_dir);
+  }
+
+private:
+  std::filesystem::path m_dir;
+};
+
+struct ConsoleRun {
+  int status;
+  std::string printed;
+};
+
+ConsoleRun ParseAndRun(const std::wstring& line) {
+  CQuenmarkDlg dialog(line);
+  testing::internal::CaptureStdout();
+  int status = dialog.ParseAndRun(line);
+  return {status, testing::internal::GetCapturedStdout()};
+}
+
+}  // namespace
+
+TEST(FindPortName, MatchesTheComNumberExactly) {
+  CQuenmarkDlg dialog(L"-s");
+  dialog.m_astrPorts = {L"USB AT Port [ttyUSB126] (COM127)", L"USB Modem [ttyUSB26] (COM27)",
+                        L"USB AT Port [ttyUSB26] (COM27)"};
+  EXPECT_EQ(dialog.FindPortName(L"27"), L"USB Modem [ttyUSB26] (COM27)");
+  EXPECT_EQ(dialog.FindPortName(L"127"), L"USB AT Port [ttyUSB126] (COM127)");
+  EXPECT_EQ(dialog.FindPortName(L"27 "), L"USB Modem [ttyUSB26] (COM27)");
+  EXPECT_EQ(dialog.FindPortName(L"2"), L"");
+  EXPECT_EQ(dialog.FindPortName(L"COM27"), L"");
+  // No port option: the first listed port.
+  EXPECT_EQ(dialog.FindPortName(L""), L"USB AT Port [ttyUSB126] (COM127)");
+  dialog.m_astrPorts.clear();
+  EXPECT_EQ(dialog.FindPortName(L""), L"");
+}
+
+TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
+  EmptyDeviceRoot root;
+  qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+  const std::string scanHead = qm::console::Separator() + "[Info]---->: Current local COM devices are:\n";
+  struct Case {
+    const wchar_t* line;
+    int status;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {L"-h -s -f=/fw/prog.mbn", EXIT_DONE, qm::console::UsageText()},
+      {L"--help", EXIT_DONE, qm::console::UsageText()},
+      {L"-e -s", EXIT_DONE, ""},
+      {L"-s", EXIT_DONE, scanHead + qm::console::ClosingRule()},
+      {L"word", EXIT_REFUSED, qm::console::ShortHelp()},
+      {L"-p=3 -m=1", EXIT_REFUSED, qm::console::ShortHelp()},
+      // A path holding "-e" is a file: the run goes on and finds no module.
+      {L"-f=/data/fw-eu/prog_firehose_nand.mbn -p=5", EXIT_REFUSED,
+       scanHead + qm::console::ClosingRule() + qm::console::Separator() +
+           "[Info]---->: Prepare get current plat information...\n"
+           "[Info]---->: Please check module is or not!!! \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    ConsoleRun run = ParseAndRun(c.line);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.printed, c.printed);
+  }
+  qm::SetMessageBoxHandler({});
+}
+
+TEST(DoModal, BlankCommandLineWithoutWindowIsRefused) {
+  CQuenmarkDlg dialog(L"  ");
+  EXPECT_EQ(dialog.DoModal(), EXIT_REFUSED);
+  EXPECT_FALSE(dialog.IsClosed());
+}
+
+TEST(DoModal, ConsoleRunHidesAndClosesTheDialog) {
+  EmptyDeviceRoot root;
+  CQuenmarkDlg dialog(L"-e");
+  EXPECT_EQ(dialog.DoModal(), EXIT_DONE);
+  EXPECT_TRUE(dialog.IsHidden());
+  EXPECT_TRUE(dialog.IsClosed());
+  EXPECT_EQ(dialog.m_dwCmdLineThreadId, GetCurrentThreadId());
+}
