@@ -1,0 +1,270 @@
+// The stand-in loaders against modsim's download mode: each step changes the module's
+// flash state as it should, and each failure shows as a line holding "FAIL".
+#include "platform/core/Paths.h"
+#include "platform/core/Process.h"
+#include "platform/diag/DiagFrames.h"
+#include "support/Modsim.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+  std::string output;
+  int exitCode = -1;
+  bool Failed() const { return output.find("FAIL") != std::string::npos; }
+};
+
+std::string FixtureDir() { return std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware/"; }
+
+std::string FileText(const std::string& path) {
+  std::string text;
+  return qm::ReadFile(path, &text) ? text : "<missing>";
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Waits (real time) until the module has come up in normal mode `times` times in all.
+bool WaitForNormalMode(const Modsim& sim, std::size_t times) {
+  for (int waited = 0; waited < 20000; waited += 20) {
+    if (Count(sim.Journal(), "ports up: normal mode") >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+ToolRun RunTool(const std::string& tool, std::vector<std::string> args, const std::string& workDir = "") {
+  args.insert(args.begin(), Modsim::BinDir() + tool);
+  ToolRun run;
+  auto process = qm::Process::Start(args, workDir);
+  if (!process) return run;
+  char buffer[2048];
+  while (std::size_t n = process->Read(buffer, sizeof buffer)) run.output.append(buffer, n);
+  run.exitCode = process->Wait();
+  return run;
+}
+
+// A module in download mode, a working folder, and the loaders' common arguments.
+class DownloadMode {
+public:
+  explicit DownloadMode(std::vector<std::string> modsimArgs = {}) : sim(std::move(modsimArgs)) {
+    char dir[] = "/tmp/qm-loaders-XXXXXX";
+    work = ::mkdtemp(dir) ? std::string(dir) + "/" : "";
+    qm::MakeDirs(work + "ZVAK");
+  }
+  ~DownloadMode() {
+    if (!work.empty()) std::filesystem::remove_all(work);
+  }
+
+  // Writes the DIAG download-switch frame to the Diagnostics port, as the engine does.
+  bool Enter() {
+    const int fd = ::open((sim.Root() + "dev/ttyUSB0").c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
+    const bool written = ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    ::close(fd);
+    return written && sim.WaitForJournal("ports up: download mode");
+  }
+
+  std::string Port() const { return "/dev/ttyUSB0"; }  // found under the device root
+  std::string Partition(const std::string& label) const { return FileText(sim.StateDir() + "partitions/" + label + ".bin"); }
+
+  ToolRun Sahara(bool longForm = false) {
+    const std::string programmer = "13:" + FixtureDir() + "prog_firehose_nand.mbn";
+    if (longForm) return RunTool("ProtocolServer.exe", {"-v", "1", "-p", Port(), "-s", programmer, "-c", "1", "-x"});
+    return RunTool("ProtocolServer.exe", {"-p", Port(), "-s", programmer});
+  }
+  ToolRun SendXml(const std::string& xml, const std::string& searchPath) {
+    return RunTool("BinLoader.exe",
+                   {"--port=" + Port(), "--sendxml=" + xml, "--search_path=" + searchPath, "--noprompt",
+                    "--showpercentagecomplete", "--zlpawarehost=1", "--memoryname=nand"},
+                   work);
+  }
+  ToolRun BinLoader(const std::string& action) {
+    return RunTool("BinLoader.exe", {"--port=" + Port(), action, "--noprompt", "--zlpawarehost=1", "--memoryname=nand"}, work);
+  }
+  // An NV read or write list as the engine generates it, in the working folder.
+  void WriteNvXml(const std::string& name, const std::string& element) {
+    qm::WriteFile(work + name,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
+                  "    <" + element + " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" "
+                  "label=\"efs2\" last_sector=\"111\" num_partition_sectors=\"32\" physical_partition_number=\"0\" start_sector=\"80\" />\n"
+                  "    <" + element + " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_fsg_nvbak.zvak\" "
+                  "label=\"fsg\" last_sector=\"127\" num_partition_sectors=\"16\" physical_partition_number=\"0\" start_sector=\"112\" />\n"
+                  "</data>\n");
+  }
+
+  Modsim sim;
+  std::string work;
+};
+
+TEST(LoadersStandins, WholeSequenceChangesTheFlashStepByStep) {
+  DownloadMode dl;
+  ASSERT_TRUE(dl.sim.Ready());
+  const std::string efs2 = dl.Partition("efs2");
+  const std::string fsg = dl.Partition("fsg");
+  ASSERT_EQ(efs2.size(), 4096u);
+  ASSERT_TRUE(dl.Enter());
+
+  ToolRun run = dl.Sahara();
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(dl.sim.Journal().find("sahara short handshake, programmer prog_firehose_nand.mbn"), std::string::npos);
+
+  dl.WriteNvXml("Zorvane_NVBak_Read.xml", "read");
+  run = dl.SendXml("Zorvane_NVBak_Read.xml", FixtureDir());
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(FileText(dl.work + "ZVAK/8640_efs2_nvbak.zvak"), efs2);
+  EXPECT_EQ(FileText(dl.work + "ZVAK/8640_fsg_nvbak.zvak"), fsg);
+
+  run = dl.SendXml(FixtureDir() + "FHLoaderErase.xml", FixtureDir());
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(dl.Partition("efs2"), "<missing>");
+  EXPECT_EQ(FileText(dl.sim.StateDir() + "nv/550.bin"), "<missing>");
+
+  run = dl.SendXml("rawprogram_nand_p4k_b256k.xml", FixtureDir());
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_NE(run.output.find("33.33%"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("100.00%"), std::string::npos) << run.output;
+  EXPECT_EQ(dl.Partition("sbl"), FileText(FixtureDir() + "sbl1.mbn"));
+  EXPECT_EQ(dl.Partition("modem"), FileText(FixtureDir() + "NON-HLOS.ubi"));
+  EXPECT_EQ(dl.Partition("system"), FileText(FixtureDir() + "system.img"));
+  EXPECT_EQ(dl.Partition("efs2"), "<missing>");  // rows without a file are skipped
+
+  run = dl.SendXml("patch_p4k_b256k.xml", FixtureDir());
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(FileText(dl.sim.StateDir() + "patches.txt"), "2 16 4 256\n");
+
+  dl.WriteNvXml("Zorvane_NVBak_Write.xml", "program");
+  run = dl.SendXml("Zorvane_NVBak_Write.xml", FixtureDir());
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(dl.Partition("efs2"), efs2);
+  EXPECT_EQ(dl.Partition("fsg"), fsg);
+
+  run = dl.BinLoader("--setactivepartition=0");
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(FileText(dl.sim.StateDir() + "active_partition"), "0\n");
+
+  run = dl.BinLoader("--reset");
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(WaitForNormalMode(dl.sim, 2));
+  EXPECT_NE(dl.sim.Journal().find("qdloader: reset"), std::string::npos);
+}
+
+TEST(LoadersStandins, LongHandshakeAndSaharaReset) {
+  DownloadMode dl;
+  ASSERT_TRUE(dl.Enter());
+  ToolRun run = dl.Sahara(true);
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_NE(dl.sim.Journal().find("sahara long handshake"), std::string::npos);
+  run = RunTool("ProtocolServer.exe", {"-p", dl.Port(), "-k"});
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_NE(dl.sim.Journal().find("qdloader: sahara reset"), std::string::npos);
+  EXPECT_TRUE(WaitForNormalMode(dl.sim, 2));
+}
+
+TEST(LoadersStandins, EachNamedStepFailsOnRequest) {
+  // Runs the steps in order and checks that the step named by the fault is the first to fail.
+  const std::vector<std::string> steps = {"sahara", "read", "erase", "program", "patch", "write", "setactive", "reset"};
+  for (const std::string& failing : steps) {
+    SCOPED_TRACE(failing);
+    DownloadMode dl({"--fault", "loader-fail:" + failing});
+    ASSERT_TRUE(dl.Enter());
+    dl.WriteNvXml("Zorvane_NVBak_Read.xml", "read");
+    dl.WriteNvXml("Zorvane_NVBak_Write.xml", "program");
+    std::vector<std::pair<std::string, std::function<ToolRun()>>> sequence = {
+        {"sahara", [&] { return dl.Sahara(); }},
+        {"read", [&] { return dl.SendXml("Zorvane_NVBak_Read.xml", FixtureDir()); }},
+        {"erase", [&] { return dl.SendXml(FixtureDir() + "FHLoaderErase.xml", FixtureDir()); }},
+        {"program", [&] { return dl.SendXml("rawprogram_nand_p4k_b256k.xml", FixtureDir()); }},
+        {"patch", [&] { return dl.SendXml("patch_p4k_b256k.xml", FixtureDir()); }},
+        {"write", [&] { return dl.SendXml("Zorvane_NVBak_Write.xml", FixtureDir()); }},
+        {"setactive", [&] { return dl.BinLoader("--setactivepartition=0"); }},
+        {"reset", [&] { return dl.BinLoader("--reset"); }},
+    };
+    for (auto& [step, action] : sequence) {
+      const ToolRun run = action();
+      if (step == failing) {
+        EXPECT_TRUE(run.Failed()) << run.output;
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find("loader-fail:" + failing), std::string::npos) << run.output;
+        break;
+      }
+      EXPECT_FALSE(run.Failed()) << step << ": " << run.output;
+    }
+  }
+}
+
+TEST(LoadersStandins, BadInputsFailWithoutCrashing) {
+  DownloadMode dl;
+  ASSERT_TRUE(dl.Enter());
+  struct Case {
+    const char* name;
+    std::function<ToolRun()> run;
+  };
+  const Case cases[] = {
+      {"Firehose before the programmer is loaded", [&] { return dl.SendXml("rawprogram_nand_p4k_b256k.xml", FixtureDir()); }},
+      {"missing programmer", [&] { return RunTool("ProtocolServer.exe", {"-p", dl.Port(), "-s", "13:/nonexistent/prog.mbn"}); }},
+      {"programmer that is no ELF image",
+       [&] { return RunTool("ProtocolServer.exe", {"-p", dl.Port(), "-s", "13:" + FixtureDir() + "modem_ver.txt"}); }},
+      {"port that does not exist", [&] { return RunTool("ProtocolServer.exe", {"-p", "/dev/ttyUSB9", "-s", "13:" + FixtureDir() + "prog_firehose_nand.mbn"}); }},
+      {"unknown option", [&] { return RunTool("BinLoader.exe", {"--port=" + dl.Port(), "--reset", "--force"}); }},
+      {"missing XML list", [&] { return dl.SendXml("rawprogram_nand_missing.xml", FixtureDir()); }},
+      {"empty XML name", [&] { return dl.SendXml("", FixtureDir()); }},
+      {"unreadable XML list", [&] { return dl.SendXml(FixtureDir() + "sbl1.mbn", FixtureDir()); }},
+      {"flash XML missing", [&] { return RunTool("MTK_Flash_Tool/ThinModemFlashTool.exe", {"-b", "-c", "download", "-t", "auto", "-f", "/nonexistent/flash.xml"}); }},
+      {"no MediaTek module", [&] { return RunTool("MTK_Flash_Tool/ThinModemFlashTool.exe", {"-b", "-c", "download", "-t", "auto", "-f", FixtureDir() + "mtk/flash.xml"}); }},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = c.run();
+    EXPECT_TRUE(run.Failed()) << c.name << ": " << run.output;
+    EXPECT_EQ(run.exitCode, 1) << c.name;  // an orderly end, not a crash
+  }
+  // A program row whose image is missing: nothing is written.
+  qm::WriteFile(dl.work + "broken.xml",
+                "<data><program filename=\"nothere.img\" label=\"system\" start_sector=\"0\" "
+                "num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>");
+  ASSERT_FALSE(dl.Sahara().Failed());
+  const ToolRun run = dl.SendXml("broken.xml", FixtureDir());
+  EXPECT_TRUE(run.Failed()) << run.output;
+  EXPECT_EQ(dl.Partition("system"), "<missing>");
+}
+
+TEST(LoadersStandins, MediaTekDownloadAndFormatDownload) {
+  for (bool format : {false, true}) {
+    SCOPED_TRACE(format ? "format-download" : "download");
+    Modsim sim({"--family", "mediatek"});
+    ASSERT_TRUE(sim.Ready());
+    ASSERT_NE(FileText(sim.StateDir() + "partitions/efs2.bin"), "<missing>");
+    const ToolRun run = RunTool("MTK_Flash_Tool/ThinModemFlashTool.exe",
+                                {"-b", "-c", format ? "format-download" : "download", "-t", "auto", "-f",
+                                 FixtureDir() + "mtk/flash.xml"});
+    EXPECT_FALSE(run.Failed()) << run.output;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(FileText(sim.StateDir() + "partitions/preloader.bin"), FileText(FixtureDir() + "mtk/preloader.bin"));
+    EXPECT_EQ(FileText(sim.StateDir() + "partitions/lk.bin"), FileText(FixtureDir() + "mtk/lk.img"));
+    EXPECT_EQ(FileText(sim.StateDir() + "partitions/system.bin"), FileText(FixtureDir() + "mtk/system.img"));
+    // Formatting wipes what the package does not bring.
+    EXPECT_EQ(FileText(sim.StateDir() + "partitions/efs2.bin") == "<missing>", format);
+    EXPECT_TRUE(WaitForNormalMode(sim, 2));
+    EXPECT_NE(sim.Journal().find("mtk: download done, rebooting"), std::string::npos);
+  }
+  Modsim failing({"--family", "mediatek", "--fault", "loader-fail:mtk"});
+  const ToolRun run = RunTool("MTK_Flash_Tool/ThinModemFlashTool.exe",
+                              {"-b", "-c", "download", "-t", "auto", "-f", FixtureDir() + "mtk/flash.xml"});
+  EXPECT_TRUE(run.Failed()) << run.output;
+  EXPECT_EQ(FileText(failing.StateDir() + "partitions/system.bin"), "<missing>");
+}
+
+}  // namespace
