@@ -92,8 +92,12 @@ private:
       Reply(OK_REPLY);
     } else if (!syscmd.empty() && command == syscmd + "=\"SYS_REBOOT EDL\"") {
       Reply(OK_REPLY);
-      m_module.Journal("reboot to download mode");
-      m_module.Reboot(Mode::Download);
+      if (m_module.HasFault("no-qdloader")) {
+        m_module.Journal("download switch ignored (no-qdloader)");
+      } else {
+        m_module.Journal("reboot to download mode");
+        m_module.Reboot(Mode::Download);
+      }
     } else {
       Reply(ERROR_REPLY);
     }
