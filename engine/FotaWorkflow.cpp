@@ -218,7 +218,8 @@ private:
       return false;
     }
     m_report.AfterReboot();
-    return Config().variant == FotaVariant::V575 ? VerifyWithRetries(newCom) : VerifyOnce(newCom);
+    int verified = Config().variant == FotaVariant::V575 ? VerifyWithRetries(newCom) : VerifyOnce(newCom);
+    return verified == 1;
   }
 
  public:

@@ -1,0 +1,169 @@
+// Shared by the FOTA end-to-end tests: runs the FOTA workflow against modsim (GUI form
+// through StartWorkflow and a recording window, console form on the test thread) and
+// gathers what it reported.
+#pragma once
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/SharedTypes.h"
+#include "engine/FotaProtocol.h"
+#include "engine/FotaWorkflow.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+#include "settings/ConfigUpdater.h"
+#include "tests/e2e/support/Modsim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fota_e2e {
+
+constexpr int kAtPortCom = 3;
+constexpr double kClockSpeed = 25;
+const std::string kVersionBefore = "QM100_FW_V01.00.00";
+const std::string kVersionAfter = "QM100_FW_V02.00.00";
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string RandomPackage(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string data(size, '\0');
+  for (auto& c : data) c = static_cast<char>(rng() & 0xFF);
+  return data;
+}
+
+inline int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The progress the workflow must post for a package of `packets` packets.
+inline std::vector<int> ExpectedProgress(int packets) {
+  std::vector<int> progress;
+  for (int i = 1; i <= packets; ++i) progress.push_back(i * 80 / packets);
+  int last = progress.empty() ? 0 : progress.back();
+  progress.push_back(last + 1);
+  progress.push_back(last + 2);
+  progress.push_back(100);
+  return progress;
+}
+
+struct Outcome {
+  std::vector<std::string> statusTexts;
+  std::vector<int> progress;
+  int succeeded = 0;
+  int failed = 0;
+  bool slotCleared = false;
+
+  bool Said(const std::string& text) const {
+    for (const auto& t : statusTexts)
+      if (t == text) return true;
+    return false;
+  }
+  // Index of the first status text equal to `text`, or -1.
+  int IndexOf(const std::string& text) const {
+    for (std::size_t i = 0; i < statusTexts.size(); ++i)
+      if (statusTexts[i] == text) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+class FotaE2e : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ComThread_Process::RegisterWorkflow(MODE_FOAT, &FoatUpdate);
+    LoadSettings(Modsim::BinDir() + "ATSettings.ini");
+    g_portType = PORT_TYPE_AT;
+    qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+    m_dir = std::filesystem::temp_directory_path() / ("qm-fota-e2e-" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override {
+    link->StopPortArrivalWatch();
+    link->m_Port.ClosePort();
+    qm::SetMessageBoxHandler({});
+    std::filesystem::remove_all(m_dir);
+  }
+
+  // Port arrivals under the device root of the modsim now running.
+  void WatchArrivals() {
+    link->StopPortArrivalWatch();
+    link->StartPortArrivalWatch();
+  }
+
+  void LoadSettings(const std::string& path) { CConfigUpdater::GetInstance()->Load(AnsiToWide(path)); }
+
+  // A copy of the example settings whose module name selects the "575" variant.
+  std::string Settings575() {
+    std::string text = ReadFileBytes(Modsim::BinDir() + "ATSettings.ini");
+    std::size_t at = text.find("MODULE=Common");
+    text.replace(at, std::string("MODULE=Common").size(), "MODULE=EC575GL");
+    std::string path = (m_dir / "ATSettings575.ini").string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::string WritePackage(const std::string& bytes, const std::string& name = "update_diff.zip") {
+    std::string path = (m_dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // The module applies the package for longer than the host's restart countdown, as a
+  // real one does, so its ports are seen vanishing.
+  static std::vector<std::string> ModsimArgs(std::vector<std::string> extra,
+                                             const std::string& newVersion = kVersionAfter) {
+    std::vector<std::string> args = {"--version", kVersionBefore, "--new-version", newVersion, "--reboot-ms", "15000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // The GUI form: started as mode 2 for a recording window, run to its end.
+  Outcome RunGui(const std::string& package, int com = kAtPortCom) {
+    window.Clear();
+    link->m_nFotaComNumber = com;
+    EXPECT_EQ(SetFotaFilePath(link, package), 1);
+    WatchArrivals();
+    link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, MODE_FOAT);
+    EXPECT_NE(link->Slot(MODE_FOAT).hThread, 0u) << "the run did not start";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (link->Slot(MODE_FOAT).hThread != 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The result is posted just before the slot is cleared: let the window take it.
+    for (int i = 0; i < 100 && window.RecordsOf(UM_UPDATE_SUCCEEDED).empty() &&
+                    window.RecordsOf(UM_UPDATE_FAILED).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Outcome out;
+    out.slotCleared = link->Slot(MODE_FOAT).hThread == 0 && link->Slot(MODE_FOAT).hwnd == nullptr;
+    for (const auto& r : window.Records()) {
+      if (r.message == UM_STATUS_TEXT) out.statusTexts.push_back(r.text);
+      if (r.message == UM_PROGRESS) out.progress.push_back(static_cast<int>(r.wParam));
+      if (r.message == UM_UPDATE_SUCCEEDED) ++out.succeeded;
+      if (r.message == UM_UPDATE_FAILED) ++out.failed;
+    }
+    return out;
+  }
+
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  qm::RecordingWindow window{&WorkflowMessageText};
+  std::filesystem::path m_dir;
+};
+
+}  // namespace fota_e2e

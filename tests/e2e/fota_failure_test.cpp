@@ -1,0 +1,105 @@
+// FOTA runs that meet a refusing, unchanged or silent module: the retry ladder, the
+// failure tail with exactly one UM_UPDATE_FAILED, and a slot that is free afterwards.
+#include "tests/e2e/fota_e2e.h"
+
+using namespace fota_e2e;
+
+namespace {
+
+const char* const kLadderTexts[] = {
+    "[Foat Info]---> Step 7-1: Send first delta fail! Disconnect COM port to retry!!!",
+    "[Foat Info]---> Step 7-2: Please wait 3(s)...",
+    "[Foat Info]---> Step 7-2: Please wait 2(s)...",
+    "[Foat Info]---> Step 7-2: Please wait 1(s)...",
+    "[Foat Info]---> Step 7-3: Prepare to re-connect COM port!!!",
+    "[Foat Info]---> Step 7-4: Check module is or not ready...",
+    "[Foat Info]---> Step 7-5: Get and check delta informations, times(2)......",
+};
+const std::string kDeltaDone = "[Foat Info]---> Step 7-N: Get and check delta informations success...";
+
+}  // namespace
+
+TEST_F(FotaE2e, RefusedFirstDeltaStartSucceedsAfterTheReconnect) {
+  Modsim sim(ModsimArgs({"--fault", "fota-refuse-delta:1"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  std::string package = RandomPackage(5000, 6);
+  Outcome out = RunGui(WritePackage(package));
+
+  EXPECT_EQ(out.succeeded, 1);
+  EXPECT_EQ(out.failed, 0);
+  int previous = -1;
+  for (const char* text : kLadderTexts) {
+    int at = out.IndexOf(text);
+    EXPECT_GT(at, previous) << text;
+    previous = at;
+  }
+  EXPECT_GT(out.IndexOf(kDeltaDone), previous);
+  EXPECT_EQ(out.IndexOf("[Foat Info]---> Step 7-6: Re-Check delta informations fail, try again, times(3)......"), -1);
+  EXPECT_EQ(out.progress, ExpectedProgress(1));
+  EXPECT_EQ(ReadFileBytes(sim.StateDir() + "fota-package.bin"), package);
+}
+
+TEST_F(FotaE2e, ThreeRefusedDeltaStartsEndInTheFailureTail) {
+  Modsim sim(ModsimArgs({"--fault", "fota-refuse-delta:3"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  Outcome out = RunGui(WritePackage(RandomPackage(5000, 7)));
+
+  EXPECT_EQ(out.succeeded, 0);
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_TRUE(out.slotCleared);
+  EXPECT_TRUE(out.Said("[Foat Info]---> Step 7-6: Re-Check delta informations fail, try again, times(3)......"));
+  EXPECT_TRUE(out.Said("[Foat Info]---> Step 7-6: Re-Check delta informations fail, try times(3), fail times(3)......"));
+  EXPECT_FALSE(out.Said(kDeltaDone));
+  EXPECT_EQ(Count(sim.Journal(), "(fault fota-refuse-delta)"), 3);
+  EXPECT_EQ(sim.Journal().find("rebooting to version"), std::string::npos);
+}
+
+TEST_F(FotaE2e, FailuresAfterTheTransferPostOneFailure) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string said;      // a status text the run must have posted
+    std::string notSaid;   // and one it must not have reached
+  } rows[] = {
+      {"version differs only in letter case", ModsimArgs({}, "qm100_fw_v01.00.00"),
+       "Before=[QM100_FW_V01.00.00], After=[qm100_fw_v01.00.00]", ""},
+      {"module refuses the MD5", ModsimArgs({"--fault", "fota-bad-md5"}), "[Foat Info]---> Step 6: Get MD5 checksum...",
+       "[Foat Info]---> Step 7: Prepare to get and check delta informations, wait 5(s)..."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Modsim sim(row.args, kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    Outcome out = RunGui(WritePackage(RandomPackage(1000, 8)));
+    EXPECT_EQ(out.succeeded, 0);
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_TRUE(out.slotCleared);
+    EXPECT_TRUE(out.Said(row.said));
+    if (!row.notSaid.empty()) EXPECT_FALSE(out.Said(row.notSaid));
+    EXPECT_TRUE(std::find(out.progress.begin(), out.progress.end(), 100) == out.progress.end());
+  }
+}
+
+TEST_F(FotaE2e, SilentModuleFailsAtStepTwoAndTheNextRunCanStart) {
+  Modsim sim(ModsimArgs({"--fault", "silent"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  std::string package = WritePackage(RandomPackage(1000, 9));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Outcome out = RunGui(package);
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(out.succeeded, 0);
+    EXPECT_TRUE(out.slotCleared);
+    EXPECT_EQ(out.statusTexts.back(), "[Foat Info]---> Step 2: Check module is or not ready...");
+    EXPECT_TRUE(out.progress.empty());
+  }
+  EXPECT_EQ(sim.Journal().find("fota announce"), std::string::npos);
+}
+
+TEST(FotaPath, PathThatDoesNotFitIsRefusedNotCut) {
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  EXPECT_EQ(SetFotaFilePath(link, "/tmp/" + std::string(506, 'a')), 1);  // 511 bytes
+  EXPECT_EQ(std::string(link->m_szFotaFile).size(), 511u);
+  EXPECT_EQ(SetFotaFilePath(link, "/tmp/" + std::string(507, 'a')), -1);  // 512 bytes
+  EXPECT_STREQ(link->m_szFotaFile, "");
+}
