@@ -5,6 +5,7 @@
 #include "device/SharedTypes.h"
 #include "engine/FotaProtocol.h"
 #include "engine/FotaReporter.h"
+#include "engine/FotaTransfer.h"
 #include "platform/core/Clock.h"
 
 #include <cstdio>
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr DWORD kReplyLimitMs = 15000;
-constexpr DWORD kMd5ReplyLimitMs = 60000;
-constexpr DWORD kPause575PacketMs = 200;
-constexpr DWORD kPauseAfterPacketsMs = 200;
 constexpr DWORD kSecondMs = 1000;
 constexpr DWORD kPauseBeforeDeltaMs = 3000;
 constexpr int kReadyLimit = 15;
@@ -58,7 +56,7 @@ public:
 private:
   FotaConfig Config() const { return CurrentFotaConfig(); }  // read afresh for every command
 
-  // Steps 3 to 6: version before, file facts, announce, packets, MD5 check.
+  // Steps 3 to 6: version before, file facts, then the transfer.
   bool Transfer() {
     m_report.Say(FotaText::Step3);
     m_report.GetVersion(&m_versionBefore);
@@ -69,83 +67,7 @@ private:
 
     m_report.Say(FotaText::BeforeAnnounce);
     m_file = std::fopen(m_fileName.c_str(), "rb");
-    FotaBuffer announce;
-    if (Get_AT_total_len_checksum(Config(), m_report.BuilderLog(), m_facts.checksum, m_facts.size, &announce) < 0 ||
-        m_link->SendExpect(m_port, kReplyLimitMs, announce.data, announce.length, "OK") != 1) {
-      m_report.Say(FotaText::AnnounceFail);
-      return false;
-    }
-    m_report.Say(FotaText::AfterAnnounce);
-
-    const int packetCount = FotaPacketCount(m_facts.size, variant);
-    std::int32_t sent = 0;
-    int index = 0;
-    while (sent < m_facts.size) {
-      FotaConfig cfg = Config();
-      std::int32_t packetSize = FotaPacketBytes(cfg.variant);
-      FotaPacket packet;
-      if (Get_AT_send_one_packege(cfg, m_report.BuilderLog(), m_file, m_facts.size, index, &sent, &packetSize,
-                                  &packet) == -1)
-        return false;
-      if (!SendPacket(cfg.variant, packet, index)) return false;
-      ++index;
-      m_lastProgress = index * 80 / packetCount;
-      m_report.PacketProgress(m_lastProgress, index, packetCount);
-      if (cfg.variant == FotaVariant::V575) Sleep(kPause575PacketMs);
-    }
-    Sleep(kPauseAfterPacketsMs);
-
-    m_report.Say(FotaText::Step6);
-    FotaConfig cfg = Config();
-    FotaBuffer check;
-    if (Get_AT_MD5SUM(cfg, m_report.BuilderLog(), m_facts.md5, &check) < 0) {
-      m_report.Say(FotaText::Md5Fail);
-      return false;
-    }
-    int result = cfg.variant == FotaVariant::V575
-                     ? m_link->SendExpectPrompt(m_port, kMd5ReplyLimitMs, check.data, check.length, "OK")
-                     : m_link->SendExpect(m_port, kMd5ReplyLimitMs, check.data, check.length, "OK");
-    if (result != 1) {
-      m_report.Say(FotaText::Md5Fail);
-      return false;
-    }
-    m_report.StepProgress(++m_lastProgress);
-    return true;
-  }
-
-  // The exchanges of one packet; the send operations free each buffer.
-  bool SendPacket(FotaVariant variant, FotaPacket& p, int index) {
-    if (variant == FotaVariant::V575) {
-      delete[] p.endMark.data;  // the "575" packets have no end mark
-      int r = index == 0 ? m_link->SendExpectPrompt(m_port, kReplyLimitMs, p.command.data, p.command.length, ">")
-                         : m_link->SendExpectLine(m_port, p.command.data, p.command.length);
-      if (r != 1) {
-        delete[] p.data.data;
-        m_report.Say(FotaText::PacketCommandFail575);
-        return false;
-      }
-      if (m_link->SendPackage(m_port, p.data.data, p.data.length, index) != 1) {
-        m_report.Say(FotaText::PacketDataFail575);
-        return false;
-      }
-      return true;
-    }
-    if (m_link->SendExpect(m_port, kReplyLimitMs, p.command.data, p.command.length, ">") != 1) {
-      delete[] p.data.data;
-      delete[] p.endMark.data;
-      m_report.Say(FotaText::PacketCommandFail);
-      return false;
-    }
-    if (m_link->SendExpect(m_port, kReplyLimitMs, p.data.data, p.data.length, nullptr) != 1) {
-      delete[] p.endMark.data;
-      m_report.Say(FotaText::PacketDataFail);
-      return false;
-    }
-    if (m_link->SendExpect(m_port, kReplyLimitMs, p.endMark.data, p.endMark.length, "OK") != 1) {
-      m_report.Say(FotaText::EndMarkFail);
-      return false;
-    }
-    return true;
+    return SendFotaPackage(m_link, m_report, m_file, m_facts, &m_lastProgress);
   }
 
   int SendDelta() {
