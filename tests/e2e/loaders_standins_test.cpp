@@ -67,14 +67,15 @@ public:
   }
 
   // Writes the DIAG download-switch frame to the Diagnostics port, as the engine does.
-  bool Enter() {
+  bool SendSwitchFrame() {
     const int fd = ::open((sim.Root() + "dev/ttyUSB0").c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) return false;
     const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
     const bool written = ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
     ::close(fd);
-    return written && sim.WaitForJournal("ports up: download mode");
+    return written;
   }
+  bool Enter() { return SendSwitchFrame() && sim.WaitForJournal("ports up: download mode"); }
 
   std::string Port() const { return "/dev/ttyUSB0"; }  // found under the device root
   std::string Partition(const std::string& label) const { return FileText(sim.StateDir() + "partitions/" + label + ".bin"); }
@@ -239,6 +240,21 @@ TEST(LoadersStandins, BadInputsFailWithoutCrashing) {
   const ToolRun run = dl.SendXml("broken.xml", FixtureDir());
   EXPECT_TRUE(run.Failed()) << run.output;
   EXPECT_EQ(dl.Partition("system"), "<missing>");
+}
+
+TEST(LoadersStandins, NoQdloaderKeepsTheModuleInNormalMode) {
+  DownloadMode dl({"--fault", "no-qdloader"});
+  ASSERT_TRUE(dl.sim.Ready());
+  ASSERT_TRUE(dl.SendSwitchFrame());
+  EXPECT_TRUE(dl.sim.WaitForJournal("diag: download switch ignored (no-qdloader)"));
+  // The AT switch as the engine sends it.
+  const int fd = ::open((dl.sim.Root() + "dev/ttyUSB2").c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const std::string command = "at+qsyscmd=\"sys_reboot edl\"\r\n";
+  EXPECT_EQ(::write(fd, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+  EXPECT_TRUE(dl.sim.WaitForJournal("AT download switch ignored (no-qdloader)"));
+  ::close(fd);
+  EXPECT_EQ(dl.sim.Journal().find("ports up: download mode"), std::string::npos);
 }
 
 TEST(LoadersStandins, MediaTekDownloadAndFormatDownload) {

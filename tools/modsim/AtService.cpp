@@ -93,7 +93,7 @@ private:
     } else if (!syscmd.empty() && command == syscmd + "=\"SYS_REBOOT EDL\"") {
       Reply(OK_REPLY);
       if (m_module.HasFault("no-qdloader")) {
-        m_module.Journal("download switch ignored (no-qdloader)");
+        m_module.Journal("AT download switch ignored (no-qdloader)");
       } else {
         m_module.Journal("reboot to download mode");
         m_module.Reboot(Mode::Download);
