@@ -68,21 +68,23 @@ RecordingWindow::RecordingWindow(TakeText takeText)
   auto state = m_thread;
   StartThread(
       [state, takeText = std::move(takeText)] {
-        Impl window(takeText);
         {
-          std::lock_guard<std::mutex> lock(state->mutex);
-          state->window = &window;
-        }
-        state->cv.notify_all();
-        for (;;) {
+          Impl window(takeText);
           {
             std::lock_guard<std::mutex> lock(state->mutex);
-            if (state->stop) break;
+            state->window = &window;
           }
-          WaitMessageRealMs(20);
+          state->cv.notify_all();
+          for (;;) {
+            {
+              std::lock_guard<std::mutex> lock(state->mutex);
+              if (state->stop) break;
+            }
+            WaitMessageRealMs(20);
+            PumpPendingMessages();
+          }
           PumpPendingMessages();
-        }
-        PumpPendingMessages();
+        }  // the window is unregistered before the owner hears that it ended
         std::lock_guard<std::mutex> lock(state->mutex);
         state->window = nullptr;
         state->ended = true;
