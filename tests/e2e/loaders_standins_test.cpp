@@ -163,15 +163,22 @@ TEST(LoadersStandins, WholeSequenceChangesTheFlashStepByStep) {
   EXPECT_NE(dl.sim.Journal().find("qdloader: reset"), std::string::npos);
 }
 
-TEST(LoadersStandins, LongHandshakeAndSaharaReset) {
+TEST(LoadersStandins, SaharaResetThenLongHandshakeAndShortReset) {
+  // The Sahara reset sequence: reset the Sahara state, load the programmer again, restart.
   DownloadMode dl;
   ASSERT_TRUE(dl.Enter());
-  ToolRun run = dl.Sahara(true);
-  EXPECT_FALSE(run.Failed()) << run.output;
-  EXPECT_NE(dl.sim.Journal().find("sahara long handshake"), std::string::npos);
-  run = RunTool("ProtocolServer.exe", {"-p", dl.Port(), "-k"});
+  ASSERT_FALSE(dl.Sahara().Failed());
+  ToolRun run = RunTool("ProtocolServer.exe", {"-p", dl.Port(), "-k"});
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_NE(dl.sim.Journal().find("qdloader: sahara reset"), std::string::npos);
+  // The programmer is gone until the next handshake.
+  run = dl.BinLoader("--setactivepartition=0");
+  EXPECT_TRUE(run.Failed()) << run.output;
+  run = dl.Sahara(true);
+  EXPECT_FALSE(run.Failed()) << run.output;
+  EXPECT_NE(dl.sim.Journal().find("sahara long handshake"), std::string::npos);
+  run = RunTool("BinLoader.exe", {"--port=" + dl.Port(), "--reset", "--noprompt"});
+  EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_TRUE(WaitForNormalMode(dl.sim, 2));
 }
 

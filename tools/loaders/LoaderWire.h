@@ -8,7 +8,7 @@
 //
 // Verbs (the module's side is tools/modsim/QdloaderService.cpp):
 //   SAHARA long|short NAME     payload: the programmer image; loads the programmer
-//   SAHARA-RESET               resets the module from its Sahara state
+//   SAHARA-RESET               starts the Sahara state over (the programmer is unloaded)
 //   CONFIGURE MEMORY           opens a Firehose session (needs the programmer loaded)
 //   PROGRAM LABEL START SECTORS SECTOR_BYTES   payload: the image
 //   READ LABEL                 reply payload: the partition's bytes

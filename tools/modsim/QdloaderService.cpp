@@ -35,9 +35,10 @@ private:
     if (verb == "SAHARA" && argc == 2) return Sahara(arg(0), arg(1), m.payload);
     if (verb == "SAHARA-RESET" && argc == 0) {
       if (LoaderStepFails(m_module, "sahara")) return Refuse("loader-fail:sahara");
+      // The Sahara state starts over: the programmer is gone, the port stays.
       m_module.Journal("qdloader: sahara reset");
       m_programmer = m_configured = false;
-      return ReplyThenReboot(m_module, m_port, BuildOk(), Mode::Normal);
+      return m_port.Write(BuildOk());
     }
     if (verb == "CONFIGURE" && argc == 1) return Configure(arg(0));
     if (!m_configured) return Refuse("no Firehose session (" + verb + " before CONFIGURE)");
