@@ -1,0 +1,660 @@
+#include "platform/dui/UIControls.h"
+
+#include "platform/dui/UIManager.h"
+#include "platform/dui/UIRender.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+namespace DuiLib {
+
+static int ToInt(LPCTSTR v) { return v ? static_cast<int>(std::wcstol(v, nullptr, 10)) : 0; }
+
+// ---------------- CLabelUI ----------------
+
+CLabelUI::CLabelUI() = default;
+LPCTSTR CLabelUI::GetClass() const { return L"LabelUI"; }
+LPVOID CLabelUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Label")) return this;
+  return CControlUI::GetInterface(pstrName);
+}
+
+void CLabelUI::SetTextStyle(UINT uStyle) {
+  m_uTextStyle = uStyle;
+  Invalidate();
+}
+void CLabelUI::SetTextColor(DWORD c) {
+  if (m_dwTextColor == c) return;
+  m_dwTextColor = c;
+  Invalidate();
+}
+void CLabelUI::SetDisabledTextColor(DWORD c) {
+  m_dwDisabledTextColor = c;
+  Invalidate();
+}
+void CLabelUI::SetFont(int index) {
+  m_iFont = index;
+  Invalidate();
+}
+void CLabelUI::SetTextPadding(RECT rc) {
+  m_rcTextPadding = rc;
+  Invalidate();
+}
+void CLabelUI::SetShowHtml(bool b) {
+  m_bShowHtml = b;
+  Invalidate();
+}
+void CLabelUI::SetAutoCalcWidth(bool b) {
+  m_bAutoCalcWidth = b;
+  NeedParentUpdate();
+}
+
+void CLabelUI::SetText(LPCTSTR pstrText) {
+  CDuiString text = pstrText ? pstrText : L"";
+  if (m_sText == text) return;
+  m_sText = text;
+  if (m_bAutoCalcWidth) NeedParentUpdate();
+  Invalidate();
+}
+
+SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
+  CDPI dpi;
+  if (m_pManager) dpi = *m_pManager->GetDPIObj();
+  if (m_bAutoCalcWidth) {
+    RECT rc{0, 0, szAvailable.cx, szAvailable.cy};
+    CRenderEngine::DrawText(nullptr, m_pManager, rc, m_sText.c_str(), m_dwTextColor, m_iFont,
+                            m_uTextStyle | DT_CALCRECT);
+    RECT pad = dpi.Scale(m_rcTextPadding);
+    m_cxyFixed.cx = MulDiv(rc.right - rc.left + pad.left + pad.right, 100, dpi.GetScale());
+  }
+  if (m_cxyFixed.cy == 0) {
+    SIZE text = CRenderEngine::GetTextSize(nullptr, m_pManager, L"Xg", m_iFont, m_uTextStyle);
+    return SIZE{dpi.Scale(m_cxyFixed.cx), text.cy + dpi.Scale(8)};
+  }
+  return CControlUI::EstimateSize(szAvailable);
+}
+
+void CLabelUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
+    m_bFocused = event.Type == UIEVENT_SETFOCUS;
+    return;
+  }
+  CControlUI::DoEvent(event);
+}
+
+void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"align")) {
+    CDuiString v = pstrValue;
+    if (v.find(L"left") != CDuiString::npos) {
+      m_uTextStyle &= ~(DT_CENTER | DT_RIGHT);
+      m_uTextStyle |= DT_LEFT;
+    }
+    if (v.find(L"center") != CDuiString::npos) {
+      m_uTextStyle &= ~(DT_LEFT | DT_RIGHT);
+      m_uTextStyle |= DT_CENTER;
+    }
+    if (v.find(L"right") != CDuiString::npos) {
+      m_uTextStyle &= ~(DT_LEFT | DT_CENTER);
+      m_uTextStyle |= DT_RIGHT;
+    }
+    if (v.find(L"top") != CDuiString::npos) {
+      m_uTextStyle &= ~(DT_BOTTOM | DT_VCENTER);
+      m_uTextStyle |= DT_TOP;
+    }
+    if (v.find(L"bottom") != CDuiString::npos) {
+      m_uTextStyle &= ~(DT_TOP | DT_VCENTER);
+      m_uTextStyle |= DT_BOTTOM;
+    }
+    Invalidate();
+  } else if (is(L"valign")) {
+    CDuiString v = pstrValue;
+    m_uTextStyle &= ~(DT_TOP | DT_VCENTER | DT_BOTTOM);
+    if (v.find(L"top") != CDuiString::npos) m_uTextStyle |= DT_TOP;
+    else if (v.find(L"bottom") != CDuiString::npos) m_uTextStyle |= DT_BOTTOM;
+    else m_uTextStyle |= DT_VCENTER;
+    Invalidate();
+  } else if (is(L"endellipsis")) {
+    if (ParseBool(pstrValue)) m_uTextStyle |= DT_END_ELLIPSIS;
+    else m_uTextStyle &= ~DT_END_ELLIPSIS;
+  } else if (is(L"wordbreak") || is(L"multiline")) {
+    if (ParseBool(pstrValue)) {
+      m_uTextStyle &= ~DT_SINGLELINE;
+      m_uTextStyle |= DT_WORDBREAK;
+    } else {
+      m_uTextStyle &= ~DT_WORDBREAK;
+      m_uTextStyle |= DT_SINGLELINE;
+    }
+  } else if (is(L"font")) {
+    SetFont(ToInt(pstrValue));
+  } else if (is(L"textcolor")) {
+    SetTextColor(ParseColor(pstrValue));
+  } else if (is(L"disabledtextcolor")) {
+    SetDisabledTextColor(ParseColor(pstrValue));
+  } else if (is(L"textpadding")) {
+    SetTextPadding(ParseRect(pstrValue));
+  } else if (is(L"showhtml")) {
+    SetShowHtml(ParseBool(pstrValue));
+  } else if (is(L"autocalcwidth")) {
+    SetAutoCalcWidth(ParseBool(pstrValue));
+  } else {
+    CControlUI::SetAttribute(pstrName, pstrValue);
+  }
+}
+
+void CLabelUI::PaintText(HDC hDC) {
+  if (m_dwTextColor == 0 && m_pManager) m_dwTextColor = m_pManager->GetDefaultFontColor();
+  if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+  if (m_sText.empty()) return;
+  RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
+  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor,
+                          m_iFont, m_uTextStyle);
+}
+
+// ---------------- CButtonUI ----------------
+
+CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
+LPCTSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
+LPVOID CButtonUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Button")) return this;
+  return CLabelUI::GetInterface(pstrName);
+}
+UINT CButtonUI::GetControlFlags() const {
+  return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0) | (IsEnabled() ? UIFLAG_SETCURSOR : 0);
+}
+
+bool CButtonUI::Activate() {
+  if (!CControlUI::Activate()) return false;
+  if (m_pManager) m_pManager->SendNotify(this, L"click");
+  return true;
+}
+
+void CButtonUI::SetEnabled(bool bEnable) {
+  CControlUI::SetEnabled(bEnable);
+  if (!IsEnabled()) m_uButtonState = 0;
+}
+
+void CButtonUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pParent) m_pParent->DoEvent(event);
+    else CLabelUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_SETFOCUS:
+    case UIEVENT_KILLFOCUS:
+      m_bFocused = event.Type == UIEVENT_SETFOCUS;
+      Invalidate();
+      return;
+    case UIEVENT_KEYDOWN:
+      if (IsKeyboardEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {
+        Activate();
+        return;
+      }
+      break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+      if (PtInRect(m_rcItem, event.ptMouse) && IsEnabled()) {
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSEMOVE:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        if (PtInRect(m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
+        else m_uButtonState &= ~UISTATE_PUSHED;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_BUTTONUP:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+        Invalidate();
+        if (PtInRect(m_rcItem, event.ptMouse)) Activate();
+      }
+      return;
+    case UIEVENT_MOUSEENTER:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      if (IsEnabled()) {
+        m_uButtonState &= ~UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_SETCURSOR:
+      if (m_pManager) m_pManager->SetCursor(IDC_HAND);
+      return;
+    default:
+      break;
+  }
+  CLabelUI::DoEvent(event);
+}
+
+void CButtonUI::SetNormalImage(LPCTSTR s) { m_sNormalImage = s ? s : L""; Invalidate(); }
+void CButtonUI::SetHotImage(LPCTSTR s) { m_sHotImage = s ? s : L""; Invalidate(); }
+void CButtonUI::SetPushedImage(LPCTSTR s) { m_sPushedImage = s ? s : L""; Invalidate(); }
+void CButtonUI::SetFocusedImage(LPCTSTR s) { m_sFocusedImage = s ? s : L""; Invalidate(); }
+void CButtonUI::SetDisabledImage(LPCTSTR s) { m_sDisabledImage = s ? s : L""; Invalidate(); }
+
+SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
+  if (m_cxyFixed.cy == 0 && !m_bAutoCalcWidth) {
+    SIZE text = CRenderEngine::GetTextSize(nullptr, m_pManager, L"Xg", m_iFont, m_uTextStyle);
+    CDPI dpi;
+    if (m_pManager) dpi = *m_pManager->GetDPIObj();
+    return SIZE{dpi.Scale(m_cxyFixed.cx), text.cy + dpi.Scale(8)};
+  }
+  return CLabelUI::EstimateSize(szAvailable);
+}
+
+void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"normalimage")) SetNormalImage(pstrValue);
+  else if (is(L"hotimage")) SetHotImage(pstrValue);
+  else if (is(L"pushedimage")) SetPushedImage(pstrValue);
+  else if (is(L"focusedimage")) SetFocusedImage(pstrValue);
+  else if (is(L"disabledimage")) SetDisabledImage(pstrValue);
+  else if (is(L"hotbkcolor")) SetHotBkColor(ParseColor(pstrValue));
+  else if (is(L"pushedbkcolor")) SetPushedBkColor(ParseColor(pstrValue));
+  else if (is(L"hottextcolor")) SetHotTextColor(ParseColor(pstrValue));
+  else if (is(L"pushedtextcolor")) SetPushedTextColor(ParseColor(pstrValue));
+  else if (is(L"focusedtextcolor")) SetFocusedTextColor(ParseColor(pstrValue));
+  else CLabelUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CButtonUI::PaintText(HDC hDC) {
+  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
+  else m_uButtonState &= ~UISTATE_FOCUSED;
+  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
+  else m_uButtonState &= ~UISTATE_DISABLED;
+  if (m_dwTextColor == 0 && m_pManager) m_dwTextColor = m_pManager->GetDefaultFontColor();
+  if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+  if (m_sText.empty()) return;
+  DWORD color = m_dwTextColor;
+  if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor) color = m_dwPushedTextColor;
+  else if ((m_uButtonState & UISTATE_HOT) && m_dwHotTextColor) color = m_dwHotTextColor;
+  else if ((m_uButtonState & UISTATE_FOCUSED) && m_dwFocusedTextColor) color = m_dwFocusedTextColor;
+  if (!IsEnabled()) color = m_dwDisabledTextColor;
+  RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
+  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
+}
+
+void CButtonUI::PaintStatusImage(HDC hDC) {
+  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
+  else m_uButtonState &= ~UISTATE_FOCUSED;
+  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
+  else m_uButtonState &= ~UISTATE_DISABLED;
+  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
+    if (DrawImage(hDC, m_sDisabledImage)) return;
+  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+    if (DrawImage(hDC, m_sPushedImage)) return;
+    if (m_dwPushedBkColor) {
+      CRenderEngine::DrawColor(hDC, m_rcItem, m_dwPushedBkColor);
+      return;
+    }
+    if (DrawImage(hDC, m_sHotImage)) return;
+  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+    if (DrawImage(hDC, m_sHotImage)) return;
+    if (m_dwHotBkColor) {
+      bool round = m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0;
+      if (round)
+        CRenderEngine::DrawRoundColor(hDC, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy, m_dwHotBkColor);
+      else
+        CRenderEngine::DrawColor(hDC, m_rcItem, m_dwHotBkColor);
+      return;
+    }
+  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
+    if (DrawImage(hDC, m_sFocusedImage)) return;
+  }
+  DrawImage(hDC, m_sNormalImage);
+}
+
+// ---------------- COptionUI ----------------
+
+COptionUI::~COptionUI() {
+  if (!m_sGroupName.empty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName.c_str(), this);
+}
+
+LPCTSTR COptionUI::GetClass() const { return L"OptionUI"; }
+LPVOID COptionUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Option")) return this;
+  return CButtonUI::GetInterface(pstrName);
+}
+
+void COptionUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+  CControlUI::SetManager(pManager, pParent, bInit);
+  if (bInit && !m_sGroupName.empty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName.c_str(), this);
+}
+
+void COptionUI::SetGroup(LPCTSTR pStrGroupName) {
+  CDuiString name = pStrGroupName ? pStrGroupName : L"";
+  if (name == m_sGroupName) return;
+  if (!m_sGroupName.empty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName.c_str(), this);
+  m_sGroupName = name;
+  if (!m_sGroupName.empty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName.c_str(), this);
+  bool sel = m_bSelected;
+  m_bSelected = !sel;
+  Selected(sel, false);
+}
+
+void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
+  if (m_bSelected == bSelected) return;
+  m_bSelected = bSelected;
+  if (m_bSelected) m_uButtonState |= UISTATE_SELECTED;
+  else m_uButtonState &= ~UISTATE_SELECTED;
+  if (m_pManager) {
+    if (!m_sGroupName.empty()) {
+      if (m_bSelected) {
+        if (auto* group = m_pManager->GetOptionGroup(m_sGroupName.c_str())) {
+          std::vector<CControlUI*> members = *group;
+          for (CControlUI* c : members) {
+            auto* o = static_cast<COptionUI*>(c->GetInterface(L"Option"));
+            if (o && o != this) o->Selected(false, bTriggerEvent);
+          }
+        }
+        if (bTriggerEvent) m_pManager->SendNotify(this, L"selectchanged", m_bSelected ? 1 : 0, 0);
+      }
+    } else if (bTriggerEvent) {
+      m_pManager->SendNotify(this, L"selectchanged", m_bSelected ? 1 : 0, 0);
+    }
+  }
+  Invalidate();
+}
+
+bool COptionUI::Activate() {
+  if (!CButtonUI::Activate()) return false;
+  if (!m_sGroupName.empty()) Selected(true);
+  else Selected(!m_bSelected);
+  return true;
+}
+
+void COptionUI::SetEnabled(bool bEnable) {
+  CControlUI::SetEnabled(bEnable);
+  if (!IsEnabled()) m_uButtonState = m_bSelected ? UISTATE_SELECTED : 0;
+}
+
+SIZE COptionUI::EstimateSize(SIZE szAvailable) { return CButtonUI::EstimateSize(szAvailable); }
+
+void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"group")) SetGroup(pstrValue);
+  else if (is(L"selected")) Selected(ParseBool(pstrValue));
+  else if (is(L"selectedimage")) SetSelectedImage(pstrValue);
+  else if (is(L"selectedhotimage")) m_sSelectedHotImage = pstrValue;
+  else if (is(L"selectedbkcolor")) SetSelectedBkColor(ParseColor(pstrValue));
+  else if (is(L"selectedtextcolor")) SetSelectedTextColor(ParseColor(pstrValue));
+  else if (is(L"foreimage")) SetForeImage(pstrValue);
+  else CButtonUI::SetAttribute(pstrName, pstrValue);
+}
+
+void COptionUI::PaintStatusImage(HDC hDC) {
+  if (m_bSelected) {
+    m_uButtonState |= UISTATE_SELECTED;
+    if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
+    bool drawn = false;
+    if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sSelectedHotImage.empty()) drawn = DrawImage(hDC, m_sSelectedHotImage);
+    if (!drawn && !m_sSelectedImage.empty()) drawn = DrawImage(hDC, m_sSelectedImage);
+    if (!drawn && m_dwSelectedBkColor != 0) {
+      CRenderEngine::DrawColor(hDC, m_rcItem, m_dwSelectedBkColor);
+      drawn = true;
+    }
+    if (!drawn) CButtonUI::PaintStatusImage(hDC);
+  } else {
+    m_uButtonState &= ~UISTATE_SELECTED;
+    CButtonUI::PaintStatusImage(hDC);
+  }
+  if (!m_sForeImage.empty()) DrawImage(hDC, m_sForeImage);
+}
+
+void COptionUI::PaintText(HDC hDC) {
+  if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabled()) {
+    DWORD old = m_dwTextColor;
+    DWORD oldHot = m_dwHotTextColor;
+    m_dwTextColor = m_dwSelectedTextColor;
+    m_dwHotTextColor = 0;
+    CButtonUI::PaintText(hDC);
+    m_dwTextColor = old;
+    m_dwHotTextColor = oldHot;
+    return;
+  }
+  CButtonUI::PaintText(hDC);
+}
+
+LPCTSTR CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
+LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"CheckBox")) return this;
+  return COptionUI::GetInterface(pstrName);
+}
+
+// ---------------- CProgressUI ----------------
+
+CProgressUI::CProgressUI() { m_uTextStyle = DT_SINGLELINE | DT_CENTER | DT_VCENTER; }
+LPCTSTR CProgressUI::GetClass() const { return L"ProgressUI"; }
+LPVOID CProgressUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Progress")) return this;
+  return CLabelUI::GetInterface(pstrName);
+}
+void CProgressUI::SetHorizontal(bool b) {
+  if (m_bHorizontal == b) return;
+  m_bHorizontal = b;
+  Invalidate();
+}
+void CProgressUI::SetMinValue(int n) {
+  m_nMin = n;
+  Invalidate();
+}
+void CProgressUI::SetMaxValue(int n) {
+  m_nMax = n;
+  Invalidate();
+}
+void CProgressUI::SetValue(int n) {
+  if (n == m_nValue) return;
+  m_nValue = n;
+  UpdateText();
+  Invalidate();
+}
+void CProgressUI::SetForeImage(LPCTSTR s) {
+  m_sForeImage = s ? s : L"";
+  Invalidate();
+}
+void CProgressUI::SetShowText(bool b) {
+  m_bShowText = b;
+  UpdateText();
+}
+void CProgressUI::UpdateText() {
+  if (m_bShowText) SetText(std::to_wstring(m_nValue).c_str());
+}
+
+void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"foreimage")) SetForeImage(pstrValue);
+  else if (is(L"forecolor")) SetForeColor(ParseColor(pstrValue));
+  else if (is(L"hor")) SetHorizontal(ParseBool(pstrValue));
+  else if (is(L"min")) SetMinValue(ToInt(pstrValue));
+  else if (is(L"max")) SetMaxValue(ToInt(pstrValue));
+  else if (is(L"value")) SetValue(ToInt(pstrValue));
+  else if (is(L"showtext")) SetShowText(ParseBool(pstrValue));
+  else CLabelUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CProgressUI::PaintStatusImage(HDC hDC) {
+  if (m_nMax <= m_nMin) m_nMax = m_nMin + 1;
+  int value = std::clamp(m_nValue, m_nMin, m_nMax);
+  RECT rc;
+  int w = m_rcItem.right - m_rcItem.left, h = m_rcItem.bottom - m_rcItem.top;
+  if (m_bHorizontal) {
+    rc = RECT{0, 0, static_cast<int>(static_cast<long long>(value - m_nMin) * w / (m_nMax - m_nMin)), h};
+  } else {
+    int top = h - static_cast<int>(static_cast<long long>(value - m_nMin) * h / (m_nMax - m_nMin));
+    rc = RECT{0, top, w, h};
+  }
+  if (IsRectEmpty(rc)) return;
+  RECT abs = rc;
+  OffsetRect(&abs, m_rcItem.left, m_rcItem.top);
+  if (m_dwForeColor != 0) {
+    bool round = m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0;
+    if (round) CRenderEngine::DrawRoundColor(hDC, abs, m_cxyBorderRound.cx, m_cxyBorderRound.cy, m_dwForeColor);
+    else CRenderEngine::DrawColor(hDC, abs, m_dwForeColor);
+  }
+  if (!m_sForeImage.empty()) {
+    // The image is drawn over the whole bar and clipped to the filled part.
+    RECT saved = m_rcPaint;
+    IntersectRect(&m_rcPaint, m_rcPaint, abs);
+    DrawImage(hDC, m_sForeImage);
+    m_rcPaint = saved;
+  }
+}
+
+// ---------------- CSliderUI ----------------
+
+CSliderUI::CSliderUI() {
+  m_uTextStyle = DT_SINGLELINE | DT_CENTER;
+  m_szThumb = SIZE{10, 10};
+}
+LPCTSTR CSliderUI::GetClass() const { return L"SliderUI"; }
+LPVOID CSliderUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Slider")) return this;
+  return CProgressUI::GetInterface(pstrName);
+}
+UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
+
+void CSliderUI::SetEnabled(bool bEnable) {
+  CControlUI::SetEnabled(bEnable);
+  if (!IsEnabled()) m_uButtonState = 0;
+}
+
+RECT CSliderUI::GetThumbRect() const {
+  CDPI dpi;
+  if (m_pManager) dpi = *m_pManager->GetDPIObj();
+  SIZE t = dpi.Scale(m_szThumb);
+  int range = std::max(1, m_nMax - m_nMin);
+  int value = std::clamp(m_nValue, m_nMin, m_nMax);
+  if (m_bHorizontal) {
+    int left = m_rcItem.left + (m_rcItem.right - m_rcItem.left - t.cx) * (value - m_nMin) / range;
+    int top = (m_rcItem.bottom + m_rcItem.top - t.cy) / 2;
+    return RECT{left, top, left + t.cx, top + t.cy};
+  }
+  int left = (m_rcItem.right + m_rcItem.left - t.cx) / 2;
+  int top = m_rcItem.bottom - t.cy - (m_rcItem.bottom - m_rcItem.top - t.cy) * (value - m_nMin) / range;
+  return RECT{left, top, left + t.cx, top + t.cy};
+}
+
+int CSliderUI::ValueFromPoint(POINT pt) const {
+  CDPI dpi;
+  if (m_pManager) dpi = *m_pManager->GetDPIObj();
+  SIZE t = dpi.Scale(m_szThumb);
+  if (m_bHorizontal) {
+    int h = t.cx / 2;
+    if (pt.x >= m_rcItem.right - h) return m_nMax;
+    if (pt.x <= m_rcItem.left + h) return m_nMin;
+    int track = std::max(1, m_rcItem.right - m_rcItem.left - t.cx);
+    return m_nMin + (m_nMax - m_nMin) * (pt.x - m_rcItem.left - h) / track;
+  }
+  int h = t.cy / 2;
+  if (pt.y >= m_rcItem.bottom - h) return m_nMin;
+  if (pt.y <= m_rcItem.top + h) return m_nMax;
+  int track = std::max(1, m_rcItem.bottom - m_rcItem.top - t.cy);
+  return m_nMin + (m_nMax - m_nMin) * (m_rcItem.bottom - h - pt.y) / track;
+}
+
+void CSliderUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pParent) m_pParent->DoEvent(event);
+    else CProgressUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_CAPTURED;
+        if (!PtInRect(GetThumbRect(), event.ptMouse)) {
+          m_nValue = ValueFromPoint(event.ptMouse);
+          UpdateText();
+        }
+        Invalidate();
+      }
+      return;
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_RBUTTONUP:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        m_uButtonState &= ~UISTATE_CAPTURED;
+        int v = ValueFromPoint(event.ptMouse);
+        if (v >= m_nMin && v <= m_nMax) {
+          m_nValue = v;
+          UpdateText();
+          if (m_pManager) m_pManager->SendNotify(this, L"valuechanged");
+        }
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSEMOVE:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        m_nValue = std::clamp(ValueFromPoint(event.ptMouse), m_nMin, m_nMax);
+        UpdateText();
+        if (m_bSendMove && m_pManager) m_pManager->SendNotify(this, L"movevaluechanged");
+        Invalidate();
+      } else {
+        UINT old = m_uButtonState;
+        if (IsEnabled() && PtInRect(GetThumbRect(), event.ptMouse)) m_uButtonState |= UISTATE_HOT;
+        else m_uButtonState &= ~UISTATE_HOT;
+        if (old != m_uButtonState) Invalidate();
+      }
+      return;
+    case UIEVENT_SCROLLWHEEL:
+      if (IsEnabled()) {
+        int v = std::clamp(m_nValue + (event.wParam == 1 ? -m_nStep : m_nStep), m_nMin, m_nMax);
+        if (v != m_nValue) {
+          m_nValue = v;
+          UpdateText();
+          if (m_pManager) m_pManager->SendNotify(this, L"valuechanged");
+          Invalidate();
+        }
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      m_uButtonState &= ~UISTATE_HOT;
+      Invalidate();
+      return;
+    case UIEVENT_MOUSEENTER:
+      return;
+    case UIEVENT_SETCURSOR:
+      if (m_pManager) m_pManager->SetCursor(IDC_HAND);
+      return;
+    default:
+      break;
+  }
+  CProgressUI::DoEvent(event);
+}
+
+void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"thumbimage")) m_sThumbImage = pstrValue;
+  else if (is(L"thumbhotimage")) m_sThumbHotImage = pstrValue;
+  else if (is(L"thumbpushedimage")) m_sThumbPushedImage = pstrValue;
+  else if (is(L"thumbdisabledimage")) m_sThumbDisabledImage = pstrValue;
+  else if (is(L"thumbcolor")) m_dwThumbColor = ParseColor(pstrValue);
+  else if (is(L"thumbsize")) SetThumbSize(ParseSize(pstrValue));
+  else if (is(L"step")) SetChangeStep(ToInt(pstrValue));
+  else if (is(L"sendmove")) SetCanSendMove(ParseBool(pstrValue));
+  else CProgressUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CSliderUI::PaintStatusImage(HDC hDC) {
+  CProgressUI::PaintStatusImage(hDC);
+  RECT thumb = GetThumbRect();
+  const CDuiString* img = &m_sThumbImage;
+  if (!IsEnabled() && !m_sThumbDisabledImage.empty()) img = &m_sThumbDisabledImage;
+  else if ((m_uButtonState & UISTATE_CAPTURED) && !m_sThumbPushedImage.empty()) img = &m_sThumbPushedImage;
+  else if ((m_uButtonState & UISTATE_HOT) && !m_sThumbHotImage.empty()) img = &m_sThumbHotImage;
+  if (!img->empty() && CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, img->c_str())) return;
+  CRenderEngine::DrawRoundColor(hDC, thumb, thumb.right - thumb.left, thumb.bottom - thumb.top, m_dwThumbColor);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,183 @@
+#include "platform/dui/UIDlgBuilder.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/dui/UIContainer.h"
+#include "platform/dui/UIControls.h"
+#include "platform/dui/UIEdit.h"
+#include "platform/dui/UIList.h"
+
+#include <tinyxml.h>
+
+#include <cwchar>
+
+namespace DuiLib {
+
+CControlUI* CDialogBuilder::CreateStockControl(LPCTSTR c) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(c, n); };
+  if (is(L"Control")) return new CControlUI;
+  if (is(L"Container")) return new CContainerUI;
+  if (is(L"VerticalLayout")) return new CVerticalLayoutUI;
+  if (is(L"HorizontalLayout")) return new CHorizontalLayoutUI;
+  if (is(L"TabLayout")) return new CTabLayoutUI;
+  if (is(L"Label") || is(L"Text")) return new CLabelUI;
+  if (is(L"Button")) return new CButtonUI;
+  if (is(L"Option")) return new COptionUI;
+  if (is(L"CheckBox")) return new CCheckBoxUI;
+  if (is(L"Edit")) return new CEditUI;
+  if (is(L"RichEdit")) return new CRichEditUI;
+  if (is(L"Progress")) return new CProgressUI;
+  if (is(L"Slider")) return new CSliderUI;
+  if (is(L"List")) return new CListUI;
+  if (is(L"ListHeader")) return new CListHeaderUI;
+  if (is(L"ListHeaderItem")) return new CListHeaderItemUI;
+  if (is(L"ListTextElement")) return new CListTextElementUI;
+  if (is(L"ListLabelElement")) return new CListLabelElementUI;
+  if (is(L"ScrollBar")) return new CScrollBarUI;
+  return nullptr;
+}
+
+namespace {
+
+CDuiString W(const char* s) { return qm::Utf8ToWide(s ? s : ""); }
+
+int IntAttr(const TiXmlElement* e, const char* name, int def) {
+  const char* v = e->Attribute(name);
+  return v ? std::atoi(v) : def;
+}
+
+bool BoolAttr(const TiXmlElement* e, const char* name) {
+  const char* v = e->Attribute(name);
+  return v && EqualsNoCase(W(v).c_str(), L"true");
+}
+
+void ParseWindow(const TiXmlElement* win, CPaintManagerUI* pm) {
+  if (!pm) return;
+  for (const TiXmlAttribute* a = win->FirstAttribute(); a; a = a->Next()) {
+    CDuiString name = W(a->Name()), value = W(a->Value());
+    auto is = [&](LPCTSTR n) { return EqualsNoCase(name.c_str(), n); };
+    if (is(L"size")) {
+      SIZE sz = ParseSize(value.c_str());
+      pm->SetInitSize(sz.cx, sz.cy);
+    } else if (is(L"sizebox")) {
+      pm->SetSizeBox(ParseRect(value.c_str()));
+    } else if (is(L"caption")) {
+      pm->SetCaptionRect(ParseRect(value.c_str()));
+    } else if (is(L"roundcorner")) {
+      SIZE sz = ParseSize(value.c_str());
+      pm->SetRoundCorner(sz.cx, sz.cy);
+    } else if (is(L"mininfo")) {
+      SIZE sz = ParseSize(value.c_str());
+      pm->SetMinInfo(sz.cx, sz.cy);
+    } else if (is(L"maxinfo")) {
+      SIZE sz = ParseSize(value.c_str());
+      pm->SetMaxInfo(sz.cx, sz.cy);
+    } else if (is(L"defaultfontcolor")) {
+      pm->SetDefaultFontColor(ParseColor(value.c_str()));
+    } else if (is(L"disabledfontcolor")) {
+      pm->SetDefaultDisabledColor(ParseColor(value.c_str()));
+    } else if (is(L"selectedcolor")) {
+      pm->SetDefaultSelectedBkColor(ParseColor(value.c_str()));
+    } else if (is(L"dpi")) {
+      pm->SetDPI(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
+    }
+  }
+  for (const TiXmlElement* e = win->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    CDuiString tag = W(e->Value());
+    if (EqualsNoCase(tag.c_str(), L"Font")) {
+      int id = IntAttr(e, "id", -1);
+      CDuiString face = W(e->Attribute("name"));
+      int size = IntAttr(e, "size", 12);
+      bool bold = BoolAttr(e, "bold"), underline = BoolAttr(e, "underline"), italic = BoolAttr(e, "italic");
+      if (id >= 0) pm->AddFont(id, face.c_str(), size, bold, underline, italic);
+      if (BoolAttr(e, "default")) pm->SetDefaultFont(face.c_str(), size, bold, underline, italic);
+    } else if (EqualsNoCase(tag.c_str(), L"Default")) {
+      CDuiString name = W(e->Attribute("name")), value = W(e->Attribute("value"));
+      if (!name.empty()) pm->AddDefaultAttributeList(name.c_str(), value.c_str());
+    }
+  }
+}
+
+bool IsSettingTag(const CDuiString& tag) {
+  static const LPCTSTR kTags[] = {L"Font", L"Default", L"Image", L"Include", L"Style"};
+  for (LPCTSTR t : kTags)
+    if (EqualsNoCase(tag.c_str(), t)) return true;
+  return false;
+}
+
+CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintManagerUI* pm,
+                  IDialogBuilderCallback* callback) {
+  CControlUI* first = nullptr;
+  IContainerUI* container = nullptr;
+  for (const TiXmlElement* node = parentNode->FirstChildElement(); node; node = node->NextSiblingElement()) {
+    CDuiString tag = W(node->Value());
+    if (IsSettingTag(tag)) continue;
+    CControlUI* control = CDialogBuilder::CreateStockControl(tag.c_str());
+    if (!control && callback) control = callback->CreateControl(tag.c_str());
+    if (!control) continue;
+    // Children first, then the control joins its parent, then its own attributes.
+    if (node->FirstChildElement()) Parse(node, control, pm, callback);
+    if (pParent) {
+      if (!container) container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
+      if (!container || !container->Add(control)) {
+        delete control;
+        continue;
+      }
+    }
+    if (pm) {
+      control->SetManager(pm, nullptr, false);
+      if (LPCTSTR defaults = pm->GetDefaultAttributeList(tag.c_str())) control->ApplyAttributeList(defaults);
+    }
+    for (const TiXmlAttribute* a = node->FirstAttribute(); a; a = a->Next())
+      control->SetAttribute(W(a->Name()).c_str(), W(a->Value()).c_str());
+    if (pm) control->SetManager(nullptr, nullptr, false);
+    if (!first) first = control;
+  }
+  return first;
+}
+
+}  // namespace
+
+CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback* pCallback,
+                                   CPaintManagerUI* pManager, CControlUI* pParent) {
+  m_sError.clear();
+  if (!xml || !*xml) {
+    m_sError = L"no skin given";
+    return nullptr;
+  }
+  TiXmlDocument doc;
+  CDuiString text = xml;
+  std::string content;
+  if (text[0] == L'<') {
+    content = qm::WideToUtf8(text);
+  } else {
+    CDuiString path = text;
+    for (auto& ch : path)
+      if (ch == L'\\') ch = L'/';
+    if (path[0] != L'/') path = CPaintManagerUI::GetResourcePath() + path;
+    if (!qm::ReadFile(qm::WideToUtf8(path), &content)) {
+      m_sError = L"cannot read " + path;
+      return nullptr;
+    }
+  }
+  doc.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (doc.Error()) {
+    m_sError = W(doc.ErrorDesc());
+    return nullptr;
+  }
+  const TiXmlElement* root = doc.RootElement();
+  if (!root) {
+    m_sError = L"empty skin";
+    return nullptr;
+  }
+  if (EqualsNoCase(W(root->Value()).c_str(), L"Window")) {
+    ParseWindow(root, pManager);
+    return Parse(root, pParent, pManager, pCallback);
+  }
+  // A skin fragment: the root element itself is the control.
+  TiXmlElement holder("Holder");
+  holder.InsertEndChild(*root);
+  return Parse(&holder, pParent, pManager, pCallback);
+}
+
+}  // namespace DuiLib

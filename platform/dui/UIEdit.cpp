@@ -1,0 +1,516 @@
+#include "platform/dui/UIEdit.h"
+
+#include "platform/dui/PaintContext.h"
+#include "platform/dui/QtHost.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <cwchar>
+
+namespace DuiLib {
+
+static QString StyleFor(DWORD bk, DWORD text) {
+  QString s = QStringLiteral("border: none;");
+  if (bk != 0xFFFFFFFF && bk != 0) s += QStringLiteral("background-color: %1;").arg(ToQColor(bk).name(QColor::HexArgb));
+  if (text != 0) s += QStringLiteral("color: %1;").arg(ToQColor(text | 0xFF000000u).name());
+  return s;
+}
+
+// ---------------- CEditUI ----------------
+
+// The native line edit of an edit while it is being edited; it closes itself when
+// it loses the keyboard focus.
+struct CEditNative : public QObject {
+  CEditUI* owner;
+  QPointer<QLineEdit> edit;
+  bool init = false;
+
+  explicit CEditNative(CEditUI* o, QWidget* parent) : owner(o) {
+    edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->installEventFilter(this);
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (!init || !owner) return;
+      owner->m_sText = FromQString(text);
+      if (CPaintManagerUI* pm = owner->GetManager()) pm->SendNotify(owner, L"textchanged");
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, this, [this] {
+      if (!owner) return;
+      if (CPaintManagerUI* pm = owner->GetManager()) pm->SendNotify(owner, L"return");
+    });
+  }
+  ~CEditNative() override {
+    if (edit) {
+      edit->removeEventFilter(this);
+      edit->hide();
+      edit->deleteLater();
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == edit && e->type() == QEvent::FocusOut) {
+      auto* f = static_cast<QFocusEvent*>(e);
+      if (f->reason() != Qt::PopupFocusReason && owner) {
+        CEditUI* o = owner;
+        QTimer::singleShot(0, edit, [o, self = QPointer<QObject>(this)] {
+          if (self && o->m_pNative == self) o->CloseNativeEdit();
+        });
+      }
+    }
+    return false;
+  }
+};
+
+CEditUI::CEditUI() {
+  SetTextPadding(RECT{4, 3, 4, 3});
+  SetBkColor(0xFFFFFFFF);
+}
+
+CEditUI::~CEditUI() {
+  if (m_pNative) {
+    m_pNative->owner = nullptr;
+    delete m_pNative;
+    m_pNative = nullptr;
+  }
+}
+
+LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
+LPVOID CEditUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"Edit")) return this;
+  return CLabelUI::GetInterface(pstrName);
+}
+UINT CEditUI::GetControlFlags() const {
+  if (!IsEnabled()) return CControlUI::GetControlFlags();
+  return UIFLAG_SETCURSOR | UIFLAG_TABSTOP;
+}
+
+void CEditUI::SetEnabled(bool bEnable) {
+  CControlUI::SetEnabled(bEnable);
+  if (!IsEnabled()) {
+    m_uButtonState = 0;
+    CloseNativeEdit();
+  }
+}
+
+void CEditUI::SetText(LPCTSTR pstrText) {
+  m_sText = pstrText ? pstrText : L"";
+  if (m_pNative && m_pNative->edit) {
+    int caret = m_pNative->edit->cursorPosition();
+    bool init = m_pNative->init;
+    m_pNative->init = false;
+    m_pNative->edit->setText(ToQString(m_sText));
+    m_pNative->init = init;
+    m_pNative->edit->setCursorPosition(std::min(caret, static_cast<int>(m_pNative->edit->text().size())));
+  }
+  Invalidate();
+}
+
+void CEditUI::SetMaxChar(UINT uMax) {
+  m_uMaxChar = uMax;
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setMaxLength(static_cast<int>(uMax));
+}
+
+void CEditUI::SetReadOnly(bool b) {
+  if (m_bReadOnly == b) return;
+  m_bReadOnly = b;
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setReadOnly(b);
+  Invalidate();
+}
+
+void CEditUI::SetPasswordMode(bool b) {
+  if (m_bPasswordMode == b) return;
+  m_bPasswordMode = b;
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setEchoMode(b ? QLineEdit::Password : QLineEdit::Normal);
+  Invalidate();
+}
+
+void CEditUI::SetPasswordChar(TCHAR c) {
+  if (m_cPasswordChar == c) return;
+  m_cPasswordChar = c;
+  Invalidate();
+}
+
+void CEditUI::SetNumberOnly(bool b) { m_bNumberOnly = b; }
+
+void CEditUI::SetSel(long nStartChar, long nEndChar) {
+  if (!m_pNative || !m_pNative->edit) return;
+  QLineEdit* e = m_pNative->edit;
+  int len = static_cast<int>(e->text().size());
+  int end = nEndChar < 0 ? len : std::min<int>(static_cast<int>(nEndChar), len);
+  int start = std::clamp<int>(static_cast<int>(nStartChar), 0, end);
+  e->setSelection(start, end - start);
+}
+
+RECT CEditUI::NativeRect() const {
+  RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
+  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  // Clipped by the ancestors, so a scrolled-away edit does not show its native box.
+  for (CControlUI* p = GetParent(); p; p = p->GetParent()) {
+    if (!p->IsVisible()) return RECT{};
+    RECT clip;
+    if (!IntersectRect(&clip, rc, p->GetClientPos())) return RECT{};
+    rc = clip;
+  }
+  return rc;
+}
+
+void CEditUI::OpenNativeEdit() {
+  if (m_pNative || !m_pManager) return;
+  QWidget* host = WidgetOf(m_pManager);
+  if (!host) return;
+  m_pNative = new CEditNative(this, host);
+  QLineEdit* e = m_pNative->edit;
+  e->setFont(FontFor(m_pManager, m_iFont));
+  e->setStyleSheet(StyleFor(m_dwEditBkColor != 0xFFFFFFFF ? m_dwEditBkColor : m_dwBackColor,
+                            m_dwEditTextColor ? m_dwEditTextColor : m_dwTextColor));
+  e->setMaxLength(static_cast<int>(m_uMaxChar));
+  if (m_bPasswordMode) e->setEchoMode(QLineEdit::Password);
+  if (m_bNumberOnly) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+  if (m_uTextStyle & DT_CENTER) e->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  else if (m_uTextStyle & DT_RIGHT) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  e->setText(ToQString(m_sText));
+  e->setReadOnly(m_bReadOnly);
+  e->setEnabled(IsEnabled());
+  e->setGeometry(ToQRect(NativeRect()));
+  e->show();
+  e->setFocus(Qt::OtherFocusReason);
+  e->selectAll();
+  m_pNative->init = true;
+  Invalidate();
+}
+
+void CEditUI::CloseNativeEdit() {
+  if (!m_pNative) return;
+  CEditNative* n = m_pNative;
+  m_pNative = nullptr;
+  n->owner = nullptr;
+  // Deleted later: this may run inside one of the native edit's own events.
+  n->deleteLater();
+  if (n->edit) {
+    n->edit->removeEventFilter(n);
+    n->edit->hide();
+  }
+  Invalidate();
+}
+
+void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CControlUI::SetPos(rc, bNeedInvalidate);
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setGeometry(ToQRect(NativeRect()));
+}
+
+void CEditUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+  CControlUI::Move(szOffset, bNeedInvalidate);
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setGeometry(ToQRect(NativeRect()));
+}
+
+void CEditUI::SetVisible(bool bVisible) {
+  CControlUI::SetVisible(bVisible);
+  if (!IsVisible()) CloseNativeEdit();
+}
+
+void CEditUI::SetInternVisible(bool bVisible) {
+  CControlUI::SetInternVisible(bVisible);
+  if (!IsVisible()) CloseNativeEdit();
+}
+
+SIZE CEditUI::EstimateSize(SIZE szAvailable) {
+  if (m_cxyFixed.cy == 0) {
+    SIZE text = CRenderEngine::GetTextSize(nullptr, m_pManager, L"Xg", m_iFont, m_uTextStyle);
+    CDPI dpi;
+    if (m_pManager) dpi = *m_pManager->GetDPIObj();
+    return SIZE{dpi.Scale(m_cxyFixed.cx), text.cy + 6};
+  }
+  return CControlUI::EstimateSize(szAvailable);
+}
+
+void CEditUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pParent) m_pParent->DoEvent(event);
+    else CLabelUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+      if (IsEnabled() && m_pManager) {
+        m_pManager->SetCursor(IDC_IBEAM);
+        return;
+      }
+      break;
+    case UIEVENT_WINDOWSIZE:
+      if (m_pNative && m_pManager) m_pManager->SetFocusNeeded(this);
+      break;
+    case UIEVENT_SCROLLWHEEL:
+      if (m_pNative) return;
+      break;
+    case UIEVENT_SETFOCUS:
+      if (IsEnabled()) {
+        m_bFocused = true;
+        if (!m_pNative) OpenNativeEdit();
+        Invalidate();
+        return;
+      }
+      break;
+    case UIEVENT_KILLFOCUS:
+      if (IsEnabled()) {
+        m_bFocused = false;
+        CloseNativeEdit();
+        Invalidate();
+        return;
+      }
+      break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+    case UIEVENT_RBUTTONDOWN:
+      if (IsEnabled()) {
+        if (m_pManager) m_pManager->ReleaseCapture();
+        if (IsFocused() && !m_pNative) {
+          OpenNativeEdit();
+        } else if (m_pNative && m_pNative->edit) {
+          m_pNative->edit->setFocus(Qt::MouseFocusReason);
+          m_pNative->edit->selectAll();
+        }
+      }
+      return;
+    case UIEVENT_MOUSEMOVE:
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_CONTEXTMENU:
+      return;
+    case UIEVENT_MOUSEENTER:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      if (IsEnabled()) {
+        m_uButtonState &= ~UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    default:
+      break;
+  }
+  CLabelUI::DoEvent(event);
+}
+
+void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"readonly")) SetReadOnly(ParseBool(pstrValue));
+  else if (is(L"numberonly")) SetNumberOnly(ParseBool(pstrValue));
+  else if (is(L"password")) SetPasswordMode(ParseBool(pstrValue));
+  else if (is(L"passwordchar")) SetPasswordChar(pstrValue && *pstrValue ? pstrValue[0] : L'*');
+  else if (is(L"maxchar")) SetMaxChar(static_cast<UINT>(std::wcstoul(pstrValue, nullptr, 10)));
+  else if (is(L"normalimage")) m_sNormalImage = pstrValue;
+  else if (is(L"hotimage")) m_sHotImage = pstrValue;
+  else if (is(L"focusedimage")) m_sFocusedImage = pstrValue;
+  else if (is(L"disabledimage")) m_sDisabledImage = pstrValue;
+  else if (is(L"tipvalue")) SetTipValue(pstrValue);
+  else if (is(L"tipvaluecolor")) SetTipValueColor(ParseColor(pstrValue));
+  else if (is(L"nativebkcolor")) SetNativeEditBkColor(ParseColor(pstrValue));
+  else if (is(L"nativetextcolor")) SetNativeEditTextColor(ParseColor(pstrValue));
+  else CLabelUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CEditUI::PaintStatusImage(HDC hDC) {
+  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
+  else m_uButtonState &= ~UISTATE_FOCUSED;
+  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
+  else m_uButtonState &= ~UISTATE_DISABLED;
+  if ((m_uButtonState & UISTATE_DISABLED) && DrawImage(hDC, m_sDisabledImage)) return;
+  if ((m_uButtonState & UISTATE_FOCUSED) && DrawImage(hDC, m_sFocusedImage)) return;
+  if ((m_uButtonState & UISTATE_HOT) && DrawImage(hDC, m_sHotImage)) return;
+  DrawImage(hDC, m_sNormalImage);
+}
+
+void CEditUI::PaintText(HDC hDC) {
+  if (m_dwTextColor == 0 && m_pManager) m_dwTextColor = m_pManager->GetDefaultFontColor();
+  if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+  if (m_pNative) return;  // the native edit shows the text while it is open
+  CDuiString text = m_sText;
+  DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+  if (text.empty() || text == m_sTipValue) {
+    text = m_sTipValue;
+    color = m_dwTipValueColor;
+  } else if (m_bPasswordMode) {
+    text = CDuiString(text.size(), m_cPasswordChar);
+  }
+  if (text.empty()) return;
+  RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
+  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  CRenderEngine::DrawText(hDC, m_pManager, rc, text.c_str(), color, m_iFont, DT_SINGLELINE | m_uTextStyle);
+}
+
+// ---------------- CRichEditUI ----------------
+
+struct CRichEditNative {
+  QPointer<QPlainTextEdit> edit;
+};
+
+CRichEditUI::CRichEditUI() { m_rcTextPadding = RECT{2, 2, 2, 2}; }
+
+CRichEditUI::~CRichEditUI() {
+  if (m_pNative) {
+    if (m_pNative->edit) delete m_pNative->edit.data();
+    delete m_pNative;
+  }
+}
+
+LPCTSTR CRichEditUI::GetClass() const { return L"RichEditUI"; }
+LPVOID CRichEditUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"RichEdit")) return this;
+  return CControlUI::GetInterface(pstrName);
+}
+
+void CRichEditUI::EnsureNative() {
+  if (m_pNative && m_pNative->edit) return;
+  QWidget* host = WidgetOf(m_pManager);
+  if (!host) return;
+  if (!m_pNative) m_pNative = new CRichEditNative;
+  auto* e = new QPlainTextEdit(host);
+  m_pNative->edit = e;
+  e->setFrameShape(QFrame::NoFrame);
+  e->setUndoRedoEnabled(false);
+  e->setPlainText(ToQString(m_sPendingText));
+  m_sPendingText.clear();
+  UpdateNativeLook();
+}
+
+void CRichEditUI::UpdateNativeLook() {
+  if (!m_pNative || !m_pNative->edit) return;
+  QPlainTextEdit* e = m_pNative->edit;
+  e->setReadOnly(m_bReadOnly);
+  e->setLineWrapMode(m_bWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  e->setVerticalScrollBarPolicy(m_bVScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  e->setFont(FontFor(m_pManager, m_iFont));
+  DWORD text = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
+  e->setStyleSheet(QStringLiteral("QPlainTextEdit{") + StyleFor(m_dwBackColor ? m_dwBackColor : 0xFFFFFFFE, text) +
+                   QStringLiteral("}"));
+  e->setEnabled(IsEnabled());
+}
+
+CDuiString CRichEditUI::GetText() const {
+  if (m_pNative && m_pNative->edit) return FromQString(m_pNative->edit->toPlainText());
+  return m_sPendingText;
+}
+
+void CRichEditUI::SetText(LPCTSTR pstrText) {
+  QString text = ToQString(pstrText);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setPlainText(text);
+  else m_sPendingText = FromQString(text);
+}
+
+long CRichEditUI::AppendText(LPCTSTR pstrText, bool) {
+  QString text = ToQString(pstrText);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (m_pNative && m_pNative->edit) {
+    QPlainTextEdit* e = m_pNative->edit;
+    QTextCursor c(e->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+  } else {
+    m_sPendingText += FromQString(text);
+  }
+  return GetTextLength();
+}
+
+long CRichEditUI::GetTextLength() const { return static_cast<long>(GetText().size()); }
+
+void CRichEditUI::EndDown() {
+  if (!m_pNative || !m_pNative->edit) return;
+  QScrollBar* bar = m_pNative->edit->verticalScrollBar();
+  bar->setValue(bar->maximum());
+}
+
+void CRichEditUI::HomeUp() {
+  if (!m_pNative || !m_pNative->edit) return;
+  m_pNative->edit->verticalScrollBar()->setValue(0);
+}
+
+int CRichEditUI::GetScrollPosY() const {
+  return m_pNative && m_pNative->edit ? m_pNative->edit->verticalScrollBar()->value() : 0;
+}
+
+int CRichEditUI::GetScrollRangeY() const {
+  return m_pNative && m_pNative->edit ? m_pNative->edit->verticalScrollBar()->maximum() : 0;
+}
+
+void CRichEditUI::SetReadOnly(bool b) {
+  m_bReadOnly = b;
+  UpdateNativeLook();
+}
+void CRichEditUI::SetTextColor(DWORD c) {
+  m_dwTextColor = c;
+  UpdateNativeLook();
+}
+void CRichEditUI::SetFont(int index) {
+  m_iFont = index;
+  UpdateNativeLook();
+}
+void CRichEditUI::SetTextPadding(RECT rc) {
+  m_rcTextPadding = rc;
+  NeedUpdate();
+}
+
+void CRichEditUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+  CControlUI::SetManager(pManager, pParent, bInit);
+  if (bInit && pManager && pManager->GetWindow()) EnsureNative();
+}
+
+void CRichEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CControlUI::SetPos(rc, bNeedInvalidate);
+  EnsureNative();
+  if (!m_pNative || !m_pNative->edit) return;
+  RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
+  RECT r{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  m_pNative->edit->setGeometry(ToQRect(r));
+  m_pNative->edit->setVisible(IsVisible());
+}
+
+void CRichEditUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+  CControlUI::Move(szOffset, bNeedInvalidate);
+  if (m_pNative && m_pNative->edit) m_pNative->edit->move(m_pNative->edit->pos() + QPoint(szOffset.cx, szOffset.cy));
+}
+
+void CRichEditUI::SetVisible(bool bVisible) {
+  CControlUI::SetVisible(bVisible);
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setVisible(IsVisible());
+}
+
+void CRichEditUI::SetInternVisible(bool bVisible) {
+  CControlUI::SetInternVisible(bVisible);
+  if (m_pNative && m_pNative->edit) m_pNative->edit->setVisible(IsVisible());
+}
+
+void CRichEditUI::SetEnabled(bool bEnable) {
+  CControlUI::SetEnabled(bEnable);
+  UpdateNativeLook();
+}
+
+void CRichEditUI::DoEvent(TEventUI& event) { CControlUI::DoEvent(event); }
+
+void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
+  if (is(L"readonly")) SetReadOnly(ParseBool(pstrValue));
+  else if (is(L"multiline") || is(L"wordwrap")) {
+    m_bWordWrap = ParseBool(pstrValue);
+    UpdateNativeLook();
+  } else if (is(L"vscrollbar")) {
+    m_bVScroll = ParseBool(pstrValue);
+    UpdateNativeLook();
+  } else if (is(L"textcolor")) SetTextColor(ParseColor(pstrValue));
+  else if (is(L"font")) SetFont(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (is(L"textpadding") || is(L"inset")) SetTextPadding(ParseRect(pstrValue));
+  else if (is(L"text")) SetText(pstrValue);
+  else {
+    CControlUI::SetAttribute(pstrName, pstrValue);
+    if (is(L"bkcolor")) UpdateNativeLook();
+  }
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,796 @@
+#include "platform/dui/UIManager.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/dui/PaintContext.h"
+#include "platform/dui/QtHost.h"
+#include "platform/dui/UIContainer.h"
+#include "platform/dui/UIWindow.h"
+
+#include <QCursor>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include <algorithm>
+#include <cwctype>
+#include <mutex>
+
+namespace DuiLib {
+
+RECT CDPI::Scale(RECT rc) const {
+  return RECT{Scale(rc.left), Scale(rc.top), Scale(rc.right), Scale(rc.bottom)};
+}
+SIZE CDPI::Scale(SIZE sz) const { return SIZE{Scale(sz.cx), Scale(sz.cy)}; }
+POINT CDPI::Scale(POINT pt) const { return POINT{Scale(pt.x), Scale(pt.y)}; }
+
+struct CPaintManagerUI::Timer {
+  CControlUI* control = nullptr;
+  UINT id = 0;
+  QTimer* timer = nullptr;
+  ~Timer() { delete timer; }
+};
+
+namespace {
+std::mutex g_pathMutex;
+CDuiString& ResourcePath() {
+  static CDuiString path;
+  return path;
+}
+CDuiString Lower(LPCTSTR s) {
+  CDuiString r = s ? s : L"";
+  for (auto& ch : r) ch = static_cast<wchar_t>(std::towlower(ch));
+  return r;
+}
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) {
+  m_szMaxWindow = SIZE{0, 0};
+  m_defaultFont.sFontName = L"WenQuanYi Zen Hei";
+  m_defaultFont.iSize = 12;
+}
+
+CPaintManagerUI::~CPaintManagerUI() {
+  *m_alive = false;
+  RemoveAllTimers();
+  CControlUI* root = m_pRoot;
+  m_pRoot = nullptr;
+  delete root;
+  m_postPaint.clear();
+  m_asyncNotify.clear();
+}
+
+void CPaintManagerUI::Init(CWindowWnd* pWindow, LPCTSTR pstrName) {
+  m_pWindow = pWindow;
+  m_sName = pstrName ? pstrName : L"";
+}
+
+HWND CPaintManagerUI::GetPaintWindow() const { return m_pWindow ? m_pWindow->GetHWND() : nullptr; }
+
+QWidget* WidgetOf(CPaintManagerUI* pm) {
+  if (!pm || !pm->GetWindow()) return nullptr;
+  return pm->GetWindow()->Host();
+}
+
+CDuiString CPaintManagerUI::GetInstancePath() { return qm::Utf8ToWide(qm::ExecutableDir()); }
+
+CDuiString CPaintManagerUI::GetResourcePath() {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  if (ResourcePath().empty()) return GetInstancePath();
+  return ResourcePath();
+}
+
+void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  CDuiString p = pStrPath ? pStrPath : L"";
+  for (auto& ch : p)
+    if (ch == L'\\') ch = L'/';
+  if (!p.empty() && p.back() != L'/') p += L'/';
+  ResourcePath() = p;
+}
+
+SIZE CPaintManagerUI::GetClientSize() const {
+  QWidget* w = m_pWindow ? m_pWindow->Host() : nullptr;
+  if (!w) return SIZE{};
+  return SIZE{w->width(), w->height()};
+}
+
+void CPaintManagerUI::SetInitSize(int cx, int cy) {
+  m_szInitWindowSize = SIZE{cx, cy};
+  if (!m_pRoot && m_pWindow && m_pWindow->IsCreated()) m_pWindow->ResizeClient(m_dpi.Scale(cx), m_dpi.Scale(cy));
+}
+
+void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_szRoundCorner = SIZE{cx, cy}; }
+void CPaintManagerUI::SetMinInfo(int cx, int cy) {
+  m_szMinWindow = SIZE{cx, cy};
+  if (QWidget* w = WidgetOf(this)) w->setMinimumSize(m_dpi.Scale(cx), m_dpi.Scale(cy));
+}
+void CPaintManagerUI::SetMaxInfo(int cx, int cy) {
+  m_szMaxWindow = SIZE{cx, cy};
+  if (QWidget* w = WidgetOf(this)) {
+    if (cx > 0 && cy > 0) w->setMaximumSize(m_dpi.Scale(cx), m_dpi.Scale(cy));
+  }
+}
+
+void CPaintManagerUI::SetDPI(int percent) {
+  m_dpi.SetScale(percent);
+  if (m_pRoot) m_pRoot->NeedUpdate();
+  NeedUpdate();
+}
+
+void CPaintManagerUI::SetDefaultFont(LPCTSTR name, int nSize, bool bBold, bool bUnderline, bool bItalic) {
+  m_defaultFont = TFontInfo{name ? name : L"", nSize, bBold, bUnderline, bItalic};
+}
+
+void CPaintManagerUI::AddFont(int id, LPCTSTR name, int nSize, bool bBold, bool bUnderline, bool bItalic) {
+  m_fonts[id] = TFontInfo{name ? name : L"", nSize, bBold, bUnderline, bItalic};
+}
+
+TFontInfo* CPaintManagerUI::GetFontInfo(int id) {
+  auto it = m_fonts.find(id);
+  if (it == m_fonts.end()) return &m_defaultFont;
+  return &it->second;
+}
+
+void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR name, LPCTSTR list) {
+  m_defaultAttrs[Lower(name)] = list ? list : L"";
+}
+
+LPCTSTR CPaintManagerUI::GetDefaultAttributeList(LPCTSTR name) const {
+  auto it = m_defaultAttrs.find(Lower(name));
+  if (it == m_defaultAttrs.end()) return nullptr;
+  return it->second.c_str();
+}
+
+bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
+  SetFocus(nullptr);
+  m_pEventKey = m_pEventHover = m_pEventClick = nullptr;
+  if (m_pRoot) {
+    m_postPaint.clear();
+    delete m_pRoot;
+  }
+  m_pRoot = pControl;
+  m_bUpdateNeeded = true;
+  m_bFirstLayout = true;
+  return InitControls(pControl);
+}
+
+bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
+  if (!pControl) return false;
+  pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
+  return true;
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+  if (pControl == m_pEventKey) m_pEventKey = nullptr;
+  if (pControl == m_pEventHover) m_pEventHover = nullptr;
+  if (pControl == m_pEventClick) {
+    m_pEventClick = nullptr;
+    m_bMouseCapture = false;
+  }
+  if (pControl == m_pFocus) m_pFocus = nullptr;
+  KillTimer(pControl);
+  m_postPaint.erase(std::remove(m_postPaint.begin(), m_postPaint.end(), pControl), m_postPaint.end());
+  for (auto& group : m_optionGroups)
+    group.second.erase(std::remove(group.second.begin(), group.second.end(), pControl), group.second.end());
+  m_asyncNotify.erase(std::remove_if(m_asyncNotify.begin(), m_asyncNotify.end(),
+                                     [&](const TNotifyUI& n) { return n.pSender == pControl; }),
+                      m_asyncNotify.end());
+}
+
+bool CPaintManagerUI::AddOptionGroup(LPCTSTR name, CControlUI* pControl) {
+  auto& group = m_optionGroups[name ? name : L""];
+  if (std::find(group.begin(), group.end(), pControl) != group.end()) return false;
+  group.push_back(pControl);
+  return true;
+}
+
+std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(LPCTSTR name) {
+  auto it = m_optionGroups.find(name ? name : L"");
+  if (it == m_optionGroups.end()) return nullptr;
+  return &it->second;
+}
+
+void CPaintManagerUI::RemoveOptionGroup(LPCTSTR name, CControlUI* pControl) {
+  auto it = m_optionGroups.find(name ? name : L"");
+  if (it == m_optionGroups.end()) return;
+  auto& g = it->second;
+  g.erase(std::remove(g.begin(), g.end(), pControl), g.end());
+  if (g.empty()) m_optionGroups.erase(it);
+}
+
+void CPaintManagerUI::RemoveAllOptionGroups() { m_optionGroups.clear(); }
+
+void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
+  QWidget* w = WidgetOf(this);
+  if (bFocusWnd && w && pControl) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || (f != w && !w->isAncestorOf(f))) w->setFocus(Qt::OtherFocusReason);
+  }
+  if (pControl == m_pFocus) return;
+  if (m_pFocus) {
+    TEventUI event;
+    event.Type = UIEVENT_KILLFOCUS;
+    event.pSender = pControl;
+    event.dwTimestamp = GetTickCount();
+    CControlUI* old = m_pFocus;
+    m_pFocus = nullptr;
+    old->Event(event);
+    SendNotify(old, L"killfocus");
+  }
+  if (!pControl) return;
+  if (pControl->GetManager() == this && pControl->IsVisible() && pControl->IsEnabled()) {
+    m_pFocus = pControl;
+    TEventUI event;
+    event.Type = UIEVENT_SETFOCUS;
+    event.pSender = pControl;
+    event.dwTimestamp = GetTickCount();
+    m_pFocus->Event(event);
+    SendNotify(m_pFocus, L"setfocus");
+  }
+}
+
+void CPaintManagerUI::SetFocusNeeded(CControlUI* pControl) {
+  if (QWidget* w = WidgetOf(this)) w->setFocus(Qt::OtherFocusReason);
+  if (!pControl) return;
+  if (m_pFocus) {
+    TEventUI event;
+    event.Type = UIEVENT_KILLFOCUS;
+    event.pSender = pControl;
+    event.dwTimestamp = GetTickCount();
+    CControlUI* old = m_pFocus;
+    m_pFocus = nullptr;
+    old->Event(event);
+    SendNotify(old, L"killfocus");
+  }
+  m_pFocus = pControl;
+  m_bFocusNeeded = true;
+  // The control takes the focus on the next layout (its native window may need a place first).
+  QPointer<QWidget> guard(WidgetOf(this));
+  std::weak_ptr<bool> alive = m_alive;
+  QTimer::singleShot(0, [this, alive, pControl] {
+    if (alive.expired() || !*alive.lock() || !m_bFocusNeeded || m_pFocus != pControl) return;
+    m_bFocusNeeded = false;
+    m_pFocus = nullptr;
+    SetFocus(pControl);
+  });
+}
+
+namespace {
+void CollectTabStops(CControlUI* c, std::vector<CControlUI*>* out) {
+  if (!c || !c->IsVisible() || !c->IsEnabled()) return;
+  if ((c->GetControlFlags() & UIFLAG_TABSTOP) != 0) out->push_back(c);
+  if (auto* container = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"))) {
+    for (int i = 0; i < container->GetCount(); ++i) CollectTabStops(container->GetItemAt(i), out);
+  }
+}
+}  // namespace
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+  if (!m_pRoot) return false;
+  std::vector<CControlUI*> stops;
+  CollectTabStops(m_pRoot, &stops);
+  if (stops.empty()) return true;
+  auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+  CControlUI* next;
+  if (it == stops.end()) {
+    next = bForward ? stops.front() : stops.back();
+  } else if (bForward) {
+    next = (it + 1 == stops.end()) ? stops.front() : *(it + 1);
+  } else {
+    next = (it == stops.begin()) ? stops.back() : *(it - 1);
+  }
+  SetFocus(next);
+  return true;
+}
+
+void CPaintManagerUI::DeliverTimer(CControlUI* pControl, UINT id) {
+  TEventUI event;
+  event.Type = UIEVENT_TIMER;
+  event.pSender = pControl;
+  event.dwTimestamp = GetTickCount();
+  event.wParam = id;
+  pControl->Event(event);
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+  if (!pControl) return false;
+  KillTimer(pControl, nTimerID);
+  auto t = std::make_unique<Timer>();
+  t->control = pControl;
+  t->id = nTimerID;
+  t->timer = new QTimer;
+  t->timer->setTimerType(Qt::PreciseTimer);
+  t->timer->setInterval(static_cast<int>(qm::RealMsFor(uElapse)));
+  std::weak_ptr<bool> alive = m_alive;
+  QObject::connect(t->timer, &QTimer::timeout, [this, alive, pControl, nTimerID] {
+    if (alive.expired() || !*alive.lock()) return;
+    DeliverTimer(pControl, nTimerID);
+  });
+  t->timer->start();
+  m_timers.push_back(std::move(t));
+  return true;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
+  for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+    if ((*it)->control == pControl && (*it)->id == nTimerID) {
+      // The QTimer may be the one firing now: delete it later.
+      (*it)->timer->stop();
+      (*it)->timer->deleteLater();
+      (*it)->timer = nullptr;
+      m_timers.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* pControl) {
+  for (auto it = m_timers.begin(); it != m_timers.end();) {
+    if ((*it)->control == pControl) {
+      (*it)->timer->stop();
+      (*it)->timer->deleteLater();
+      (*it)->timer = nullptr;
+      it = m_timers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CPaintManagerUI::RemoveAllTimers() {
+  for (auto& t : m_timers) {
+    t->timer->stop();
+    t->timer->deleteLater();
+    t->timer = nullptr;
+  }
+  m_timers.clear();
+}
+
+void CPaintManagerUI::SetCapture() { m_bMouseCapture = true; }
+void CPaintManagerUI::ReleaseCapture() { m_bMouseCapture = false; }
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
+  if (std::find(m_notifiers.begin(), m_notifiers.end(), p) != m_notifiers.end()) return false;
+  m_notifiers.push_back(p);
+  return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
+  auto it = std::find(m_notifiers.begin(), m_notifiers.end(), p);
+  if (it == m_notifiers.end()) return false;
+  m_notifiers.erase(it);
+  return true;
+}
+
+void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
+  Msg.ptMouse = m_ptLastMousePos;
+  Msg.dwTimestamp = GetTickCount();
+  if (bAsync) {
+    m_asyncNotify.push_back(Msg);
+    if (!m_asyncScheduled) {
+      m_asyncScheduled = true;
+      std::weak_ptr<bool> alive = m_alive;
+      QTimer::singleShot(0, [this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        SendAsyncNotifies();
+      });
+    }
+    return;
+  }
+  if (Msg.pSender) Msg.pSender->OnNotify(&Msg);
+  std::vector<INotifyUI*> notifiers = m_notifiers;
+  for (INotifyUI* n : notifiers) n->Notify(Msg);
+}
+
+void CPaintManagerUI::SendAsyncNotifies() {
+  m_asyncScheduled = false;
+  std::vector<TNotifyUI> pending;
+  pending.swap(m_asyncNotify);
+  for (auto& msg : pending) {
+    if (msg.pSender) msg.pSender->OnNotify(&msg);
+    std::vector<INotifyUI*> notifiers = m_notifiers;
+    for (INotifyUI* n : notifiers) n->Notify(msg);
+  }
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam, LPARAM lParam, bool bAsync) {
+  TNotifyUI msg;
+  msg.pSender = pControl;
+  msg.sType = pstrMessage ? pstrMessage : L"";
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  SendNotify(msg, bAsync);
+}
+
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* f) {
+  if (std::find(m_preFilters.begin(), m_preFilters.end(), f) != m_preFilters.end()) return false;
+  m_preFilters.push_back(f);
+  return true;
+}
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* f) {
+  auto it = std::find(m_preFilters.begin(), m_preFilters.end(), f);
+  if (it == m_preFilters.end()) return false;
+  m_preFilters.erase(it);
+  return true;
+}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* f) {
+  if (std::find(m_filters.begin(), m_filters.end(), f) != m_filters.end()) return false;
+  m_filters.push_back(f);
+  return true;
+}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* f) {
+  auto it = std::find(m_filters.begin(), m_filters.end(), f);
+  if (it == m_filters.end()) return false;
+  m_filters.erase(it);
+  return true;
+}
+
+bool CPaintManagerUI::AddPostPaint(CControlUI* p) {
+  if (std::find(m_postPaint.begin(), m_postPaint.end(), p) != m_postPaint.end()) return false;
+  m_postPaint.push_back(p);
+  return true;
+}
+bool CPaintManagerUI::RemovePostPaint(CControlUI* p) {
+  auto it = std::find(m_postPaint.begin(), m_postPaint.end(), p);
+  if (it == m_postPaint.end()) return false;
+  m_postPaint.erase(it);
+  return true;
+}
+
+void CPaintManagerUI::NeedUpdate() {
+  bool wasNeeded = m_bUpdateNeeded;
+  m_bUpdateNeeded = true;
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
+  w->update();
+  if (wasNeeded) return;
+  // Lay out soon even when nothing paints (hidden or offscreen windows).
+  std::weak_ptr<bool> alive = m_alive;
+  QTimer::singleShot(0, [this, alive] {
+    if (alive.expired() || !*alive.lock()) return;
+    if (m_bUpdateNeeded) DoLayout();
+  });
+}
+
+void CPaintManagerUI::Invalidate() {
+  if (QWidget* w = WidgetOf(this)) w->update();
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rcItem) {
+  if (QWidget* w = WidgetOf(this)) w->update(ToQRect(rcItem).adjusted(-1, -1, 1, 1));
+}
+
+void CPaintManagerUI::DoLayout() {
+  m_bUpdateNeeded = false;
+  if (!m_pRoot) return;
+  SIZE sz = GetClientSize();
+  RECT rc{0, 0, sz.cx, sz.cy};
+  if (IsRectEmpty(rc)) return;
+  if (m_pRoot->IsFloat()) {
+    // A floating root keeps its own size.
+    SIZE fixed = m_dpi.Scale(SIZE{m_pRoot->GetFixedWidth(), m_pRoot->GetFixedHeight()});
+    if (fixed.cx > 0) rc.right = fixed.cx;
+    if (fixed.cy > 0) rc.bottom = fixed.cy;
+  }
+  m_pRoot->SetPos(rc, false);
+  Invalidate();
+}
+
+void CPaintManagerUI::EnsureFirstLayout() {
+  if (m_bUpdateNeeded) DoLayout();
+  if (!m_bFirstLayout || !m_pRoot) return;
+  m_bFirstLayout = false;
+  SendNotify(m_pRoot, L"windowinit", 0, 0, false);
+  if (m_bUpdateNeeded) DoLayout();
+}
+
+void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
+  if (!m_pRoot) return;
+  EnsureFirstLayout();
+  if (m_bUpdateNeeded) DoLayout();
+  m_pRoot->DoPaint(hDC, rcPaint);
+  std::vector<CControlUI*> post = m_postPaint;
+  for (CControlUI* c : post) c->DoPostPaint(hDC, rcPaint);
+}
+
+namespace {
+CControlUI* FindByPoint(CControlUI* c, LPVOID pData) {
+  (void)pData;
+  return c;
+}
+CControlUI* FindByName(CControlUI* c, LPVOID pData) {
+  const CDuiString* name = static_cast<const CDuiString*>(pData);
+  return c->GetName() == *name ? c : nullptr;
+}
+struct ClassQuery {
+  CDuiString cls;
+  int index;
+};
+CControlUI* FindByClass(CControlUI* c, LPVOID pData) {
+  auto* q = static_cast<ClassQuery*>(pData);
+  if (q->cls == c->GetClass()) {
+    if (q->index-- == 0) return c;
+  }
+  return nullptr;
+}
+}  // namespace
+
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
+  if (!m_pRoot) return nullptr;
+  return m_pRoot->FindControl(FindByPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
+  if (!m_pRoot || !pstrName) return nullptr;
+  CDuiString name = pstrName;
+  return m_pRoot->FindControl(FindByName, &name, UIFIND_ALL);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
+  if (!pParent) pParent = m_pRoot;
+  if (!pParent) return nullptr;
+  return pParent->FindControl(FindByPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const {
+  if (!pParent) pParent = m_pRoot;
+  if (!pParent || !pstrName) return nullptr;
+  CDuiString name = pstrName;
+  return pParent->FindControl(FindByName, &name, UIFIND_ALL);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex) {
+  if (!pParent) pParent = m_pRoot;
+  if (!pParent || !pstrClass) return nullptr;
+  ClassQuery q{pstrClass, iIndex};
+  return pParent->FindControl(FindByClass, &q, UIFIND_ALL);
+}
+
+void CPaintManagerUI::SetCursor(UINT cursorId) {
+  QWidget* w = WidgetOf(this);
+  if (!w) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (cursorId) {
+    case IDC_IBEAM: shape = Qt::IBeamCursor; break;
+    case IDC_HAND: shape = Qt::PointingHandCursor; break;
+    case IDC_SIZEWE: shape = Qt::SizeHorCursor; break;
+    case IDC_SIZENS: shape = Qt::SizeVerCursor; break;
+    case IDC_SIZENWSE: shape = Qt::SizeFDiagCursor; break;
+    case IDC_SIZENESW: shape = Qt::SizeBDiagCursor; break;
+    case IDC_SIZEALL: shape = Qt::SizeAllCursor; break;
+    default: break;
+  }
+  if (w->cursor().shape() != shape) w->setCursor(shape);
+}
+
+bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  std::vector<IMessageFilterUI*> filters = m_preFilters;
+  for (IMessageFilterUI* f : filters) {
+    bool handled = false;
+    LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
+    if (handled) {
+      lRes = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CPaintManagerUI::Unhover() {
+  if (!m_pEventHover) return;
+  TEventUI event;
+  event.Type = UIEVENT_MOUSELEAVE;
+  event.pSender = m_pEventHover;
+  event.ptMouse = m_ptLastMousePos;
+  event.dwTimestamp = GetTickCount();
+  CControlUI* old = m_pEventHover;
+  m_pEventHover = nullptr;
+  old->Event(event);
+  QToolTip::hideText();
+}
+
+// Controls that take the pointer themselves; elsewhere the caption area drags the window.
+static bool IsActiveControl(CControlUI* c) {
+  static const LPCTSTR kActive[] = {L"Button", L"Edit", L"RichEdit", L"Slider", L"List", L"ListItem", L"ScrollBar"};
+  for (LPCTSTR name : kActive)
+    if (c->GetInterface(name)) return true;
+  return false;
+}
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  {
+    std::vector<IMessageFilterUI*> filters = m_filters;
+    for (IMessageFilterUI* f : filters) {
+      bool handled = false;
+      LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
+      if (handled) {
+        lRes = r;
+        return true;
+      }
+    }
+  }
+  if (!m_pRoot) return false;
+  auto makeEvent = [&](int type, CControlUI* sender) {
+    TEventUI e;
+    e.Type = type;
+    e.pSender = sender;
+    e.ptMouse = m_ptLastMousePos;
+    e.wParam = wParam;
+    e.lParam = lParam;
+    e.wKeyState = wParam;
+    e.dwTimestamp = GetTickCount();
+    return e;
+  };
+  switch (uMsg) {
+    case WM_SIZE: {
+      if (m_pFocus) {
+        TEventUI e = makeEvent(UIEVENT_WINDOWSIZE, m_pFocus);
+        m_pFocus->Event(e);
+      }
+      m_pRoot->NeedUpdate();
+      DoLayout();
+      return false;
+    }
+    case WM_MOUSEMOVE: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* newHover = FindControl(pt);
+      if (newHover && newHover->GetManager() != this) break;
+      if (newHover != m_pEventHover) {
+        Unhover();
+        if (newHover) {
+          m_pEventHover = newHover;
+          TEventUI e = makeEvent(UIEVENT_MOUSEENTER, newHover);
+          newHover->Event(e);
+          if (QWidget* w = WidgetOf(this)) {
+            CDuiString tip = m_pEventHover ? m_pEventHover->GetToolTip() : CDuiString();
+            if (!tip.empty()) QToolTip::showText(QCursor::pos(), ToQString(tip), w);
+          }
+        }
+      }
+      if (m_pEventClick) {
+        TEventUI e = makeEvent(UIEVENT_MOUSEMOVE, m_pEventClick);
+        m_pEventClick->Event(e);
+      } else if (m_pEventHover) {
+        TEventUI e = makeEvent(UIEVENT_MOUSEMOVE, m_pEventHover);
+        m_pEventHover->Event(e);
+      }
+      CControlUI* cursorOwner = m_pEventClick ? m_pEventClick : m_pEventHover;
+      if (cursorOwner && (cursorOwner->GetControlFlags() & UIFLAG_SETCURSOR) != 0) {
+        TEventUI e = makeEvent(UIEVENT_SETCURSOR, cursorOwner);
+        cursorOwner->Event(e);
+      } else {
+        SetCursor(IDC_ARROW);
+      }
+      return false;
+    }
+    case WM_MOUSELEAVE:
+      Unhover();
+      return false;
+    case WM_LBUTTONDOWN: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* c = FindControl(pt);
+      SIZE client = GetClientSize();
+      RECT cap = m_dpi.Scale(m_rcCaption);
+      bool inCaption = pt.x >= cap.left && pt.x < client.cx - cap.right && pt.y >= cap.top && pt.y < cap.bottom;
+      if (inCaption && (!c || !IsActiveControl(c))) {
+        // Dragging the caption moves the top-level window that holds this one.
+        if (QWidget* w = WidgetOf(this)) {
+          if (QWindow* handle = w->window()->windowHandle()) handle->startSystemMove();
+        }
+        return false;
+      }
+      if (!c || c->GetManager() != this) break;
+      m_pEventClick = c;
+      c->SetFocus();
+      SetCapture();
+      TEventUI e = makeEvent(UIEVENT_BUTTONDOWN, c);
+      c->Event(e);
+      return false;
+    }
+    case WM_LBUTTONDBLCLK: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this) break;
+      SetCapture();
+      TEventUI e = makeEvent(UIEVENT_DBLCLICK, c);
+      c->Event(e);
+      m_pEventClick = c;
+      return false;
+    }
+    case WM_LBUTTONUP: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      if (!m_pEventClick) break;
+      ReleaseCapture();
+      CControlUI* c = m_pEventClick;
+      m_pEventClick = nullptr;
+      TEventUI e = makeEvent(UIEVENT_BUTTONUP, c);
+      c->Event(e);
+      return false;
+    }
+    case WM_RBUTTONDOWN: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this) break;
+      c->SetFocus();
+      SetCapture();
+      TEventUI e = makeEvent(UIEVENT_RBUTTONDOWN, c);
+      c->Event(e);
+      m_pEventClick = c;
+      return false;
+    }
+    case WM_RBUTTONUP: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* c = m_pEventClick ? m_pEventClick : FindControl(pt);
+      m_pEventClick = nullptr;
+      ReleaseCapture();
+      if (!c) break;
+      TEventUI e = makeEvent(UIEVENT_RBUTTONUP, c);
+      c->Event(e);
+      TEventUI m = makeEvent(UIEVENT_CONTEXTMENU, c);
+      m.wParam = 0;
+      c->Event(m);
+      return false;
+    }
+    case WM_MOUSEWHEEL: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      m_ptLastMousePos = pt;
+      CControlUI* c = FindControl(pt);
+      if (!c || c->GetManager() != this) break;
+      short delta = static_cast<short>((wParam >> 16) & 0xFFFF);
+      TEventUI e = makeEvent(UIEVENT_SCROLLWHEEL, c);
+      e.wParam = delta < 0 ? 1 : 0;
+      e.lParam = lParam;
+      e.wKeyState = wParam & 0xFFFF;
+      c->Event(e);
+      return false;
+    }
+    case WM_KEYDOWN: {
+      if (wParam == VK_TAB) {
+        SetNextTabControl((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) == 0);
+        return true;
+      }
+      if (!m_pFocus) break;
+      m_pEventKey = m_pFocus;
+      TEventUI e = makeEvent(UIEVENT_KEYDOWN, m_pFocus);
+      e.chKey = static_cast<TCHAR>(wParam);
+      m_pFocus->Event(e);
+      return false;
+    }
+    case WM_KEYUP: {
+      if (!m_pEventKey) break;
+      TEventUI e = makeEvent(UIEVENT_KEYUP, m_pEventKey);
+      e.chKey = static_cast<TCHAR>(wParam);
+      CControlUI* c = m_pEventKey;
+      m_pEventKey = nullptr;
+      c->Event(e);
+      return false;
+    }
+    case WM_CHAR: {
+      if (!m_pFocus) break;
+      TEventUI e = makeEvent(UIEVENT_CHAR, m_pFocus);
+      e.chKey = static_cast<TCHAR>(wParam);
+      m_pFocus->Event(e);
+      return false;
+    }
+    case WM_KILLFOCUS:
+      if (m_bMouseCapture) ReleaseCapture();
+      return false;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,195 @@
+#include "platform/dui/UITestDriver.h"
+
+#include "platform/dui/PaintContext.h"
+#include "platform/dui/QtHost.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace DuiLib::uitest {
+
+void Layout(CWindowWnd* wnd) {
+  if (!wnd) return;
+  if (CPaintManagerUI* pm = wnd->GetPaintManager()) {
+    pm->EnsureFirstLayout();
+    pm->DoLayout();
+  }
+}
+
+CControlUI* FindControl(CWindowWnd* wnd, LPCTSTR name) {
+  CPaintManagerUI* pm = wnd ? wnd->GetPaintManager() : nullptr;
+  return pm ? pm->FindControl(name) : nullptr;
+}
+
+static bool CentreOf(CWindowWnd* wnd, LPCTSTR name, POINT* pt) {
+  Layout(wnd);
+  CControlUI* c = FindControl(wnd, name);
+  if (!c || !c->IsVisible()) return false;
+  RECT rc = c->GetPos();
+  if (IsRectEmpty(rc)) return false;
+  *pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  return true;
+}
+
+static void SendMouse(QWidget* w, QEvent::Type type, POINT pt, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QPointF local(pt.x, pt.y);
+  QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+static bool Press(CWindowWnd* wnd, POINT pt, Qt::MouseButton button, bool dbl) {
+  if (!wnd || !wnd->Host() || !wnd->IsCreated()) return false;
+  QPointer<QWidget> w(wnd->Host());
+  SendMouse(w, QEvent::MouseMove, pt, Qt::NoButton, Qt::NoButton);
+  if (!w) return true;
+  SendMouse(w, QEvent::MouseButtonPress, pt, button, button);
+  if (!w) return true;
+  SendMouse(w, QEvent::MouseButtonRelease, pt, button, Qt::NoButton);
+  if (dbl && w) {
+    SendMouse(w, QEvent::MouseButtonDblClick, pt, button, button);
+    if (w) SendMouse(w, QEvent::MouseButtonRelease, pt, button, Qt::NoButton);
+  }
+  return true;
+}
+
+bool ClickAt(CWindowWnd* wnd, POINT pt) { return Press(wnd, pt, Qt::LeftButton, false); }
+bool DoubleClickAt(CWindowWnd* wnd, POINT pt) { return Press(wnd, pt, Qt::LeftButton, true); }
+
+bool Click(CWindowWnd* wnd, LPCTSTR controlName) {
+  POINT pt;
+  return CentreOf(wnd, controlName, &pt) && ClickAt(wnd, pt);
+}
+
+bool DoubleClick(CWindowWnd* wnd, LPCTSTR controlName) {
+  POINT pt;
+  return CentreOf(wnd, controlName, &pt) && DoubleClickAt(wnd, pt);
+}
+
+bool RightClick(CWindowWnd* wnd, LPCTSTR controlName) {
+  POINT pt;
+  return CentreOf(wnd, controlName, &pt) && Press(wnd, pt, Qt::RightButton, false);
+}
+
+bool MoveMouse(CWindowWnd* wnd, POINT pt) {
+  if (!wnd || !wnd->Host()) return false;
+  SendMouse(wnd->Host(), QEvent::MouseMove, pt, Qt::NoButton, Qt::NoButton);
+  return true;
+}
+
+bool Wheel(CWindowWnd* wnd, LPCTSTR controlName, int steps) {
+  POINT pt;
+  if (!CentreOf(wnd, controlName, &pt)) return false;
+  QWidget* w = wnd->Host();
+  QPointF local(pt.x, pt.y);
+  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+  return true;
+}
+
+static QWidget* KeyTarget(CWindowWnd* wnd) {
+  if (!wnd || !wnd->Host()) return nullptr;
+  QWidget* host = wnd->Host();
+  QWidget* f = QApplication::focusWidget();
+  if (f && (f == host || host->isAncestorOf(f))) return f;
+  QWidget* inner = host->focusWidget();
+  if (inner && (inner == host || host->isAncestorOf(inner))) return inner;
+  return host;
+}
+
+static int QtKeyOf(UINT vk) {
+  switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: break;
+  }
+  if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+  return static_cast<int>(vk);
+}
+
+bool PressKey(CWindowWnd* wnd, UINT vk) {
+  QPointer<QWidget> target(KeyTarget(wnd));
+  if (!target) return false;
+  QString text;
+  if (vk == VK_RETURN) text = QStringLiteral("\r");
+  else if (vk == VK_SPACE) text = QStringLiteral(" ");
+  QKeyEvent press(QEvent::KeyPress, QtKeyOf(vk), Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  if (!target) return true;
+  QKeyEvent release(QEvent::KeyRelease, QtKeyOf(vk), Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+  return true;
+}
+
+bool TypeText(CWindowWnd* wnd, const std::wstring& text) {
+  for (wchar_t ch : text) {
+    QPointer<QWidget> target(KeyTarget(wnd));
+    if (!target) return false;
+    QString s = QString::fromWCharArray(&ch, 1);
+    int key = s.toUpper().at(0).unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, s);
+    QApplication::sendEvent(target, &press);
+    if (!target) continue;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, s);
+    QApplication::sendEvent(target, &release);
+  }
+  return true;
+}
+
+std::vector<CWindowWnd*> OpenWindows() {
+  std::vector<CWindowWnd*> out;
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* host = dynamic_cast<CWindowHost*>(w);
+    if (host && host->owner && host->created && !host->destroyed) out.push_back(host->owner);
+  }
+  return out;
+}
+
+CWindowWnd* FindWindow(LPCTSTR name) {
+  for (CWindowWnd* w : OpenWindows()) {
+    if (w->GetWindowName() == name) return w;
+  }
+  for (CWindowWnd* w : OpenWindows()) {
+    if (CDuiString(w->GetWindowClassName()) == name) return w;
+  }
+  return nullptr;
+}
+
+CWindowWnd* WaitForWindow(LPCTSTR name, int realMs) {
+  CWindowWnd* found = nullptr;
+  ProcessGuiEvents(realMs, [&] {
+    found = FindWindow(name);
+    return found != nullptr && found->IsVisibleOnScreen();
+  });
+  return found && found->IsVisibleOnScreen() ? found : nullptr;
+}
+
+void RunLater(std::function<void()> fn, int delayRealMs) {
+  QTimer::singleShot(delayRealMs, QCoreApplication::instance(), std::move(fn));
+}
+
+bool GrabToPng(CWindowWnd* wnd, const std::string& path) {
+  if (!wnd || !wnd->Host()) return false;
+  Layout(wnd);
+  QWidget* top = wnd->Host()->window();
+  QPixmap pixmap = top->grab();
+  return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace DuiLib::uitest

@@ -1,0 +1,42 @@
+// Test facility: synthetic mouse clicks and keys on the controls of a window (through
+// the same path as real input), lookup of open windows, and grabbing a window to PNG.
+#pragma once
+#include "platform/dui/GuiApp.h"
+
+#include <string>
+#include <vector>
+
+namespace DuiLib::uitest {
+
+// Lays the window out now (so control positions are current).
+void Layout(CWindowWnd* wnd);
+CControlUI* FindControl(CWindowWnd* wnd, LPCTSTR name);
+
+// Press and release of the left button at a control's centre; false when the control
+// is missing or not visible. The window's message handling runs before this returns.
+bool Click(CWindowWnd* wnd, LPCTSTR controlName);
+bool DoubleClick(CWindowWnd* wnd, LPCTSTR controlName);
+bool RightClick(CWindowWnd* wnd, LPCTSTR controlName);
+bool ClickAt(CWindowWnd* wnd, POINT pt);
+bool DoubleClickAt(CWindowWnd* wnd, POINT pt);
+// Mouse wheel over a control: one notch per step, negative steps turn it down.
+bool Wheel(CWindowWnd* wnd, LPCTSTR controlName, int steps);
+bool MoveMouse(CWindowWnd* wnd, POINT pt);
+// Key press and release (a virtual key) for whatever has the keyboard focus in the window.
+bool PressKey(CWindowWnd* wnd, UINT vk);
+// Types characters into whatever has the keyboard focus in the window (a native edit while one is open).
+bool TypeText(CWindowWnd* wnd, const std::wstring& text);
+
+// Windows created and not destroyed, and one by its window name ("pownd") or class name.
+std::vector<CWindowWnd*> OpenWindows();
+CWindowWnd* FindWindow(LPCTSTR windowNameOrClass);
+// Waits (running the event loop) until such a window is open; null after `realMs`.
+CWindowWnd* WaitForWindow(LPCTSTR windowNameOrClass, int realMs = 10000);
+// Runs `fn` on the GUI thread from the event loop after `delayRealMs`, inside
+// whatever loop runs then (nested modal loops included).
+void RunLater(std::function<void()> fn, int delayRealMs = 0);
+
+// Saves a picture of the window's top-level window; false when it cannot.
+bool GrabToPng(CWindowWnd* wnd, const std::string& path);
+
+}  // namespace DuiLib::uitest

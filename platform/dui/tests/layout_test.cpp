@@ -1,0 +1,162 @@
+// Skin building, layout and rendering of the library, in an offscreen window.
+#include "platform/dui/tests/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdio>
+
+using namespace duitest;
+
+namespace {
+
+// skins/np.png is a 30x30 image: red 10-pixel corners, green edges, blue middle.
+
+class DuiLayout : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetUpGui();
+    wnd.Create(nullptr, L"layout", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
+    ASSERT_TRUE(wnd.IsCreated());
+    uitest::Layout(&wnd);
+  }
+  RECT Pos(LPCTSTR name) {
+    CControlUI* c = wnd.Find<CControlUI>(name);
+    EXPECT_NE(c, nullptr) << "no control " << qm::WideToUtf8(name);
+    return c ? c->GetPos() : RECT{};
+  }
+  TestWindow wnd;
+};
+
+TEST_F(DuiLayout, WindowTakesTheSkinSize) {
+  RECT rc = wnd.GetClientRect();
+  EXPECT_EQ(rc.right, 400);
+  EXPECT_EQ(rc.bottom, 300);
+  EXPECT_EQ(Pos(L"root"), (RECT{0, 0, 400, 300}));
+}
+
+TEST_F(DuiLayout, FixedAndAdjustableChildrenShareTheRow) {
+  // Inset 10, title 30 high, child padding 5: the row starts at 45.
+  EXPECT_EQ(Pos(L"title"), (RECT{10, 10, 390, 40}));
+  EXPECT_EQ(Pos(L"row"), (RECT{10, 45, 390, 85}));
+  EXPECT_EQ(Pos(L"fixedbtn"), (RECT{10, 45, 110, 85}));
+  // 380 - 100 - 2 * 4 (child padding) - 4 (adj2's padding) = 268, shared equally.
+  EXPECT_EQ(Pos(L"adj1"), (RECT{114, 45, 248, 85}));
+  // Its maximum height of 20 limits the cross size.
+  EXPECT_EQ(Pos(L"adj2"), (RECT{254, 45, 388, 65}));
+}
+
+TEST_F(DuiLayout, TitleButtonsKeepTheirWidthAndHiddenOnesTakeNone) {
+  EXPECT_EQ(Pos(L"closebtn"), (RECT{360, 10, 390, 40}));
+  EXPECT_EQ(Pos(L"maxbtn"), (RECT{330, 10, 360, 40}));
+  EXPECT_EQ(Pos(L"titlelb"), (RECT{10, 10, 300, 40}));
+}
+
+TEST_F(DuiLayout, FloatingChildSitsAtItsOwnPosition) {
+  EXPECT_EQ(Pos(L"floater"), (RECT{300, 5, 340, 25}));
+}
+
+TEST_F(DuiLayout, UnknownTagsGoToTheCallbackAndUnclaimedOnesAreSkipped) {
+  EXPECT_NE(wnd.Find<CLabelUI>(L"custom"), nullptr);
+  EXPECT_EQ(wnd.Find<CControlUI>(L"skipped"), nullptr);
+  EXPECT_EQ(wnd.Find<CControlUI>(L"insideskipped"), nullptr);
+  // Stock tags never reach the callback.
+  EXPECT_EQ(wnd.asked, (std::vector<std::wstring>{L"CustomThing", L"Unknown"}));
+}
+
+TEST_F(DuiLayout, DefaultAttributesApplyBeforeTheElementsOwn) {
+  auto* btn = wnd.Find<CButtonUI>(L"fixedbtn");
+  ASSERT_NE(btn, nullptr);
+  EXPECT_EQ(btn->GetBkColor(), 0xFF3366CCu);
+  EXPECT_EQ(btn->GetTextColor(), 0xFFFFFFFFu);
+  auto* opt = wnd.Find<COptionUI>(L"opt1");
+  EXPECT_TRUE(opt->IsSelected());
+  EXPECT_FALSE(wnd.Find<COptionUI>(L"opt2")->IsSelected());
+}
+
+TEST_F(DuiLayout, VerticalListScrollsWhenRowsOverflow) {
+  auto* list = wnd.Find<CListUI>(L"list");
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    auto* row = new CListTextElementUI;
+    row->SetFixedHeight(30);
+    list->Add(row);
+    row->SetText(0, (L"row " + std::to_wstring(i)).c_str());
+  }
+  uitest::Layout(&wnd);
+  CScrollBarUI* bar = list->GetList()->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(bar->GetScrollRange(), 300 - 80);
+  EXPECT_TRUE(uitest::Wheel(&wnd, L"list", -1));
+  EXPECT_GT(bar->GetScrollPos(), 0);
+}
+
+TEST(DuiAttributes, ColoursRectsAndSizesParse) {
+  EXPECT_EQ(ParseColor(L"#FF112233"), 0xFF112233u);
+  EXPECT_EQ(ParseColor(L"#0FF222222"), 0xFF222222u);
+  EXPECT_EQ(ParseColor(L"00222222"), 0x00222222u);
+  EXPECT_EQ(ParseRect(L"1,2,3,4"), (RECT{1, 2, 3, 4}));
+  EXPECT_EQ(ParseRect(L"2\uFF0C2\uFF0C2\uFF0C2"), (RECT{2, 2, 2, 2}));
+  SIZE sz = ParseSize(L"14,14");
+  EXPECT_EQ(sz.cx, 14);
+  EXPECT_EQ(sz.cy, 14);
+}
+
+TEST(DuiAttributes, BordersTakeOneNumberOrFour) {
+  CControlUI c;
+  c.SetAttribute(L"bordersize", L"1,1,1,1");
+  EXPECT_EQ(c.GetBorderSize(), (RECT{1, 1, 1, 1}));
+  c.SetAttribute(L"padding", L"8,0,0,0");
+  EXPECT_EQ(c.GetPadding(), (RECT{8, 0, 0, 0}));
+  c.ApplyAttributeList(L"width=\"30\" height=\"20\" name=\"x\"");
+  EXPECT_EQ(c.GetFixedWidth(), 30);
+  EXPECT_EQ(c.GetFixedHeight(), 20);
+  EXPECT_EQ(c.GetName(), L"x");
+}
+
+TEST(DuiAttributes, ThreeAdjustableChildrenShareEightyPixels) {
+  SetUpGui();
+  CHorizontalLayoutUI layout;
+  CControlUI* kids[3];
+  for (auto*& k : kids) {
+    k = new CControlUI;
+    layout.Add(k);
+  }
+  layout.SetPos(RECT{0, 0, 80, 10}, false);
+  EXPECT_EQ(kids[0]->GetWidth(), 27);
+  EXPECT_EQ(kids[1]->GetWidth(), 27);
+  EXPECT_EQ(kids[2]->GetWidth(), 26);
+  layout.SetChildPadding(5);
+  layout.SetPos(RECT{0, 0, 80, 10}, false);
+  EXPECT_EQ(kids[0]->GetWidth(), 24);
+  EXPECT_EQ(kids[1]->GetWidth(), 23);
+  EXPECT_EQ(kids[2]->GetWidth(), 23);
+}
+
+TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
+  std::string path = "/tmp/dui_layout_test.png";
+  ASSERT_TRUE(uitest::GrabToPng(&wnd, path));
+  QImage img(QString::fromStdString(path));
+  ASSERT_FALSE(img.isNull());
+  auto at = [&](int x, int y) { return img.pixelColor(x, y).rgb() & 0xFFFFFF; };
+  EXPECT_EQ(at(12, 47), 0x3366CCu);   // the button's colour from <Default>
+  EXPECT_EQ(at(120, 60), 0x00AA00u);  // adj1
+  EXPECT_EQ(at(305, 10), 0xFF0000u);  // the floating child above the title
+  EXPECT_EQ(at(15, 95), 0xFFCC00u);   // the selected option
+  // Nine-patch: corners keep their 10 pixels, edges and middle stretch.
+  RECT np = Pos(L"ninepatch");
+  EXPECT_EQ(at(np.left + 4, np.top + 4), 0xFF0000u);
+  EXPECT_EQ(at(np.right - 4, np.bottom - 4), 0xFF0000u);
+  EXPECT_EQ(at((np.left + np.right) / 2, np.top + 4), 0x00FF00u);
+  EXPECT_EQ(at((np.left + np.right) / 2, (np.top + np.bottom) / 2), 0x0000FFu);
+  // Progress at 40 %: the filled part and the rest.
+  RECT pr = Pos(L"prog");
+  int w = pr.right - pr.left;
+  EXPECT_EQ(at(pr.left + w * 30 / 100, pr.top + 8), 0x22AA22u);
+  EXPECT_EQ(at(pr.left + w * 60 / 100, pr.top + 8), 0xCCCCCCu);
+}
+
+}  // namespace
