@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the tool and shows it at work against the module simulator: a port scan, a
+# whole-package update and a FOTA update of a simulated Qualcomm module, each run as a
+# technician would run it at the console.
+set -euo pipefail
+cd "$(dirname "$0")"
+repo="$(pwd)"
+source scripts/install-deps.sh
+
+# Keep whatever options an existing build folder was configured with.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja
+fi
+# The tool, the simulator and the stand-in loaders (./test.sh builds the rest).
+cmake --build build -j "$(nproc)" --target Quenmark modsim ProtocolServer BinLoader ThinModemFlashTool
+
+bin="$repo/build/bin"
+firmware="$repo/tests/fixtures/firmware/prog_firehose_nand.mbn"
+diff_package="$repo/tests/fixtures/fota/update_diff.zip"
+
+demo_dir="$(mktemp -d -t quenmark-demo.XXXXXX)"
+device_root="$demo_dir/devices"
+work_dir="$demo_dir/work"       # the tool writes its log and the NV backups here
+mkdir -p "$device_root" "$work_dir"
+
+export QUENMARK_DEVICE_ROOT="$device_root"
+export QUENMARK_CLOCK_SPEED=20   # every wait of the tool and the simulator runs 20 times faster
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export XDG_RUNTIME_DIR="$demo_dir"  # the single-instance lock of this demo
+
+modsim_pid=""
+stop_modsim() {
+  if [ -n "$modsim_pid" ]; then
+    kill "$modsim_pid" 2>/dev/null || true
+    wait "$modsim_pid" 2>/dev/null || true
+    modsim_pid=""
+  fi
+}
+cleanup() {
+  stop_modsim
+  rm -rf "$demo_dir"
+}
+trap cleanup EXIT
+
+# Starts the simulated module and waits until its ports are there. The module takes
+# 15 seconds (of the sped-up clock) to restart, as a real one does.
+start_modsim() {
+  "$bin/modsim" --root "$device_root" --settings "$bin/ATSettings.ini" \
+    --version QM100_FW_V01.00.00 --new-version QM100_FW_V01.00.01 --reboot-ms 15000 \
+    >"$demo_dir/modsim.out" 2>&1 &
+  modsim_pid=$!
+  for _ in $(seq 1 200); do
+    if grep -q "modsim ready" "$demo_dir/modsim.out"; then return 0; fi
+    if ! kill -0 "$modsim_pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  echo "modsim did not start:" >&2
+  cat "$demo_dir/modsim.out" >&2
+  exit 1
+}
+
+bold="" plain=""
+if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
+step() {
+  printf '\n%s==> %s%s\n\n' "$bold" "$*" "$plain"
+}
+
+# Runs the tool in the working folder, showing the command and its exit status.
+run_tool() {
+  printf '%s$ build/bin/Quenmark %s%s\n' "$bold" "$*" "$plain"
+  local status=0
+  (cd "$work_dir" && "$bin/Quenmark" "$@") || status=$?
+  printf '%s(exit status %d)%s\n' "$bold" "$status" "$plain"
+  return "$status"
+}
+
+step "Starting the simulated Qualcomm module (firmware QM100_FW_V01.00.00)"
+start_modsim
+
+step "Scanning for module ports"
+run_tool -s | tee "$demo_dir/scan.out"
+# The AT port's COM number, as the scan shows it: "USB AT Port [ttyUSB2] (COM3)".
+port="$(sed -n 's/.*USB AT Port.*(COM\([0-9]*\)).*/\1/p' "$demo_dir/scan.out" | head -n 1)"
+if [ -z "$port" ]; then
+  echo "The simulated module shows no AT port." >&2
+  exit 1
+fi
+
+step "Whole-package update through the AT port (COM$port), NV partitions backed up and restored"
+run_tool "-p=$port" -m=1 "-f=$firmware"
+
+step "FOTA update to QM100_FW_V01.00.01 through the AT port (COM$port)"
+run_tool "-p=$port" -m=3 "-f=$diff_package"
+
+new_version="$(sed -n 's/.*rebooting to version //p' "$device_root/modsim.log" | tail -n 1)"
+echo "The simulated module now runs firmware ${new_version:-(unknown)}."
+
+step "Files the runs left in their working folder"
+(cd "$work_dir" && find . -type f | sort)
+
+step "Done: the scan and both updates succeeded"
