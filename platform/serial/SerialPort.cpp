@@ -137,7 +137,18 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
     bool wantWrite;
     {
       std::lock_guard<std::mutex> lock(port->m_lock);
-      if (port->m_stop) return;
+      if (port->m_stop) {
+        // A command queued just before the close still goes out (best effort).
+        for (const std::string& queued : port->m_writeQueue) pending += queued;
+        port->m_writeQueue.clear();
+        for (int tries = 0; !pending.empty() && tries < 100; ++tries) {
+          pollfd out = {fd, POLLOUT, 0};
+          if (::poll(&out, 1, 10) <= 0 || !(out.revents & POLLOUT)) continue;
+          ssize_t n = ::write(fd, pending.data(), pending.size());
+          if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
+        }
+        return;
+      }
       if (pending.empty() && !port->m_writeQueue.empty()) {
         pending = std::move(port->m_writeQueue.front());
         port->m_writeQueue.pop_front();
