@@ -1,0 +1,94 @@
+// Whole-package update from the module's AT port: checks, switch to download mode,
+// NV partition backup and write-back around an erase-all download, and the return.
+#include "tests/e2e/wholepackage_e2e.h"
+
+#include <algorithm>
+
+namespace wholepackage_e2e {
+namespace {
+
+TEST_F(WholePackageE2e, AtRoadKeepsNvPartitionsThroughEraseAllAndSeesTheModuleReturn) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+  const std::string efs2 = Partition(sim, "efs2"), fsg = Partition(sim, "fsg");
+  ASSERT_FALSE(efs2.empty());
+  g_eraseAll = 1;
+  g_backupNv = 1;
+
+  Outcome out = RunGui(kAtPort, Programmer());
+
+  EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{1});
+  EXPECT_TRUE(out.failedRetry.empty());
+  // The loader's own percentages first, then the sequence's steps and the end.
+  ASSERT_GE(out.progress.size(), 5u);
+  EXPECT_EQ(std::vector<int>(out.progress.end() - 5, out.progress.end()), (std::vector<int>{90, 91, 91, 95, 100}));
+  EXPECT_TRUE(std::is_sorted(out.progress.begin(), out.progress.end()));
+  EXPECT_TRUE(out.slotCleared);
+  EXPECT_EQ(out.childStarted, out.childEnded);
+  EXPECT_EQ(out.childStarted, 8);  // handshake, NV read, erase, rawprogram, patch, NV write, set active, reset
+  for (const char* line : {"Waiting, connect AT port success...", "SN=8640    IMEI=866000111222333",
+                           "Switch normal port to flash port success!", "Switch success! Prepare to update firmware...",
+                           "[Countdown] : 1 (s) to update firmware, please wait...", "Start backing up files...",
+                           "Start erase operation: EraseAll...", "rawprogram_nand_p4k_b256k.xml is start upgrading: step1...",
+                           "patch_p4k_b256k.xml is finish upgrade: step2...", "Finish restore NV files...",
+                           "Upgrade finish, Prepare to Reset Module...", "Waiting module ready..."}) {
+    EXPECT_TRUE(out.Said(line)) << line;
+  }
+
+  // What the module ended with: the new images, and the NV partitions as before.
+  EXPECT_EQ(Partition(sim, "efs2"), efs2);
+  EXPECT_EQ(Partition(sim, "fsg"), fsg);
+  EXPECT_EQ(Partition(sim, "sbl"), ReadBytes((m_dir / "fw/sbl1.mbn").string()));
+  EXPECT_EQ(Partition(sim, "system"), ReadBytes((m_dir / "fw/system.img").string()));
+  const std::string journal = sim.Journal();
+  EXPECT_TRUE(Has(journal, "qdloader: erase all")) << journal;
+  EXPECT_TRUE(Has(journal, "qdloader: active partition 0"));
+  EXPECT_TRUE(Has(journal, "AT <- ATI8"));
+
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n";
+  auto row = [](const char* element, const char* label, const char* sectors) {
+    return std::string("    <") + element +
+           " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_" + label +
+           "_nvbak.zvak\" label=\"" + label + "\" " + sectors + " />\n";
+  };
+  const char* efs2Sectors = "last_sector=\"111\" num_partition_sectors=\"32\" physical_partition_number=\"0\" start_sector=\"80\"";
+  const char* fsgSectors = "last_sector=\"127\" num_partition_sectors=\"16\" physical_partition_number=\"0\" start_sector=\"112\"";
+  EXPECT_EQ(ReadBytes(Work("Zorvane_NVBak_Read.xml")),
+            head + row("read", "efs2", efs2Sectors) + row("read", "fsg", fsgSectors) + "</data>\n");
+  EXPECT_EQ(ReadBytes(Work("Zorvane_NVBak_Write.xml")),
+            head + row("program", "efs2", efs2Sectors) + row("program", "fsg", fsgSectors) + "</data>\n");
+  EXPECT_EQ(ReadBytes(Work("ZVAK/8640_efs2_nvbak.zvak")), efs2);
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "************  WholePackageUpdate SUCCEED  ************"));
+}
+
+TEST_F(WholePackageE2e, ConsoleAtRoadWithoutFastChecksGoesStraightToTheSwitch) {
+  UseSettings({"NVFASTFLASH=0"});
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+  const std::string efs2 = Partition(sim, "efs2");
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
+
+  EXPECT_TRUE(Has(printed, "  ******************  WholePackageUpdate for CmdLine  ******************\n")) << printed;
+  EXPECT_TRUE(Has(printed, "[Info]---->: In AT Port(Step 0-2): Waiting, connect AT port success...!!! \n"));
+  EXPECT_FALSE(Has(printed, "Step 0-3"));
+  EXPECT_TRUE(Has(printed, "[Info]---->: ***Countdown*** : 5 (s) to update firmware, please wait... \n"));
+  EXPECT_TRUE(Has(printed, "[Info]---->: Start erase operation...\n"));
+  EXPECT_TRUE(Has(printed, "[Info]---->: Finish upgrade: step1...\n"));
+  EXPECT_TRUE(Has(printed, "[CALL]---->: ###### [90] !!! \n"));
+  EXPECT_TRUE(Has(printed, "[Info]---->: In AT Port(Step 3-3): Check ATI8 command... \n"));
+  EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate SUCCEED  ********************\n"));
+  // No erase and no NV backup: the NV partition was not touched, no NV lists were made.
+  EXPECT_EQ(Partition(sim, "efs2"), efs2);
+  EXPECT_FALSE(fs::exists(Work("Zorvane_NVBak_Read.xml")));
+  const std::string journal = sim.Journal();
+  EXPECT_FALSE(Has(journal, "AT <- AT+CGMM?")) << journal;
+  EXPECT_TRUE(Has(journal, "AT <- at+qsyscmd=\"sys_reboot edl\""));
+  EXPECT_FALSE(Has(journal, "qdloader: erase"));
+}
+
+}  // namespace
+}  // namespace wholepackage_e2e

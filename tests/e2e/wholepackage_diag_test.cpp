@@ -1,0 +1,94 @@
+// Whole-package update from the Diagnostics port: NV items saved through the NV item
+// library before an erase-all download and written back afterwards.
+#include "tests/e2e/wholepackage_e2e.h"
+
+namespace wholepackage_e2e {
+namespace {
+
+constexpr int kNvItemBufferBytes = 8192;
+constexpr int kNvItemBytes = 128;
+
+class WholePackageDiag : public WholePackageE2e {
+protected:
+  void SetUp() override {
+    WholePackageE2e::SetUp();
+    g_portType = PORT_TYPE_DIAGNOSTICS;
+    g_eraseAll = 1;
+  }
+  // The one backup file under NVBAK.
+  std::string BackupFile() {
+    std::string found;
+    if (fs::exists(Work("NVBAK")))
+      for (const auto& entry : fs::directory_iterator(Work("NVBAK"))) found = entry.path().string();
+    return found;
+  }
+};
+
+TEST_F(WholePackageDiag, NvItemsSurviveAnEraseAllDownload) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+  const int ids[] = {10, 453, 550, 6828};
+  std::vector<std::string> before;
+  for (int id : ids) before.push_back(NvItemBytes(sim, id));
+  ASSERT_EQ(before[0].size(), static_cast<std::size_t>(kNvItemBytes));
+
+  Outcome out = RunGui(kDiagPort, Programmer());
+
+  EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{2});
+  EXPECT_TRUE(out.failedRetry.empty());
+  EXPECT_TRUE(out.Said("Getting NVbackup_modem.txt information success..."));
+  EXPECT_TRUE(out.Said("Prepare to switch to QDLoader port..."));
+  const std::string journal = sim.Journal();
+  EXPECT_TRUE(Has(journal, "qdloader: erase all")) << journal;
+  EXPECT_TRUE(Has(journal, "reboot to download mode (diag)"));
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(NvItemBytes(sim, ids[i]), before[i]) << ids[i];
+
+  // The backup file: the 8192-byte buffers of the items, one after another.
+  std::string backup = ReadBytes(BackupFile());
+  ASSERT_EQ(backup.size(), before.size() * kNvItemBufferBytes);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(backup.substr(i * kNvItemBufferBytes, kNvItemBytes), before[i]);
+    EXPECT_EQ(backup.substr(i * kNvItemBufferBytes + kNvItemBytes, kNvItemBufferBytes - kNvItemBytes),
+              std::string(kNvItemBufferBytes - kNvItemBytes, '\0'));
+  }
+}
+
+TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
+  Modsim sim(ModsimArgs({"--fault", "nv-read-fail:453"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+  const std::string item10 = NvItemBytes(sim, 10), item550 = NvItemBytes(sim, 550);
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), 0) << printed;
+
+  EXPECT_TRUE(Has(printed, "[Info]---->: In Diagnostics Port(Step 3-1): Find and check Diagnostics port... \n"));
+  EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate SUCCEED  ********************\n"));
+  std::string backup = ReadBytes(BackupFile());
+  ASSERT_EQ(backup.size(), 3u * kNvItemBufferBytes);
+  EXPECT_EQ(backup.substr(0, kNvItemBytes), item10);
+  EXPECT_EQ(backup.substr(kNvItemBufferBytes, kNvItemBytes), item550);
+  // Erased by the download and never written back with a buffer that was not read.
+  EXPECT_EQ(NvItemBytes(sim, 10), item10);
+  EXPECT_EQ(NvItemBytes(sim, 550), item550);
+  EXPECT_FALSE(fs::exists(sim.StateDir() + "nv/453.bin"));
+  EXPECT_FALSE(Has(sim.Journal(), "diag: nv write 453"));
+}
+
+TEST_F(WholePackageDiag, NvMethodOneLeavesBackupAndRestoreOut) {
+  UseSettings({"NVMETHOD=1"});
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+
+  Outcome out = RunGui(kDiagPort, Programmer());
+
+  EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{2});
+  EXPECT_FALSE(out.Said("Getting NVbackup_modem.txt information..."));
+  EXPECT_EQ(BackupFile(), "");
+  EXPECT_FALSE(Has(sim.Journal(), "diag: nv"));
+}
+
+}  // namespace
+}  // namespace wholepackage_e2e

@@ -1,0 +1,102 @@
+// Whole-package update failures: each loader step, a wrong programmer, no download
+// mode, and a module that does not come back.
+#include "tests/e2e/wholepackage_e2e.h"
+
+namespace wholepackage_e2e {
+namespace {
+
+TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
+  UseSettings({"NVFASTFLASH=0"});
+  g_eraseAll = 1;
+  g_backupNv = 1;
+  struct Case { const char* step; int code; const char* printed; };
+  const Case cases[] = {
+      {"sahara", DL_ERR_SAHARA, "[Error]---->: Download fail! Please retry! Error code: 2 \n"},
+      {"read", DL_ERR_NV_READ, "[Error]---->: Recovery partition failed!!! Error code: 10 \n"},
+      {"erase", DL_ERR_ERASE, "[Error]---->: Update fail! Please restart the module! Error code: 3 \n"},
+      {"program", DL_ERR_RAWPROGRAM, "[Error]---->: Update fail! Please Restart the Module! Error code: 9 \n"},
+      {"patch", DL_ERR_PATCH, "[Error]---->: Update fail! Please Restart the Module! Error code: 8 \n"},
+      {"write", DL_ERR_NV_WRITE, "[Error]---->: Recovery partition failed! Error code: 11 \n"},
+      {"setactive", DL_ERR_SET_ACTIVE, "[Error]---->: Update fail! Please restart the module! Error code: 5 \n"},
+      {"reset", DL_ERR_RESET, "[Error]---->: Update fail! Please restart the module! Error code: 6 \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    Modsim sim(ModsimArgs({"--fault", std::string("loader-fail:") + c.step}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    std::string printed;
+    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), c.code) << printed;
+    EXPECT_TRUE(Has(printed, c.printed)) << printed;
+    EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate FAILED  *********************\n"));
+    EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "[error] find [Fail] from info"));
+  }
+}
+
+TEST_F(WholePackageE2e, FailingHandshakeIsReportedToTheWindow) {
+  UseSettings({"NVFASTFLASH=0"});
+  Modsim sim(ModsimArgs({"--fault", "loader-fail:sahara"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  Outcome out = RunGui(kAtPort, Programmer());
+
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_TRUE(out.succeededReboot.empty());
+  EXPECT_EQ(out.childStarted, 1);
+  EXPECT_EQ(out.childEnded, 1);
+  EXPECT_NE(std::find(out.toolOutput.begin(), out.toolOutput.end(), "[error] Download fail! Please retry!\n"),
+            out.toolOutput.end());
+  EXPECT_TRUE(out.slotCleared);
+}
+
+TEST_F(WholePackageE2e, WrongProgrammerExtensionStartsNoLoader) {
+  UseSettings({"NVFASTFLASH=0"});
+  fs::copy_file(Programmer(), m_dir / "fw/prog_firehose_nand.bin");
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kAtPort, (m_dir / "fw/prog_firehose_nand.bin").string(), &printed), DL_ERR_PROGRAMMER);
+  EXPECT_TRUE(Has(printed, "[Error]---->: Please select [.mbn] or [.elf] file! Error code: 1 \n")) << printed;
+  EXPECT_FALSE(Has(printed, "[CALL]---->: Prepare execute command...")) << printed;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "[Error]---->: Please select [.mbn] or [.elf] file! Error code: 1 \n");
+  EXPECT_FALSE(Has(sim.Journal(), "qdloader: sahara"));
+}
+
+TEST_F(WholePackageE2e, ModuleThatNeverEntersDownloadModeFailsTheSwitch) {
+  g_portType = PORT_TYPE_DIAGNOSTICS;
+  Modsim sim(ModsimArgs({"--fault", "no-qdloader"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+
+  Outcome out = RunGui(kDiagPort, Programmer());
+
+  EXPECT_TRUE(out.Said("Switch fail! Please check the port...")) << out.status.size();
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_EQ(out.childStarted, 0);
+  EXPECT_TRUE(Has(sim.Journal(), "diag: download switch ignored (no-qdloader)"));
+}
+
+TEST_F(WholePackageE2e, ModuleThatDoesNotComeBackGives556) {
+  UseSettings({"NVFASTFLASH=0"});
+  auto sim = std::make_unique<Modsim>(ModsimArgs({}), 100);
+  ASSERT_TRUE(sim->Ready()) << sim->Output();
+  ASSERT_TRUE(sim->WaitForPort(3));
+
+  StartGui(kAtPort, Programmer());
+  ASSERT_TRUE(sim->WaitForJournal("qdloader: reset", 60000)) << sim->Journal();
+  sim.reset();  // the module is gone for good
+  Outcome out = FinishGui();
+
+  EXPECT_TRUE(out.Said("Waiting device reboot timeout. Error(1)"));
+  EXPECT_TRUE(out.Said("Waiting device reboot and set SN=\"\", IMEI=\"\". Now is 0 s"));
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{WHOLE_PACKAGE_NO_RETURN});
+  EXPECT_TRUE(out.succeededReboot.empty());
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "Module do not start-up!(1)"));
+}
+
+}  // namespace
+}  // namespace wholepackage_e2e
