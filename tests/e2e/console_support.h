@@ -1,0 +1,123 @@
+// Shared by the console end-to-end tests: runs the built Quenmark as a process in a
+// working folder of its own and gathers what it printed (standard output and error
+// together, in order) and its exit status.
+#pragma once
+#include "platform/core/Process.h"
+#include "tests/e2e/support/Modsim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace console_e2e {
+
+constexpr double kClockSpeed = 20;
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Says(const std::string& text) const { return output.find(text) != std::string::npos; }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+inline std::string SourceDir() {
+  const char* dir = std::getenv("QM_SOURCE_DIR");
+  return dir ? dir : ".";
+}
+inline std::string Fixture(const std::string& relative) {
+  return SourceDir() + "/tests/fixtures/" + relative;
+}
+inline std::string Blanks() { return std::string(72, ' '); }
+inline std::string Stars() { return "  " + std::string(70, '*'); }
+
+// A folder per test for the tool's working directory and its single-instance lock, so
+// that tests running side by side do not meet. Without a simulator the device root is
+// an empty folder: no module is present.
+class ConsoleTest : public testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    m_dir = std::filesystem::temp_directory_path() /
+            ("qm_console_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir / "work");
+    std::filesystem::create_directories(m_dir / "no_devices/dev");
+    setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    setenv("QUENMARK_DEVICE_ROOT", (m_dir / "no_devices").c_str(), 1);
+    setenv("QUENMARK_CLOCK_SPEED", std::to_string(kClockSpeed).c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string WorkDir() const { return (m_dir / "work").string(); }
+
+  // Starts the tool; the caller reads its output.
+  std::unique_ptr<qm::Process> Start(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {Modsim::BinDir() + "Quenmark"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qm::Process::Start(argv, WorkDir());
+  }
+
+  static std::string ReadAll(qm::Process& process) {
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = process.Read(buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    return output;
+  }
+
+  // Runs the tool to its end.
+  ToolRun Run(const std::vector<std::string>& args) const {
+    ToolRun run;
+    auto process = Start(args);
+    if (!process) {
+      ADD_FAILURE() << "Quenmark did not start";
+      return run;
+    }
+    run.output = ReadAll(*process);
+    run.status = process->Wait();
+    return run;
+  }
+
+  std::filesystem::path m_dir;
+};
+
+// Exit statuses of the tool.
+constexpr int kDone = 0;
+constexpr int kUpdateFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kAlreadyRunning = 3;
+
+// What every update run prints before its own part: the port list and the platform.
+inline std::string ScanBlock(const std::vector<std::string>& ports) {
+  std::string text = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n" +
+                     "[Info]---->: Current local COM devices are:\n";
+  for (const std::string& port : ports) text += "   |_" + port + ". \n";
+  text += Blanks() + "\n" + Stars() + "\n";
+  return text;
+}
+inline std::string PlatformBlock(const std::string& platformLine) {
+  return Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n" +
+         "[Info]---->: Prepare get current plat information...\n" + platformLine;
+}
+
+const std::vector<std::string> kQualcommPorts = {"USB Diagnostics Port [ttyUSB0] (COM1)",
+                                                 "USB AT Port [ttyUSB2] (COM3)",
+                                                 "USB Modem [ttyUSB3] (COM4)"};
+
+}  // namespace console_e2e
