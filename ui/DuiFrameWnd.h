@@ -1,0 +1,109 @@
+// The skinned main window: platform, port and file choice, the download types, the
+// manual NV panel, a progress bar, a status line and a log box. It starts the workflows
+// and shows what they report.
+#pragma once
+#include "platform/core/Process.h"
+#include "platform/dui/UIWindow.h"
+
+#include <string>
+
+namespace DuiLib {
+class CButtonUI;
+class CContainerUI;
+class CEditUI;
+class CLabelUI;
+class COptionUI;
+class CProgressUI;
+class CRichEditUI;
+}  // namespace DuiLib
+
+// One-shot timer of the root control that sizes and centres the host after start.
+constexpr UINT TIMER_STARTUP = 999;
+constexpr UINT TIMER_STARTUP_MS = 15;
+constexpr int CHILD_PROCESS_SLOTS = 20;
+
+class CDuiFrameWnd : public DuiLib::WindowImplBase {
+public:
+  CDuiFrameWnd();
+  ~CDuiFrameWnd() override;
+
+  DuiLib::LPCTSTR GetWindowClassName() const override { return L"DUIMainFrame"; }
+  DuiLib::CDuiString GetSkinFile() override { return L"skin/xml/duilib.xml"; }
+  DuiLib::CDuiString GetSkinFolder() override { return L""; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void InitWindow() override;
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
+
+  // Start-up and messages.
+  void SetProgress(DuiLib::CProgressUI* progress, int percent);
+  int SelectPlatform(int platform);
+  int WarnIfProcessRunning(int kind);
+  void LockUiForTask();
+  void UnlockUi();
+  void ShowManualNvControls(int on);
+  void ShowResultPopup(int kind);
+
+  // Commands.
+  void GatherInputs(std::wstring* portText, int* comNumber, int* downloadType, std::wstring* filePath);
+  void GatherNvInputs(std::wstring* portText, int* comNumber, int* downloadType, std::wstring* nvFilePath,
+                      std::wstring* fwFilePath);
+  int ValidateInputs(const std::wstring& portText, int comNumber, int downloadType, const std::wstring& filePath);
+  void HighlightOption(int chosen, DuiLib::CControlUI* panel);
+
+  int m_nPlatform = 0;
+  int m_bManualNv = 0;
+  HWND m_hHostWnd = nullptr;
+  HWND m_hSelfWnd = nullptr;
+  qm::Process* m_childProcs[CHILD_PROCESS_SLOTS] = {};
+  int m_nDownloadType = 0;
+
+private:
+  void FindControls();
+  void OnTimerNotify(DuiLib::TNotifyUI& msg);
+  // Click handlers; true when the click must not reach the library's default handling.
+  bool OnClickNotify(DuiLib::TNotifyUI& msg, const DuiLib::CDuiString& name);
+  void OnMaximize(DuiLib::CControlUI* sender);
+  void OnRestore(DuiLib::CControlUI* sender);
+  void OnWholePackageType();
+  void OnDiffPackageType();
+  void OnBrowseFirmware();
+  void OnBrowseNvFile();
+  void OnManualNvCommand(int mode);
+  void OnDownload();
+  void OnSelectPort();
+  void AppendLog(WPARAM text, LPARAM lParam);
+  void SetStatus(WPARAM text);
+  void OnResult(UINT message, WPARAM wParam);
+  void RecordChild(qm::Process* process);
+  void ForgetChild(qm::Process* process);
+  void SetMouse(DuiLib::CControlUI* control, bool on);
+  bool IsSelected(DuiLib::COptionUI* option) const;
+
+  DuiLib::COptionUI* m_pPlatQualcomm = nullptr;
+  DuiLib::COptionUI* m_pPlatMtk = nullptr;
+  DuiLib::CLabelUI* m_pTips = nullptr;
+  DuiLib::CLabelUI* m_pPortName = nullptr;
+  DuiLib::CEditUI* m_pFwFile = nullptr;
+  DuiLib::COptionUI* m_pRadio1 = nullptr;
+  DuiLib::COptionUI* m_pEraseAll = nullptr;
+  DuiLib::COptionUI* m_pBackupNv = nullptr;
+  DuiLib::COptionUI* m_pRadio2 = nullptr;
+  DuiLib::CButtonUI* m_pSelectPort = nullptr;
+  DuiLib::CButtonUI* m_pBrowseFile = nullptr;
+  DuiLib::CButtonUI* m_pDownload = nullptr;
+  DuiLib::CButtonUI* m_pConfig = nullptr;
+  DuiLib::CRichEditUI* m_pLog = nullptr;
+  DuiLib::CProgressUI* m_pProgress = nullptr;
+  DuiLib::CEditUI* m_pNvFile = nullptr;
+  DuiLib::CButtonUI* m_pBrowseNv = nullptr;
+  DuiLib::CButtonUI* m_pBackup = nullptr;
+  DuiLib::CButtonUI* m_pRestore = nullptr;
+  DuiLib::CButtonUI* m_pSahara = nullptr;
+  DuiLib::COptionUI* m_pManual = nullptr;
+  DuiLib::CControlUI* m_pOptX = nullptr;
+  DuiLib::CControlUI* m_pOptY = nullptr;
+};
+
+// The host's window rectangle from before the last maximise (all zero before the first).
+extern DuiLib::RECT g_rcHostRestore;

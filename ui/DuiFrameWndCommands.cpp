@@ -1,0 +1,335 @@
+// Main window: the commands of its buttons and options, and the checks of the inputs.
+#include "ui/DuiFrameWnd.h"
+
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/PortDiscovery.h"
+#include "device/SharedTypes.h"
+#include "platform/core/Dialogs.h"
+#include "platform/dui/UIControls.h"
+#include "platform/dui/UIEdit.h"
+#include "ui/DuiFrameWndComSelect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int PROCESS_QPSTSERVER = 1;
+constexpr int PROCESS_SSCOM = 2;
+constexpr int TYPE_WHOLE_PACKAGE = 1;
+constexpr int TYPE_DIFF_PACKAGE = 2;
+
+const wchar_t* const kInvalidInputs = L"Invalid File or Port, Please Check Them!!!";
+const wchar_t* const kMtkUnsupported = L"MTK Platform Temporary Do Not Support!!!";
+
+bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
+std::wstring Upper(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
+  return text;
+}
+
+void Box(const wchar_t* text) { MessageBox(nullptr, text, L"", MB_OK); }
+
+// One file dialog: the filter in the Windows form, the chosen path into `target`.
+void BrowseInto(CControlUI* target, const wchar_t* filter) {
+  std::wstring path;
+  if (qm::ShowOpenFileDialog(filter, &path)) target->SetText(path.c_str());
+}
+
+}  // namespace
+
+void CDuiFrameWnd::Notify(TNotifyUI& msg) {
+  const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
+  bool ownOnly = false;
+  if (msg.sType == L"click") {
+    ownOnly = OnClickNotify(msg, name);
+  } else if (msg.sType == L"timer") {
+    OnTimerNotify(msg);
+  }
+  if (!ownOnly) WindowImplBase::Notify(msg);
+}
+
+bool CDuiFrameWnd::OnClickNotify(TNotifyUI& msg, const CDuiString& name) {
+  if (name == L"minbtn") {
+    DuiLib::ShowWindow(m_hHostWnd, SW_MINIMIZE);
+    return true;
+  }
+  if (name == L"maxbtn") {
+    OnMaximize(msg.pSender);
+    return true;
+  }
+  if (name == L"restorebtn") {
+    OnRestore(msg.pSender);
+    return true;
+  }
+  if (name == L"closebtn") {
+    ::SendMessage(m_hHostWnd, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (name == L"radio1") {
+    OnWholePackageType();
+  } else if (name == L"radio2") {
+    OnDiffPackageType();
+  } else if (name == L"BrowseFileBT") {
+    OnBrowseFirmware();
+  } else if (name == L"BrowseNVBTN") {
+    OnBrowseNvFile();
+  } else if (name == L"BackupBTN") {
+    OnManualNvCommand(MODE_NV_BACKUP);
+  } else if (name == L"RestoreBTN") {
+    OnManualNvCommand(MODE_NV_RESTORE);
+  } else if (name == L"SaharaBTN") {
+    OnManualNvCommand(MODE_SAHARA_RESET);
+  } else if (name == L"DownLoadBt") {
+    OnDownload();
+  } else if (name == L"SelectPo") {
+    OnSelectPort();
+  } else if (name == L"Plat_Qualcomm") {
+    SelectPlatform(PLAT_QUALCOMM);
+  } else if (name == L"Plat_MTK") {
+    SelectPlatform(PLAT_MTK);
+  } else if (name == L"Manual_CKB") {
+    m_bManualNv = m_bManualNv ? 0 : 1;
+    ShowManualNvControls(m_bManualNv);
+  }
+  // "configbtn" does nothing.
+  return false;
+}
+
+void CDuiFrameWnd::OnMaximize(CControlUI* sender) {
+  if (CControlUI* restore = m_pm.FindControl(L"restorebtn")) restore->SetVisible(true);
+  sender->SetVisible(false);
+  DuiLib::GetWindowRect(m_hHostWnd, &g_rcHostRestore);
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  DuiLib::MoveWindow(m_hHostWnd, 0, 0, work.right, work.bottom, TRUE);
+}
+
+void CDuiFrameWnd::OnRestore(CControlUI* sender) {
+  if (CControlUI* max = m_pm.FindControl(L"maxbtn")) max->SetVisible(true);
+  sender->SetVisible(false);
+  const RECT& rc = g_rcHostRestore;
+  DuiLib::MoveWindow(m_hHostWnd, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+void CDuiFrameWnd::OnWholePackageType() {
+  if (m_nDownloadType == TYPE_DIFF_PACKAGE) m_pFwFile->SetText(L"");
+  m_nDownloadType = TYPE_WHOLE_PACKAGE;
+  // The option is not selected yet while its click is handled the first time.
+  if (!m_pRadio1->IsSelected()) {
+    m_pEraseAll->Selected(true);
+    m_pBackupNv->Selected(false);
+  }
+  m_pBackupNv->SetMouseEnabled(false);
+  m_pBackupNv->SetVisible(false);
+  HighlightOption(1, m_pm.FindControl(L"Opt_1_co"));
+  HighlightOption(0, m_pm.FindControl(L"Opt_2_co"));
+}
+
+void CDuiFrameWnd::OnDiffPackageType() {
+  if (m_nDownloadType == TYPE_WHOLE_PACKAGE) m_pFwFile->SetText(L"");
+  m_nDownloadType = TYPE_DIFF_PACKAGE;
+  m_pEraseAll->Selected(false);
+  m_pEraseAll->SetMouseEnabled(true);
+  m_pBackupNv->Selected(true);
+  m_pBackupNv->SetMouseEnabled(false);
+  m_pBackupNv->SetVisible(false);
+  HighlightOption(0, m_pm.FindControl(L"Opt_1_co"));
+  HighlightOption(1, m_pm.FindControl(L"Opt_2_co"));
+}
+
+void CDuiFrameWnd::HighlightOption(int chosen, CControlUI* panel) {
+  if (!panel) return;
+  if (chosen == 1) {
+    panel->SetAttribute(L"bkcolor", L"#0FF222222");
+    panel->SetAttribute(L"bordersize", L"1,1,1,1");
+  } else {
+    panel->SetAttribute(L"bkcolor", L"#00222222");
+    panel->SetAttribute(L"bordersize", L"0,0,0,0");
+  }
+  m_pm.Invalidate();
+}
+
+void CDuiFrameWnd::OnBrowseFirmware() {
+  if (m_pPlatQualcomm->IsSelected() && m_nDownloadType == TYPE_WHOLE_PACKAGE) {
+    BrowseInto(m_pFwFile, L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||");
+  } else if (m_pPlatQualcomm->IsSelected() && m_nDownloadType == TYPE_DIFF_PACKAGE) {
+    BrowseInto(m_pFwFile, L"Programmer Files (*.zip)|*diff.zip||");
+  } else if (m_pPlatMtk->IsSelected() && m_nDownloadType == TYPE_WHOLE_PACKAGE) {
+    BrowseInto(m_pFwFile, L"Programmer Files (*.xml)|*flash*.xml||");
+  }
+}
+
+void CDuiFrameWnd::OnBrowseNvFile() {
+  if (m_pPlatQualcomm->IsSelected()) {
+    if (m_nDownloadType == TYPE_WHOLE_PACKAGE) {
+      BrowseInto(m_pNvFile, L"NV Backup Files (*.zvak)|*Time*.zvak||");
+    }
+  } else if (m_pPlatMtk->IsSelected()) {
+    Box(kMtkUnsupported);
+  }
+}
+
+void CDuiFrameWnd::OnManualNvCommand(int mode) {
+  if (!m_pPlatQualcomm->IsSelected()) {
+    if (m_pPlatMtk->IsSelected()) Box(kMtkUnsupported);
+    return;
+  }
+  WarnIfProcessRunning(PROCESS_SSCOM);
+
+  std::wstring port;
+  int comNumber = 0;
+  int type = 0;
+  std::wstring file;
+  std::wstring nvFile;
+  if (mode == MODE_NV_RESTORE) {
+    GatherNvInputs(&port, &comNumber, &type, &nvFile, &file);
+  } else {
+    GatherInputs(&port, &comNumber, &type, &file);
+  }
+
+  bool portFits = Contains(port, L"Diagnostics") || Contains(port, L"Diag") || Contains(port, L"QDLoader");
+  if (mode == MODE_SAHARA_RESET) portFits = portFits || Contains(port, L"AT Port") || Contains(port, L"USB Modem");
+  if (!portFits) {
+    Box(mode == MODE_SAHARA_RESET
+            ? L"SAHARA State Reset Need Diagnostics Port or QDLoader Port or AT Port or Modem Port!!!"
+            : L"Manual NV files Backup or Restore Need Diagnostics Port or QDLoader Port!!!");
+    return;
+  }
+  if (ValidateInputs(port, comNumber, type, mode == MODE_NV_RESTORE ? nvFile : file) == -1) {
+    Box(kInvalidInputs);
+    return;
+  }
+  if (mode != MODE_SAHARA_RESET) {
+    g_eraseAll = m_pEraseAll->IsSelected() ? 1 : 0;
+    g_backupNv = m_pBackupNv->IsSelected() ? 1 : 0;
+  }
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  link->m_csPortName = port;
+  link->m_csFwFile = m_pFwFile->GetText();
+  if (mode == MODE_NV_RESTORE) link->m_csNvFile = nvFile;
+  WarnIfProcessRunning(PROCESS_QPSTSERVER);
+  link->StartWorkflow(GetHWND(), PLAT_QUALCOMM, mode);
+}
+
+void CDuiFrameWnd::OnDownload() {
+  WarnIfProcessRunning(PROCESS_SSCOM);
+  std::wstring port;
+  int comNumber = 0;
+  int type = 0;
+  std::wstring file;
+  GatherInputs(&port, &comNumber, &type, &file);
+  if (ValidateInputs(port, comNumber, type, file) == -1) {
+    Box(kInvalidInputs);
+    return;
+  }
+  ComThread_Process* link = ComThread_Process::GetInstance();
+
+  if (type == TYPE_WHOLE_PACKAGE) {
+    if (m_pEraseAll->IsSelected()) {
+      g_eraseAll = 1;
+      if (MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F", L"Query",
+                     MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+        return;
+      }
+    } else {
+      g_eraseAll = 0;
+    }
+    g_backupNv = m_pBackupNv->IsSelected() ? 1 : 0;
+    LockUiForTask();
+    link->m_csPortName = port;
+    link->m_csFwFile = file;
+    int platform = PLAT_NONE;
+    if (m_pPlatQualcomm->IsSelected()) {
+      platform = PLAT_QUALCOMM;
+      WarnIfProcessRunning(PROCESS_QPSTSERVER);
+    } else if (m_pPlatMtk->IsSelected()) {
+      platform = PLAT_MTK;
+    }
+    link->StartWorkflow(GetHWND(), platform, MODE_WHOLE_PACKAGE);
+    return;
+  }
+
+  if (type == TYPE_DIFF_PACKAGE) {
+    // The platform is checked first: without Qualcomm no port text is gathered, and
+    // the user is told the real reason.
+    if (!m_pPlatQualcomm->IsSelected()) {
+      Box(L"Foat update only use in Qualcomm platform!!!");
+      return;
+    }
+    if (!Contains(port, L"AT") && !Contains(port, L"USB Modem")) {
+      Box(L"Diff package need AT port!");
+      m_pPortName->SetText(L"");
+      return;
+    }
+    // The serial link keeps the path in a fixed buffer: a longer path is refused
+    // rather than cut.
+    const std::string fotaFile = WideToAnsi(file);
+    if (fotaFile.size() >= sizeof link->m_szFotaFile) {
+      Box(L"File Path Is Invalid!");
+      return;
+    }
+    LockUiForTask();
+    link->m_nFotaComNumber = comNumber;
+    std::memset(link->m_szFotaFile, 0, sizeof link->m_szFotaFile);
+    std::memcpy(link->m_szFotaFile, fotaFile.data(), fotaFile.size());
+    link->StartWorkflow(GetHWND(), PLAT_QUALCOMM, MODE_FOAT);
+  }
+}
+
+void CDuiFrameWnd::OnSelectPort() {
+  CDuiFrameWndComSelect chooser;
+  chooser.Create(GetHWND(), L"pownd", UI_WNDSTYLE_DIALOG, 0, 0, 0, 200, 600);
+  chooser.CenterWindow();
+  chooser.ShowModal();
+  DuiLib::SetWindowPos(m_hHostWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  m_pPortName->SetText(chooser.m_strPort.c_str());
+  g_portType = PortTypeFromText(chooser.m_strPort);
+  chooser.DestroyWindow();
+}
+
+void CDuiFrameWnd::GatherInputs(std::wstring* portText, int* comNumber, int* downloadType, std::wstring* filePath) {
+  if (m_pPlatQualcomm->IsSelected()) {
+    *portText = m_pPortName->GetText();
+    *comNumber = ComNumberFromName(*portText);
+  }
+  *downloadType = m_nDownloadType;
+  *filePath = m_pFwFile->GetText();
+}
+
+void CDuiFrameWnd::GatherNvInputs(std::wstring* portText, int* comNumber, int* downloadType,
+                                  std::wstring* nvFilePath, std::wstring* fwFilePath) {
+  GatherInputs(portText, comNumber, downloadType, fwFilePath);
+  *nvFilePath = m_pNvFile->GetText();
+}
+
+int CDuiFrameWnd::ValidateInputs(const std::wstring& portText, int comNumber, int downloadType,
+                                 const std::wstring& filePath) {
+  if (m_pPlatQualcomm->IsSelected() && (portText.empty() || comNumber <= 0)) {
+    Box(L"ComPort Is Invalid!");
+    return -1;
+  }
+  if (downloadType != TYPE_WHOLE_PACKAGE && downloadType != TYPE_DIFF_PACKAGE) {
+    Box(L"Download Type Is Invalid!");
+    return -1;
+  }
+  if (filePath.empty()) {
+    Box(L"File Path Is Invalid!");
+    return -1;
+  }
+  const std::wstring upper = Upper(filePath);
+  const bool fits = downloadType == TYPE_WHOLE_PACKAGE
+                        ? (Contains(upper, L".MBN") || Contains(upper, L".ELF") || Contains(upper, L".XML") ||
+                           Contains(upper, L".ZVAK"))
+                        : Contains(upper, L".ZIP");
+  if (!fits) {
+    Box(L"File Path Is Invalid!");
+    return -1;
+  }
+  return 1;
+}

@@ -1,0 +1,41 @@
+#include "app/QuenmarkDlg.h"
+#include "ui/HostDialog.h"
+
+using namespace DuiLib;
+
+CWindowedFrontEnd::CWindowedFrontEnd(CQuenmarkDlg& dialog)
+    : m_dialog(dialog), m_host(dialog), m_frame(std::make_unique<CDuiFrameWnd>()) {}
+
+CWindowedFrontEnd::~CWindowedFrontEnd() {
+  m_host.SetChild(nullptr);
+  if (m_frame->IsCreated()) m_frame->DestroyWindow();
+  m_frame.reset();
+  if (m_host.IsCreated()) m_host.DestroyWindow();
+}
+
+void CWindowedFrontEnd::Open() {
+  CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
+  m_host.Create(nullptr, L"Quenmark", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, HOST_START_WIDTH,
+                HOST_START_HEIGHT);
+  // The handles are known before the window is built, so its start-up can use them.
+  m_frame->m_hHostWnd = m_host.GetHWND();
+  m_frame->m_hSelfWnd = m_frame->GetHWND();
+  m_frame->Create(m_host.GetHWND(), L"DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                  200, 600);
+  m_host.SetChild(m_frame.get());
+}
+
+void CWindowedFrontEnd::Run() {
+  if (!m_dialog.IsClosed()) m_host.ShowModal();
+}
+
+int RunWindowedFrontEnd(CQuenmarkDlg& dialog) {
+  InitGuiThread();
+  {
+    CWindowedFrontEnd frontEnd(dialog);
+    frontEnd.Open();
+    frontEnd.Run();
+  }
+  ShutdownGuiThread();
+  return EXIT_DONE;
+}

@@ -1,0 +1,322 @@
+// The main window without a module: start-up, the refusals of its commands, the erase
+// query, maximise and restore, the workflows' messages, and the loaders it ends on close.
+#include "ui/tests/support/UiFixture.h"
+
+#include "device/ComThreadProcess.h"
+#include "device/Messages.h"
+#include "device/SharedTypes.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Process.h"
+
+#include <atomic>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t* const kInvalid = L"Invalid File or Port, Please Check Them!!!";
+const wchar_t* const kAtPort = L"USB AT Port [ttyUSB2] (COM3)";
+const wchar_t* const kDiagPort = L"USB Diagnostics Port [ttyUSB0] (COM1)";
+const wchar_t* const kNmeaPort = L"USB NMEA Port [ttyUSB1] (COM2)";
+
+// Workflows that only note that they were started.
+std::atomic<int> g_started[6];
+void NoteStart(ComThread_Process* link, int mode) {
+  ++g_started[mode];
+  link->ClearSlot(mode);
+}
+void FakeBackup(ComThread_Process* link) { NoteStart(link, MODE_NV_BACKUP); }
+void FakeRestore(ComThread_Process* link) { NoteStart(link, MODE_NV_RESTORE); }
+void FakeSahara(ComThread_Process* link) { NoteStart(link, MODE_SAHARA_RESET); }
+void FakeWhole(ComThread_Process* link) { NoteStart(link, MODE_WHOLE_PACKAGE); }
+void FakeFota(ComThread_Process* link) { NoteStart(link, MODE_FOAT); }
+
+class MainWindowTest : public UiFixture {
+protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    UseEmptyDeviceRoot();
+    for (auto& n : g_started) n = 0;
+    ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &FakeWhole);
+    ComThread_Process::RegisterWorkflow(MODE_FOAT, &FakeFota);
+    ComThread_Process::RegisterWorkflow(MODE_NV_BACKUP, &FakeBackup);
+    ComThread_Process::RegisterWorkflow(MODE_NV_RESTORE, &FakeRestore);
+    ComThread_Process::RegisterWorkflow(MODE_SAHARA_RESET, &FakeSahara);
+    OpenMainWindow();
+  }
+
+  // A port as the chooser leaves it (no module is present in these tests).
+  void SetPort(const wchar_t* text) { Control(L"SelectPoName")->SetText(text); }
+  void SetFile(const wchar_t* path) { Control(L"SelectFwFilesEd")->SetText(path); }
+  void Post(UINT message, const std::string& text, LPARAM lParam = 0) {
+    PostMessage(Frame().GetHWND(), message, reinterpret_cast<WPARAM>(NewMessageText(text)), lParam);
+  }
+  bool StartedOnce(int mode) {
+    return Pump([&] { return g_started[mode] == 1; }, 5000);
+  }
+};
+
+TEST_F(MainWindowTest, StartsIdleWithTitleTypeAndSizeFromTheSkin) {
+  EXPECT_EQ(Text(L"Instance_Name_LB").rfind(L"Quenmark: Common-NA V", 0), 0u) << Text(L"Instance_Name_LB");
+  EXPECT_EQ(Frame().m_nDownloadType, 1);
+  EXPECT_TRUE(Selected(L"radio1"));
+  EXPECT_FALSE(Selected(L"Plat_Qualcomm"));
+  EXPECT_FALSE(Selected(L"Plat_MTK"));
+  EXPECT_FALSE(Visible(L"Opt_X_co"));
+  EXPECT_FALSE(Visible(L"Opt_Y_co"));
+  for (const wchar_t* name : {L"NVBkFwFilesEd", L"BrowseNVBTN", L"BackupBTN", L"RestoreBTN", L"SaharaBTN"}) {
+    EXPECT_FALSE(Enabled(name)) << name;
+  }
+  EXPECT_FALSE(Visible(L"Backup_CHB"));
+  EXPECT_EQ(Text(L"Tips_LB"), L"");
+  EXPECT_EQ(Text(L"Update_progress"), L"0%");
+  EXPECT_TRUE(LooksIdle());
+  const SIZE skin = Frame().GetPaintManager()->GetInitSize();
+  const RECT host = Host().GetWindowRect();
+  EXPECT_EQ(RectWidth(host), skin.cx);
+  EXPECT_EQ(RectHeight(host), skin.cy);
+  EXPECT_EQ(RectWidth(Frame().GetWindowRect()), skin.cx);
+  Grab("main_window_offscreen.png");
+}
+
+TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
+  struct Row {
+    const char* name;
+    const wchar_t* platform;  // clicked first (null: none)
+    const wchar_t* type;      // "radio1" or "radio2"
+    const wchar_t* port;
+    const wchar_t* file;
+    const wchar_t* button;
+    std::vector<std::wstring> boxes;
+  } rows[] = {
+      {"no port", L"Plat_Qualcomm", L"radio1", L"", L"/fw/prog_firehose_nand.mbn", L"DownLoadBt",
+       {L"ComPort Is Invalid!", kInvalid}},
+      {"no file", L"Plat_Qualcomm", L"radio1", kAtPort, L"", L"DownLoadBt", {L"File Path Is Invalid!", kInvalid}},
+      {"whole package with a zip", L"Plat_Qualcomm", L"radio1", kAtPort, L"/fw/update_diff.zip", L"DownLoadBt",
+       {L"File Path Is Invalid!", kInvalid}},
+      {"diff package with a programmer", L"Plat_Qualcomm", L"radio2", kAtPort, L"/fw/prog_firehose_nand.mbn",
+       L"DownLoadBt", {L"File Path Is Invalid!", kInvalid}},
+      {"diff package on the Diagnostics port", L"Plat_Qualcomm", L"radio2", kDiagPort, L"/fw/update_diff.zip",
+       L"DownLoadBt", {L"Diff package need AT port!"}},
+      {"diff package without a platform", nullptr, L"radio2", kAtPort, L"/fw/update_diff.zip", L"DownLoadBt",
+       {L"Foat update only use in Qualcomm platform!!!"}},
+      {"diff package on MediaTek", L"Plat_MTK", L"radio2", L"", L"/fw/update_diff.zip", L"DownLoadBt",
+       {L"Foat update only use in Qualcomm platform!!!"}},
+      {"NV backup on the AT port", L"Plat_Qualcomm", L"radio1", kAtPort, L"/fw/prog_firehose_nand.mbn",
+       L"BackupBTN", {L"Manual NV files Backup or Restore Need Diagnostics Port or QDLoader Port!!!"}},
+      {"NV restore on the AT port", L"Plat_Qualcomm", L"radio1", kAtPort, L"/fw/prog_firehose_nand.mbn",
+       L"RestoreBTN", {L"Manual NV files Backup or Restore Need Diagnostics Port or QDLoader Port!!!"}},
+      {"NV restore of a non-zip with the diff type", L"Plat_Qualcomm", L"radio2", kDiagPort, L"/fw/update_diff.zip",
+       L"RestoreBTN", {L"File Path Is Invalid!", kInvalid}},
+      {"Sahara reset on the NMEA port", L"Plat_Qualcomm", L"radio1", kNmeaPort, L"/fw/prog_firehose_nand.mbn",
+       L"SaharaBTN", {L"SAHARA State Reset Need Diagnostics Port or QDLoader Port or AT Port or Modem Port!!!"}},
+      {"NV backup on MediaTek", L"Plat_MTK", L"radio1", L"", L"/fw/flash.xml", L"BackupBTN",
+       {L"MTK Platform Temporary Do Not Support!!!"}},
+      {"NV file on MediaTek", L"Plat_MTK", L"radio1", L"", L"/fw/flash.xml", L"BrowseNVBTN",
+       {L"MTK Platform Temporary Do Not Support!!!"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A fresh window: a chosen platform disables the other one for the rest of the run.
+    CloseMainWindow();
+    OpenMainWindow();
+    if (row.platform) ASSERT_TRUE(Click(row.platform));
+    ASSERT_TRUE(Click(row.type));
+    ASSERT_TRUE(Click(L"Manual_CKB"));
+    SetPort(row.port);
+    SetFile(row.file);
+    Control(L"NVBkFwFilesEd")->SetText(L"/fw/ZVAK/Time_1_nvbak.txt");
+    ClearBoxes();
+    ASSERT_TRUE(Click(row.button));
+    PumpFor(50);
+    EXPECT_EQ(Boxes(), row.boxes);
+    EXPECT_TRUE(LooksIdle());
+    for (int mode = 1; mode <= 5; ++mode) EXPECT_EQ(g_started[mode], 0) << "mode " << mode;
+  }
+}
+
+TEST_F(MainWindowTest, DiffPackageOnTheWrongPortEmptiesThePortText) {
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"radio2"));
+  SetPort(kDiagPort);
+  SetFile(L"/fw/update_diff.zip");
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_EQ(Text(L"SelectPoName"), L"");
+}
+
+TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  ASSERT_TRUE(Selected(L"Erase_All_CB"));
+  SetPort(kAtPort);
+  SetFile(L"/fw/prog_firehose_nand.mbn");
+  AnswerBoxesWith(IDCANCEL);
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  PumpFor(50);
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Are you sure to erase all partition before update \uFF1F"});
+  EXPECT_TRUE(LooksIdle());
+  EXPECT_EQ(Text(L"SelectPoName"), kAtPort);
+  EXPECT_EQ(g_started[MODE_WHOLE_PACKAGE], 0);
+
+  // OK starts the update and locks the window until the workflow reports.
+  AnswerBoxesWith(IDOK);
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(StartedOnce(MODE_WHOLE_PACKAGE));
+  EXPECT_EQ(g_eraseAll, 1);
+  EXPECT_FALSE(Enabled(L"DownLoadBt"));
+  EXPECT_FALSE(MouseOn(L"radio1"));
+  EXPECT_EQ(ComThread_Process::GetInstance()->m_csPortName, kAtPort);
+  EXPECT_EQ(ComThread_Process::GetInstance()->m_csFwFile, L"/fw/prog_firehose_nand.mbn");
+}
+
+TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"radio2"));
+  EXPECT_TRUE(Selected(L"Backup_CHB"));
+  EXPECT_FALSE(Selected(L"Erase_All_CB"));
+  SetPort(kAtPort);
+  SetFile(L"/fw/update_diff.zip");
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(StartedOnce(MODE_FOAT));
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  EXPECT_EQ(link->m_nFotaComNumber, 3);
+  EXPECT_STREQ(link->m_szFotaFile, "/fw/update_diff.zip");
+  EXPECT_FALSE(Enabled(L"SelectPo"));
+}
+
+TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"Manual_CKB"));
+  EXPECT_TRUE(Visible(L"Opt_X_co"));
+  EXPECT_TRUE(Enabled(L"BackupBTN"));
+  SetPort(kDiagPort);
+  SetFile(L"/fw/prog_firehose_nand.mbn");
+  ChooseFiles({L"/fw/ZVAK/Time_1_nvbak.zvak"});
+  ASSERT_TRUE(Click(L"BrowseNVBTN"));
+  EXPECT_EQ(Text(L"NVBkFwFilesEd"), L"/fw/ZVAK/Time_1_nvbak.zvak");
+
+  const struct {
+    const wchar_t* button;
+    int mode;
+  } rows[] = {{L"BackupBTN", MODE_NV_BACKUP}, {L"RestoreBTN", MODE_NV_RESTORE}, {L"SaharaBTN", MODE_SAHARA_RESET}};
+  for (const auto& row : rows) {
+    ASSERT_TRUE(Click(row.button));
+    EXPECT_TRUE(StartedOnce(row.mode)) << row.mode;
+    EXPECT_TRUE(LooksIdle());
+    EXPECT_TRUE(Visible(L"Opt_Y_co"));
+  }
+  EXPECT_EQ(ComThread_Process::GetInstance()->m_csNvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
+  EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
+}
+
+TEST_F(MainWindowTest, FileDialogFiltersFollowPlatformAndType) {
+  ChooseFiles({L"/fw/prog_firehose_nand.mbn", L"/fw/update_diff.zip"});
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), L"/fw/prog_firehose_nand.mbn");
+  ASSERT_TRUE(Click(L"radio2"));
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), L"") << "a change of type empties the path";
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), L"/fw/update_diff.zip");
+  EXPECT_EQ(FileFilters(), (std::vector<std::wstring>{L"Programmer Files (*firehose*.mbn *firehose*.elf)",
+                                                      L"Programmer Files (*diff.zip)"}));
+}
+
+TEST_F(MainWindowTest, MaximiseThenRestoreGivesBackTheExactRectangle) {
+  Host().MoveWindow(13, 17, 1040, 700);
+  PumpFor(20);
+  const RECT before = Host().GetWindowRect();
+  ASSERT_TRUE(Click(L"maxbtn"));
+  PumpFor(20);
+  EXPECT_FALSE(Visible(L"maxbtn"));
+  EXPECT_TRUE(Visible(L"restorebtn"));
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(Host().GetWindowRect(), (RECT{0, 0, work.right, work.bottom}));
+  EXPECT_EQ(RectWidth(Frame().GetWindowRect()), work.right) << "the main window fills the host";
+  ASSERT_TRUE(Click(L"restorebtn"));
+  PumpFor(20);
+  EXPECT_EQ(Host().GetWindowRect(), before);
+  EXPECT_TRUE(Visible(L"maxbtn"));
+  EXPECT_FALSE(Visible(L"restorebtn"));
+}
+
+TEST_F(MainWindowTest, TextProgressAndStatusMessagesReachTheirControls) {
+  Post(UM_LOG_TEXT, "first line");
+  Post(UM_TOOL_OUTPUT, "chunk ", LOG_TEXT_NO_NEWLINE);
+  Post(UM_TOOL_OUTPUT, "joined", LOG_TEXT_NO_NEWLINE);
+  PostMessage(Frame().GetHWND(), UM_LOG_TEXT, 0, 0);
+  Post(UM_STATUS_TEXT, "[Info] Step 3: download");
+  PostMessage(Frame().GetHWND(), UM_PROGRESS, 42, 0);
+  auto* log = static_cast<CRichEditUI*>(Control(L"DownLoadStatus_ED"));
+  ASSERT_TRUE(Pump([&] { return Text(L"Update_progress") == L"42%"; }, 5000));
+  EXPECT_EQ(log->GetText(), L"first line\nchunk joined");
+  EXPECT_EQ(Text(L"Tips_LB"), L"[Info] Step 3: download");
+  EXPECT_EQ(static_cast<CProgressUI*>(Control(L"Update_progress"))->GetValue(), 42);
+  PostMessage(Frame().GetHWND(), UM_STATUS_TEXT, 0, 0);
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB").empty(); }, 5000));
+}
+
+TEST_F(MainWindowTest, ResultPopupCountsDownAndClosesItselfAfterSixTicks) {
+  qm::SetClockSpeed(20);
+  std::vector<std::wstring> seen;
+  std::wstring message;
+  bool okDuringCountdownIgnored = false;
+  WhenOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
+    message = uitest::FindControl(popup, L"notify_warnmsg")->GetText();
+    uitest::Click(popup, L"notify_okbtn");
+    okDuringCountdownIgnored = uitest::FindWindow(L"NotifyWnd") != nullptr;
+  });
+  WhileOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
+    std::wstring text = uitest::FindControl(popup, L"notify_okbtn")->GetText();
+    if (seen.empty() || seen.back() != text) seen.push_back(text);
+  });
+  PostMessage(Frame().GetHWND(), UM_UPDATE_SUCCEEDED, 0, 0);
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Succeed!" && !seen.empty() &&
+                                !uitest::FindWindow(L"NotifyWnd"); }, 20000));
+  qm::SetClockSpeed(0);
+  EXPECT_EQ(message, L"Update SUCCESS!!!");
+  EXPECT_TRUE(okDuringCountdownIgnored);
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)"}));
+}
+
+TEST_F(MainWindowTest, RebootResultsColourTheStatusAndClearTheChoices) {
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  SetPort(kAtPort);
+  SetFile(L"/fw/prog_firehose_nand.mbn");
+  WhenOpen(L"NotifyWnd", [](CWindowWnd* popup) { uitest::Click(popup, L"notify_closebtn"); });
+  PostMessage(Frame().GetHWND(), UM_UPDATE_SUCCEEDED_REBOOT, 1, 0);
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Succeed! Reboot Succeed!"; }, 10000));
+  auto* tips = static_cast<CLabelUI*>(Control(L"Tips_LB"));
+  EXPECT_EQ(tips->GetTextColor(), 0xFF66FF55u);
+  EXPECT_EQ(Text(L"SelectPoName"), L"");
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), L"");
+  EXPECT_FALSE(Enabled(L"Plat_MTK"));
+  ASSERT_TRUE(Pump([&] { return !uitest::FindWindow(L"NotifyWnd"); }, 10000));
+
+  WhenOpen(L"NotifyWnd", [](CWindowWnd* popup) { uitest::Click(popup, L"notify_closebtn"); });
+  PostMessage(Frame().GetHWND(), UM_UPDATE_FAILED_RETRY, 0, 0);
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Failed! Reboot The Device And Retry!"; }, 10000));
+  EXPECT_EQ(tips->GetTextColor(), 0xFFEE2200u);
+  ASSERT_TRUE(Pump([&] { return !uitest::FindWindow(L"NotifyWnd"); }, 10000));
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoadersStillRunning) {
+  std::vector<std::unique_ptr<qm::Process>> loaders;
+  for (int i = 0; i < CHILD_PROCESS_SLOTS + 1; ++i) {
+    loaders.push_back(qm::Process::Start({"/bin/sleep", "30"}));
+    ASSERT_TRUE(loaders.back());
+    SendMessage(Frame().GetHWND(), UM_CHILD_STARTED, reinterpret_cast<WPARAM>(loaders.back().get()), 0);
+  }
+  // One that ended is forgotten and not touched at close.
+  SendMessage(Frame().GetHWND(), UM_CHILD_ENDED, reinterpret_cast<WPARAM>(loaders[0].get()), 0);
+  ASSERT_TRUE(Click(L"closebtn"));
+  EXPECT_TRUE(m_dialog->IsClosed());
+  CloseMainWindow();
+  EXPECT_TRUE(loaders[0]->Running()) << "ended before the close: not recorded any more";
+  for (int i = 1; i < CHILD_PROCESS_SLOTS; ++i) EXPECT_FALSE(loaders[i]->Running()) << i;
+  EXPECT_TRUE(loaders[CHILD_PROCESS_SLOTS]->Running()) << "a 21st program is not recorded";
+}
+
+}  // namespace
