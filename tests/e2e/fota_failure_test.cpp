@@ -80,20 +80,34 @@ TEST_F(FotaE2e, FailuresAfterTheTransferPostOneFailure) {
   }
 }
 
-TEST_F(FotaE2e, SilentModuleFailsAtStepTwoAndTheNextRunCanStart) {
-  Modsim sim(ModsimArgs({"--fault", "silent"}), kClockSpeed);
-  ASSERT_TRUE(sim.Ready()) << sim.Output();
-  std::string package = WritePackage(RandomPackage(1000, 9));
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run);
-    Outcome out = RunGui(package);
-    EXPECT_EQ(out.failed, 1);
-    EXPECT_EQ(out.succeeded, 0);
-    EXPECT_TRUE(out.slotCleared);
-    EXPECT_EQ(out.statusTexts.back(), "[Foat Info]---> Step 2: Check module is or not ready...");
-    EXPECT_TRUE(out.progress.empty());
+TEST_F(FotaE2e, EarlyFailuresClearTheSlotSoTheNextRunCanStart) {
+  const std::string step1 = "[Foat Info]---> Step 1: Connect AT port...";
+  const std::string step2 = "[Foat Info]---> Step 2: Check module is or not ready...";
+  struct Row {
+    const char* fault;
+    std::string lastText[2];  // of the first and the second run
+  } rows[] = {
+      {"silent", {step2, step2}},
+      // The AT port drops off at the first command: step 2 fails, then it cannot be opened.
+      {"vanish", {step2, step1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    Modsim sim(ModsimArgs({"--fault", row.fault}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    std::string package = WritePackage(RandomPackage(1000, 9));
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      Outcome out = RunGui(package);
+      EXPECT_EQ(out.failed, 1);
+      EXPECT_EQ(out.succeeded, 0);
+      EXPECT_TRUE(out.slotCleared);
+      ASSERT_FALSE(out.statusTexts.empty());
+      EXPECT_EQ(out.statusTexts.back(), row.lastText[run]);
+      EXPECT_TRUE(out.progress.empty());
+    }
+    EXPECT_EQ(sim.Journal().find("fota announce"), std::string::npos);
   }
-  EXPECT_EQ(sim.Journal().find("fota announce"), std::string::npos);
 }
 
 TEST(FotaPath, PathThatDoesNotFitIsRefusedNotCut) {
