@@ -76,6 +76,11 @@ public:
                            const std::wstring& serialNumber);
   int MatchBackupPartition(const FlashPartition& record);
 
+  // Firehose NV partition backup and restore, and the Sahara reset (NvFirehose.cpp, ManualNv.cpp); DownloadError codes.
+  int NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber);
+  int NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber);
+  int SaharaReset(int comNumber, std::wstring programmerPath, HWND hwnd);
+
   // QMSL NV backup and restore over the Diagnostics port.
   int LoadNvItemList(const std::wstring& listPath, int* count);
   int QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber);
