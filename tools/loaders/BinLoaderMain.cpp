@@ -19,8 +19,9 @@ public:
   int Run() {
     std::vector<XmlRow> rows;
     if (m_args.action == loaders::BinLoaderArgs::Action::SendXml) {
-      // Check the list and every input file before touching the module.
-      const std::string xml = loaders::FindInputFile(m_args.sendXml, m_args.searchPath);
+      // Check the list before touching the module. Generated lists lie in the working
+      // directory, which therefore comes first; the package's lists in the search folder.
+      const std::string xml = loaders::FindInputFile(m_args.sendXml, m_args.searchPath, true);
       if (xml.empty()) return m_out.Fail("cannot find " + m_args.sendXml);
       std::string error;
       if (!loaders::LoadXmlRows(xml, &rows, &error)) return m_out.Fail(error);

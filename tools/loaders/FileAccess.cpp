@@ -35,9 +35,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-std::string FindInputFile(const std::string& name, const std::string& folder) {
+std::string FindInputFile(const std::string& name, const std::string& folder, bool workDirFirst) {
   if (name.empty()) return "";
   if (name[0] == '/') return FileExists(name) ? name : "";
+  if (workDirFirst && FileExists(name)) return name;
   if (!folder.empty()) {
     const std::string inFolder = folder.back() == '/' ? folder + name : folder + "/" + name;
     if (FileExists(inFolder)) return inFolder;

@@ -11,7 +11,8 @@ bool WriteWholeFile(const std::string& path, const std::string& data);
 // The folder of a path including its last '/', or "" when it has none.
 std::string FolderOf(const std::string& path);
 // `name` as it stands when absolute; otherwise the first of folder/name and name
-// (the working directory) that exists; "" when neither does.
-std::string FindInputFile(const std::string& name, const std::string& folder);
+// (the working directory) that exists, the working directory first when asked;
+// "" when neither does.
+std::string FindInputFile(const std::string& name, const std::string& folder, bool workDirFirst = false);
 
 }  // namespace loaders
