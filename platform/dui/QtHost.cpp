@@ -21,6 +21,8 @@ CWindowHost::CWindowHost(CWindowWnd* owner, QWidget* parent, Qt::WindowFlags fla
 
 CWindowHost::~CWindowHost() {
   for (auto& t : timers) delete t.second;
+  // Deleted with a parent widget first: the window forgets its screen side.
+  if (owner && owner->m_host == this) owner->m_host = nullptr;
 }
 
 LRESULT CWindowHost::Deliver(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,7 @@
 #include "platform/dui/UIEdit.h"
 
+#include "platform/dui/NativeEdit.h"
+
 #include "platform/dui/PaintContext.h"
 #include "platform/dui/QtHost.h"
 
@@ -24,59 +26,14 @@ static QString StyleFor(DWORD bk, DWORD text) {
 
 // ---------------- CEditUI ----------------
 
-// The native line edit of an edit while it is being edited; it closes itself when
-// it loses the keyboard focus.
-struct CEditNative : public QObject {
-  CEditUI* owner;
-  QPointer<QLineEdit> edit;
-  bool init = false;
-
-  explicit CEditNative(CEditUI* o, QWidget* parent) : owner(o) {
-    edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    edit->installEventFilter(this);
-    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-      if (!init || !owner) return;
-      owner->m_sText = FromQString(text);
-      if (CPaintManagerUI* pm = owner->GetManager()) pm->SendNotify(owner, L"textchanged");
-    });
-    QObject::connect(edit, &QLineEdit::returnPressed, this, [this] {
-      if (!owner) return;
-      if (CPaintManagerUI* pm = owner->GetManager()) pm->SendNotify(owner, L"return");
-    });
-  }
-  ~CEditNative() override {
-    if (edit) {
-      edit->removeEventFilter(this);
-      edit->hide();
-      edit->deleteLater();
-    }
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == edit && e->type() == QEvent::FocusOut) {
-      auto* f = static_cast<QFocusEvent*>(e);
-      if (f->reason() != Qt::PopupFocusReason && owner) {
-        CEditUI* o = owner;
-        QTimer::singleShot(0, edit, [o, self = QPointer<QObject>(this)] {
-          if (self && o->m_pNative == self) o->CloseNativeEdit();
-        });
-      }
-    }
-    return false;
-  }
-};
-
 CEditUI::CEditUI() {
   SetTextPadding(RECT{4, 3, 4, 3});
   SetBkColor(0xFFFFFFFF);
 }
 
 CEditUI::~CEditUI() {
-  if (m_pNative) {
-    m_pNative->owner = nullptr;
-    delete m_pNative;
-    m_pNative = nullptr;
-  }
+  delete m_pNative;
+  m_pNative = nullptr;
 }
 
 LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
@@ -99,51 +56,46 @@ void CEditUI::SetEnabled(bool bEnable) {
 
 void CEditUI::SetText(LPCTSTR pstrText) {
   m_sText = pstrText ? pstrText : L"";
-  if (m_pNative && m_pNative->edit) {
-    int caret = m_pNative->edit->cursorPosition();
-    bool init = m_pNative->init;
-    m_pNative->init = false;
-    m_pNative->edit->setText(ToQString(m_sText));
-    m_pNative->init = init;
-    m_pNative->edit->setCursorPosition(std::min(caret, static_cast<int>(m_pNative->edit->text().size())));
+  if (m_pNative) {
+    // Programmatic changes keep the caret where the user had it.
+    long start = 0, end = 0;
+    m_pNative->GetSel(&start, &end);
+    m_pNative->SetText(m_sText.c_str());
+    m_pNative->SetCaretPos(static_cast<int>(end));
   }
   Invalidate();
 }
 
 void CEditUI::SetMaxChar(UINT uMax) {
   m_uMaxChar = uMax;
-  if (m_pNative && m_pNative->edit) m_pNative->edit->setMaxLength(static_cast<int>(uMax));
+  if (m_pNative) m_pNative->SetMaxChar(uMax);
 }
 
 void CEditUI::SetReadOnly(bool b) {
   if (m_bReadOnly == b) return;
   m_bReadOnly = b;
-  if (m_pNative && m_pNative->edit) m_pNative->edit->setReadOnly(b);
+  if (m_pNative) m_pNative->SetReadOnly(b);
   Invalidate();
 }
 
 void CEditUI::SetPasswordMode(bool b) {
   if (m_bPasswordMode == b) return;
   m_bPasswordMode = b;
-  if (m_pNative && m_pNative->edit) m_pNative->edit->setEchoMode(b ? QLineEdit::Password : QLineEdit::Normal);
+  if (m_pNative) m_pNative->SetPassword(b, m_cPasswordChar);
   Invalidate();
 }
 
 void CEditUI::SetPasswordChar(TCHAR c) {
   if (m_cPasswordChar == c) return;
   m_cPasswordChar = c;
+  if (m_pNative) m_pNative->SetPassword(m_bPasswordMode, c);
   Invalidate();
 }
 
 void CEditUI::SetNumberOnly(bool b) { m_bNumberOnly = b; }
 
 void CEditUI::SetSel(long nStartChar, long nEndChar) {
-  if (!m_pNative || !m_pNative->edit) return;
-  QLineEdit* e = m_pNative->edit;
-  int len = static_cast<int>(e->text().size());
-  int end = nEndChar < 0 ? len : std::min<int>(static_cast<int>(nEndChar), len);
-  int start = std::clamp<int>(static_cast<int>(nStartChar), 0, end);
-  e->setSelection(start, end - start);
+  if (m_pNative) m_pNative->SetSel(nStartChar, nEndChar);
 }
 
 RECT CEditUI::NativeRect() const {
@@ -160,52 +112,51 @@ RECT CEditUI::NativeRect() const {
 }
 
 void CEditUI::OpenNativeEdit() {
-  if (m_pNative || !m_pManager) return;
-  QWidget* host = WidgetOf(m_pManager);
-  if (!host) return;
-  m_pNative = new CEditNative(this, host);
-  QLineEdit* e = m_pNative->edit;
-  e->setFont(FontFor(m_pManager, m_iFont));
-  e->setStyleSheet(StyleFor(m_dwEditBkColor != 0xFFFFFFFF ? m_dwEditBkColor : m_dwBackColor,
-                            m_dwEditTextColor ? m_dwEditTextColor : m_dwTextColor));
-  e->setMaxLength(static_cast<int>(m_uMaxChar));
-  if (m_bPasswordMode) e->setEchoMode(QLineEdit::Password);
-  if (m_bNumberOnly) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-  if (m_uTextStyle & DT_CENTER) e->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  else if (m_uTextStyle & DT_RIGHT) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  e->setText(ToQString(m_sText));
-  e->setReadOnly(m_bReadOnly);
-  e->setEnabled(IsEnabled());
-  e->setGeometry(ToQRect(NativeRect()));
-  e->show();
-  e->setFocus(Qt::OtherFocusReason);
-  e->selectAll();
-  m_pNative->init = true;
+  if (m_pNative || !m_pManager || !WidgetOf(m_pManager)) return;
+  CNativeEdit::Handlers h;
+  h.onTextChanged = [this] {
+    m_sText = m_pNative->GetText();
+    if (m_pManager) m_pManager->SendNotify(this, L"textchanged");
+  };
+  h.onKeyDown = [this](UINT vk) {
+    if (vk == VK_RETURN && m_pManager) m_pManager->SendNotify(this, L"return");
+    return false;
+  };
+  h.onFocusLost = [this] { CloseNativeEdit(); };
+  m_pNative = new CNativeEdit(m_pManager, std::move(h));
+  m_pNative->SetFont(m_iFont);
+  m_pNative->SetColors(m_dwEditBkColor != 0xFFFFFFFF ? m_dwEditBkColor : m_dwBackColor,
+                       m_dwEditTextColor ? m_dwEditTextColor : m_dwTextColor);
+  m_pNative->SetMaxChar(m_uMaxChar);
+  m_pNative->SetPassword(m_bPasswordMode, m_cPasswordChar);
+  m_pNative->SetNumberOnly(m_bNumberOnly);
+  m_pNative->SetAlign(m_uTextStyle);
+  m_pNative->SetText(m_sText.c_str());
+  m_pNative->SetReadOnly(m_bReadOnly);
+  m_pNative->SetEnabled(IsEnabled());
+  m_pNative->SetRect(NativeRect());
+  m_pNative->Show(true);
+  m_pNative->Focus();
+  m_pNative->SetSel(0, -1);
   Invalidate();
 }
 
 void CEditUI::CloseNativeEdit() {
   if (!m_pNative) return;
-  CEditNative* n = m_pNative;
+  CNativeEdit* n = m_pNative;
   m_pNative = nullptr;
-  n->owner = nullptr;
-  // Deleted later: this may run inside one of the native edit's own events.
-  n->deleteLater();
-  if (n->edit) {
-    n->edit->removeEventFilter(n);
-    n->edit->hide();
-  }
+  delete n;  // the native widget itself goes later, outside its own events
   Invalidate();
 }
 
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
-  if (m_pNative && m_pNative->edit) m_pNative->edit->setGeometry(ToQRect(NativeRect()));
+  if (m_pNative) m_pNative->SetRect(NativeRect());
 }
 
 void CEditUI::Move(SIZE szOffset, bool bNeedInvalidate) {
   CControlUI::Move(szOffset, bNeedInvalidate);
-  if (m_pNative && m_pNative->edit) m_pNative->edit->setGeometry(ToQRect(NativeRect()));
+  if (m_pNative) m_pNative->SetRect(NativeRect());
 }
 
 void CEditUI::SetVisible(bool bVisible) {
@@ -270,9 +221,9 @@ void CEditUI::DoEvent(TEventUI& event) {
         if (m_pManager) m_pManager->ReleaseCapture();
         if (IsFocused() && !m_pNative) {
           OpenNativeEdit();
-        } else if (m_pNative && m_pNative->edit) {
-          m_pNative->edit->setFocus(Qt::MouseFocusReason);
-          m_pNative->edit->selectAll();
+        } else if (m_pNative) {
+          m_pNative->Focus();
+          m_pNative->SetSel(0, -1);
         }
       }
       return;

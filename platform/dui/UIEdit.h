@@ -5,7 +5,7 @@
 
 namespace DuiLib {
 
-struct CEditNative;
+class CNativeEdit;
 struct CRichEditNative;
 
 class CEditUI : public CLabelUI {
@@ -51,9 +51,9 @@ public:
   void CloseNativeEdit();
 
 protected:
-  friend struct CEditNative;
+  friend class CNativeEdit;
   RECT NativeRect() const;
-  CEditNative* m_pNative = nullptr;
+  CNativeEdit* m_pNative = nullptr;
   UINT m_uMaxChar = 255;
   bool m_bReadOnly = false;
   bool m_bPasswordMode = false;

@@ -22,11 +22,12 @@ CWindowWnd::CWindowWnd() = default;
 
 CWindowWnd::~CWindowWnd() {
   if (m_host) {
-    m_host->destroyed = true;
-    m_host->owner = nullptr;
-    if (m_host->modalLoop) m_host->modalLoop->exit(static_cast<int>(m_nModalResult));
-    delete m_host;
+    CWindowHost* host = m_host;
     m_host = nullptr;
+    host->destroyed = true;
+    host->owner = nullptr;
+    if (host->modalLoop) host->modalLoop->exit(static_cast<int>(m_nModalResult));
+    delete host;
   }
 }
 

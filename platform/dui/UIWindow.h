@@ -79,6 +79,7 @@ protected:
   UINT m_nModalResult = 0;
 
 private:
+  friend class CWindowHost;
   CWindowHost* m_host = nullptr;
 };
 

@@ -131,6 +131,44 @@ TEST_F(DuiWindow, ListRowsSelectOnClickAndActivateOnDoubleClick) {
   EXPECT_EQ(list->GetCurSel(), 1);
 }
 
+TEST_F(DuiWindow, LogBoxAppendsAndScrollsToTheEnd) {
+  auto* log = wnd.Find<CRichEditUI>(L"log");
+  ASSERT_NE(log, nullptr);
+  log->SetFixedHeight(40);
+  uitest::Layout(&wnd);
+  for (int i = 0; i < 50; ++i) log->AppendText((L"line " + std::to_wstring(i) + L"\r\n").c_str());
+  log->AppendText(L"chunk ");
+  log->AppendText(L"joined");
+  log->EndDown();
+  ProcessGuiEvents(20);
+  CDuiString text = log->GetText();
+  EXPECT_EQ(text.substr(0, 14), L"line 0\nline 1\n");
+  EXPECT_EQ(text.substr(text.size() - 12), L"chunk joined");
+  EXPECT_GT(log->GetScrollRangeY(), 0);
+  EXPECT_EQ(log->GetScrollPosY(), log->GetScrollRangeY());
+  log->SetText(L"");
+  EXPECT_EQ(log->GetTextLength(), 0);
+}
+
+TEST_F(DuiWindow, DpiScaleEnlargesFixedSizes) {
+  wnd.GetPaintManager()->SetDPI(150);
+  wnd.MoveWindow(0, 0, 600, 450);
+  uitest::Layout(&wnd);
+  EXPECT_EQ(wnd.Find<CControlUI>(L"fixedbtn")->GetWidth(), 150);
+  EXPECT_EQ(wnd.Find<CControlUI>(L"title")->GetPos().top, 15);
+}
+
+TEST_F(DuiWindow, TabMovesTheFocusAlongTabStops) {
+  CPaintManagerUI* pm = wnd.GetPaintManager();
+  pm->SetFocus(wnd.Find<CControlUI>(L"fixedbtn"));
+  uitest::PressKey(&wnd, VK_TAB);
+  EXPECT_EQ(pm->GetFocus()->GetName(), L"opt1");
+  // Space activates the focused button.
+  pm->SetFocus(wnd.Find<CControlUI>(L"fixedbtn"));
+  uitest::PressKey(&wnd, VK_SPACE);
+  EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 1);
+}
+
 TEST_F(DuiWindow, TimersRunOnTheProgramClock) {
   qm::SetClockSpeed(100);
   CControlUI* root = wnd.GetPaintManager()->GetRoot();

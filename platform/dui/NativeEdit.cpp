@@ -1,0 +1,194 @@
+#include "platform/dui/NativeEdit.h"
+
+#include "platform/dui/PaintContext.h"
+#include "platform/dui/QtHost.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace DuiLib {
+
+struct CNativeEdit::Impl : public QObject {
+  CPaintManagerUI* pm;
+  Handlers handlers;
+  QPointer<QLineEdit> edit;
+  bool muted = false;
+  DWORD bk = 0;
+  DWORD text = 0;
+  TCHAR passwordChar = L'*';
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  Impl(CPaintManagerUI* manager, Handlers h) : pm(manager), handlers(std::move(h)) {
+    QWidget* host = WidgetOf(pm);
+    if (!host) return;
+    edit = new QLineEdit(host);
+    edit->setFrame(false);
+    edit->installEventFilter(this);
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString&) {
+      if (!muted && handlers.onTextChanged) handlers.onTextChanged();
+    });
+  }
+
+  ~Impl() override {
+    *alive = false;
+    if (edit) {
+      edit->removeEventFilter(this);
+      edit->hide();
+      edit->deleteLater();
+    }
+  }
+
+  void Restyle() {
+    if (!edit) return;
+    QString s = QStringLiteral("QLineEdit{border:none;");
+    if (bk != 0 && bk != 0xFFFFFFFF) s += QStringLiteral("background-color:%1;").arg(ToQColor(bk).name(QColor::HexArgb));
+    if (text != 0) s += QStringLiteral("color:%1;").arg(ToQColor(text | 0xFF000000u).name());
+    s += QStringLiteral("lineedit-password-character:%1;}").arg(static_cast<int>(passwordChar));
+    edit->setStyleSheet(s);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != edit) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        UINT vk = VirtualKeyOf(static_cast<QKeyEvent*>(e)->key());
+        return vk && handlers.onKeyDown && handlers.onKeyDown(vk);
+      }
+      case QEvent::KeyRelease: {
+        UINT vk = VirtualKeyOf(static_cast<QKeyEvent*>(e)->key());
+        return vk && handlers.onKeyUp && handlers.onKeyUp(vk);
+      }
+      case QEvent::Wheel: {
+        int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
+        return handlers.onWheel && handlers.onWheel(delta);
+      }
+      case QEvent::FocusOut: {
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || !handlers.onFocusLost) return false;
+        // Later: the handler may close (delete) the edit.
+        std::weak_ptr<bool> guard = alive;
+        auto lost = handlers.onFocusLost;
+        QTimer::singleShot(0, [guard, lost] {
+          if (!guard.expired() && *guard.lock()) lost();
+        });
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+CNativeEdit::CNativeEdit(CPaintManagerUI* pManager, Handlers handlers) : m_impl(new Impl(pManager, std::move(handlers))) {
+  m_impl->Restyle();
+}
+
+CNativeEdit::~CNativeEdit() { delete m_impl; }
+
+bool CNativeEdit::IsOpen() const { return m_impl->edit != nullptr; }
+
+void CNativeEdit::SetRect(const RECT& rc) {
+  if (m_impl->edit) m_impl->edit->setGeometry(ToQRect(rc));
+}
+
+void CNativeEdit::SetText(LPCTSTR pstrText) {
+  if (!m_impl->edit) return;
+  m_impl->muted = true;
+  m_impl->edit->setText(ToQString(pstrText));
+  m_impl->muted = false;
+}
+
+CDuiString CNativeEdit::GetText() const { return m_impl->edit ? FromQString(m_impl->edit->text()) : CDuiString(); }
+
+void CNativeEdit::SetFont(int iFont) {
+  if (m_impl->edit) m_impl->edit->setFont(FontFor(m_impl->pm, iFont));
+}
+
+void CNativeEdit::SetColors(DWORD dwBkColor, DWORD dwTextColor) {
+  m_impl->bk = dwBkColor;
+  m_impl->text = dwTextColor;
+  m_impl->Restyle();
+}
+
+void CNativeEdit::SetMaxChar(UINT uMax) {
+  if (m_impl->edit) m_impl->edit->setMaxLength(static_cast<int>(std::min<UINT>(uMax, 32767)));
+}
+
+void CNativeEdit::SetReadOnly(bool bReadOnly) {
+  if (m_impl->edit) m_impl->edit->setReadOnly(bReadOnly);
+}
+
+void CNativeEdit::SetPassword(bool bPassword, TCHAR cPasswordChar) {
+  if (!m_impl->edit) return;
+  m_impl->passwordChar = cPasswordChar;
+  m_impl->Restyle();
+  m_impl->edit->setEchoMode(bPassword ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void CNativeEdit::SetNumberOnly(bool bNumberOnly) {
+  if (!m_impl->edit) return;
+  if (bNumberOnly)
+    m_impl->edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_impl->edit));
+  else
+    m_impl->edit->setValidator(nullptr);
+}
+
+void CNativeEdit::SetAlign(UINT uTextStyle) {
+  if (!m_impl->edit) return;
+  Qt::Alignment a = Qt::AlignLeft;
+  if (uTextStyle & DT_CENTER) a = Qt::AlignHCenter;
+  else if (uTextStyle & DT_RIGHT) a = Qt::AlignRight;
+  m_impl->edit->setAlignment(a | Qt::AlignVCenter);
+}
+
+void CNativeEdit::SetEnabled(bool bEnabled) {
+  if (m_impl->edit) m_impl->edit->setEnabled(bEnabled);
+}
+
+void CNativeEdit::GetSel(long* start, long* end) const {
+  long s = 0, e = 0;
+  if (QLineEdit* edit = m_impl->edit) {
+    if (edit->hasSelectedText()) {
+      s = edit->selectionStart();
+      e = s + static_cast<long>(edit->selectedText().size());
+    } else {
+      s = e = edit->cursorPosition();
+    }
+  }
+  if (start) *start = s;
+  if (end) *end = e;
+}
+
+void CNativeEdit::SetSel(long start, long end) {
+  QLineEdit* e = m_impl->edit;
+  if (!e) return;
+  int len = static_cast<int>(e->text().size());
+  int to = end < 0 ? len : std::min<int>(static_cast<int>(end), len);
+  int from = std::clamp<int>(static_cast<int>(start), 0, to);
+  e->setSelection(from, to - from);
+}
+
+int CNativeEdit::GetCaretPos() const { return m_impl->edit ? m_impl->edit->cursorPosition() : 0; }
+
+void CNativeEdit::SetCaretPos(int pos) {
+  if (QLineEdit* e = m_impl->edit) e->setCursorPosition(std::clamp(pos, 0, static_cast<int>(e->text().size())));
+}
+
+void CNativeEdit::Focus() {
+  if (m_impl->edit) m_impl->edit->setFocus(Qt::OtherFocusReason);
+}
+
+bool CNativeEdit::HasFocus() const { return m_impl->edit && m_impl->edit->hasFocus(); }
+
+void CNativeEdit::Show(bool bShow) {
+  if (m_impl->edit) m_impl->edit->setVisible(bShow);
+}
+
+}  // namespace DuiLib
