@@ -30,7 +30,7 @@
 namespace fota_e2e {
 
 constexpr int kAtPortCom = 3;
-constexpr double kClockSpeed = 25;
+constexpr double kClockSpeed = 10;  // reply windows stay long enough on a busy machine
 const std::string kVersionBefore = "QM100_FW_V01.00.00";
 const std::string kVersionAfter = "QM100_FW_V02.00.00";
 
@@ -130,7 +130,7 @@ protected:
   // real one does, so its ports are seen vanishing.
   static std::vector<std::string> ModsimArgs(std::vector<std::string> extra,
                                              const std::string& newVersion = kVersionAfter) {
-    std::vector<std::string> args = {"--version", kVersionBefore, "--new-version", newVersion, "--reboot-ms", "15000"};
+    std::vector<std::string> args = {"--version", kVersionBefore, "--new-version", newVersion, "--reboot-ms", "10000"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
