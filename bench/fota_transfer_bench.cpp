@@ -2,7 +2,8 @@
 // pseudo-terminal, in both variants, beside the raw throughput of the same kind of link
 // (the same bytes written through the serial kit to a pseudo-terminal that is only
 // drained). The transfer's time excludes the protocol's fixed pauses; "x_raw" is that
-// time divided by the raw link's time for the same number of bytes on the wire.
+// time divided by the raw link's time for the same number of bytes on the wire. A last
+// figure: the CPU a reply wait costs while the module stays silent.
 #include "device/ComThreadProcess.h"
 #include "device/LogFile.h"
 #include "engine/FotaProtocol.h"
@@ -199,8 +200,31 @@ void BM_Transfer(benchmark::State& state, bool variant575) {
   if (RawBytesPerSecond() > 0) state.counters["x_raw"] = seconds / (wireBytes / RawBytesPerSecond());
 }
 
+// A reply wait on a silent module: the whole 15000 ms window (1.5 s at this clock)
+// should cost next to no CPU (the CPU column is the waiting thread's).
+void BM_SilentReplyWait(benchmark::State& state) {
+  std::string settings = SettingsFor(false);
+  CConfigUpdater::GetInstance()->Load(AnsiToWide(settings));
+  Modsim sim({"--settings", settings, "--fault", "silent"}, kClockSpeed);
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  DWORD self = GetCurrentThreadId();
+  if (!sim.Ready() || OpenPort(kAtPortCom, &self, &link->m_Port) != 1) {
+    state.SkipWithError("no silent module");
+    return;
+  }
+  for (auto _ : state) {
+    FotaBuffer announce;
+    Get_AT_total_len_checksum(CurrentFotaConfig(), FotaLog::Console, 0, 0, &announce);
+    if (link->SendExpect(&link->m_Port, 15000, announce.data, announce.length, "OK") != -1)
+      state.SkipWithError("the silent module answered");
+  }
+  link->m_Port.ClosePort();
+  Drain(link);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SilentReplyWait)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLink)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Transfer, default_variant, false)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Transfer, variant_575, true)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
