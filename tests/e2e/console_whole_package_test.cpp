@@ -1,0 +1,83 @@
+// Whole-package updates of a simulated Qualcomm module from the console, run as a user
+// runs them: the printed steps, the module's flash, the NV backups and the exit status.
+#include "tests/e2e/console_support.h"
+
+#include <filesystem>
+
+using namespace console_e2e;
+
+namespace {
+
+const std::string kSeparator = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n";
+const std::string kHead = ScanBlock(kQualcommPorts) +
+                          PlatformBlock("[Info]---->: Current plat is: QualComm! \n") + kSeparator +
+                          Stars() + "\n" +
+                          "  ******************  WholePackageUpdate for CmdLine  ******************\n";
+const std::string kSucceeded = "  ********************  WholePackageUpdate SUCCEED  ********************\n";
+const std::string kFailed = "  ********************  WholePackageUpdate FAILED  *********************\n";
+
+// A module that takes 15 s (sped up) to restart, as real ones do.
+std::vector<std::string> ModuleArgs(std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"--reboot-ms", "15000"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+class ConsoleWholePackage : public ConsoleTest {};
+
+TEST_F(ConsoleWholePackage, ModesOneAndTwoUpdateThroughTheAtPort) {
+  struct Case {
+    std::string mode;
+    bool erasesAll;
+  };
+  for (const Case& c : {Case{"1", false}, Case{"2", true}}) {
+    SCOPED_TRACE("mode " + c.mode);
+    Modsim sim(ModuleArgs(), kClockSpeed);
+    ASSERT_TRUE(sim.Ready());
+    std::filesystem::remove_all(WorkDir() + "/ZVAK");
+
+    ToolRun run = Run({"-p=3", "-m=" + c.mode, "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+
+    EXPECT_EQ(run.status, kDone) << run.output;
+    EXPECT_EQ(run.output.rfind(kHead, 0), 0u) << run.output;
+    EXPECT_TRUE(EndsWith(run.output, kSucceeded + kSucceeded + kSucceeded)) << run.output;
+    EXPECT_EQ(run.Count("WholePackageUpdate FAILED"), 0);
+    EXPECT_TRUE(run.Says("[Info]---->: In AT Port(Step 0-5): Get module SN:"));
+    EXPECT_TRUE(run.Says("[Info]---->: In AT Port(Step 3-3): Check ATI8 command... \n"));
+    const std::string journal = sim.Journal();
+    EXPECT_NE(journal.find("qdloader: reset"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("qdloader: erase all") != std::string::npos, c.erasesAll) << journal;
+    // The NV partitions were backed up into the working folder before the download.
+    EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/ZVAK")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/WholePKUpdate.log"));
+  }
+}
+
+TEST_F(ConsoleWholePackage, AFailedSwitchEndsWithTheFailureBannerAndStatus) {
+  // The module ignores the switch to download mode sent on its Diagnostics port.
+  Modsim sim(ModuleArgs({"--fault", "no-qdloader"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=1", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_EQ(run.output.rfind(kHead, 0), 0u) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: In Diagnostics Port(Step 1-1): Switch fail!!! Please check the port... \n"));
+  EXPECT_TRUE(EndsWith(run.output, kFailed + kFailed + kFailed)) << run.output;
+  EXPECT_EQ(sim.Journal().find("qdloader:"), std::string::npos);
+}
+
+TEST_F(ConsoleWholePackage, APortNumberThatNamesNoListedPortFails) {
+  // -p=33 names no port of the module (COM3 is not "contained" in it any more).
+  Modsim sim(ModuleArgs(), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=33", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: Get port information fail, please check device!!! \n")) << run.output;
+  EXPECT_TRUE(EndsWith(run.output, kFailed + kFailed + kFailed)) << run.output;
+  EXPECT_EQ(sim.Journal().find("qdloader:"), std::string::npos);
+}
