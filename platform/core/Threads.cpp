@@ -37,8 +37,9 @@ namespace {
 
 std::mutex g_registryMutex;
 std::map<DWORD, std::shared_ptr<ThreadQueue>>& Registry() {
-  static std::map<DWORD, std::shared_ptr<ThreadQueue>> registry;
-  return registry;
+  // Never destroyed: detached threads may still release their queue during exit.
+  static auto* registry = new std::map<DWORD, std::shared_ptr<ThreadQueue>>;
+  return *registry;
 }
 std::atomic<DWORD> g_nextId{1000};
 thread_local DWORD t_threadId = 0;

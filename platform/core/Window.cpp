@@ -12,8 +12,9 @@ namespace qm {
 namespace {
 std::mutex g_windowsMutex;
 std::set<const Window*>& Windows() {
-  static std::set<const Window*> windows;
-  return windows;
+  // Never destroyed: windows on detached threads may still unregister during exit.
+  static auto* windows = new std::set<const Window*>;
+  return *windows;
 }
 }  // namespace
 
