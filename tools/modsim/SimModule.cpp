@@ -251,6 +251,7 @@ void Module::Run(const std::atomic<bool>& stop) {
       vanish.swap(m_vanishRequests);
     }
     std::lock_guard<std::mutex> ports(m_portsLock);
+    if (!vanish.empty()) ::Sleep(REBOOT_GRACE_MS);  // what was written still goes out
     for (const std::string& kind : vanish) RemovePort(kind);
     if (!reboot) continue;
     // The module finishes sending its answer before it drops off the bus.

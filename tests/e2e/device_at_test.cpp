@@ -1,0 +1,196 @@
+// AT exchanges, module queries and send operations against the simulated module over
+// real pseudo-terminals, with the clock sped up.
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/ModuleQueries.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+#include "settings/ConfigUpdater.h"
+#include "tests/e2e/support/Modsim.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int AT_PORT_COM = 3;
+
+char* NewCommand(const std::string& text) {
+  char* buffer = new char[text.size() + 1];
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+  return n;
+}
+
+class DeviceAt : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CConfigUpdater::GetInstance()->Load(AnsiToWide(Modsim::BinDir() + "ATSettings.ini"));
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+      boxes.push_back(WideToAnsi(caption) + ": " + WideToAnsi(text));
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    link->m_Port.ClosePort();
+    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT] = ThreadSlot{};
+    PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
+    qm::SetMessageBoxHandler({});
+  }
+  bool Open(int com = AT_PORT_COM) {
+    DWORD self = GetCurrentThreadId();
+    return OpenPort(com, &self, &link->m_Port) == 1;
+  }
+  // Routes the exchanges' window lines to a recording window.
+  void WatchLines() {
+    window.Clear();
+    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> texts;
+    for (const auto& record : window.Records()) texts.push_back(record.text);
+    return texts;
+  }
+
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  qm::RecordingWindow window{&WorkflowMessageText};
+  std::vector<std::string> boxes;
+};
+
+TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
+  Modsim sim({"--model", "QX200-GL", "--version", "QX200GLR01A05", "--sn", "SN778899", "--imei", "866000111222333"});
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+
+  EXPECT_EQ(link->IsModuleReady(LOG_TARGET_WHOLE_PACKAGE, &link->m_Port, 60), 1);
+  std::string model, version, sn, imei;
+  EXPECT_EQ(link->Get_Modual_Name(&link->m_Port, &model), 1);
+  EXPECT_NE(model.find("\"QX200-GL\""), std::string::npos) << model;  // the whole reply
+  EXPECT_EQ(link->Get_VER(&link->m_Port, &version), 1);
+  EXPECT_EQ(version, "QX200GLR01A05");
+  link->Set_SYS_EN(&link->m_Port);
+  link->Get_SN_IMEI(&link->m_Port, &sn, &imei);
+  EXPECT_EQ(sn, "SN778899");
+  EXPECT_EQ(imei, "866000111222333");
+
+  // The console forms take the same road.
+  std::string consoleVersion;
+  EXPECT_EQ(IsModuleReadyCmdLine(&link->m_Port, 15), 1);
+  EXPECT_EQ(Get_VERCmdLine(&link->m_Port, &consoleVersion), 1);
+  EXPECT_EQ(consoleVersion, "QX200GLR01A05");
+
+  // The module saw exactly the commands built from the settings.
+  const std::string journal = sim.Journal();
+  for (const char* line : {"AT <- ATI8", "AT <- AT+CGMM?", "AT <- AT+QSYSEN=1", "AT <- AT+QXSN=0,5", "AT <- AT+QXSN=0,7"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) {
+  Modsim sim({"--fault", "silent"}, 100);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(link->IsModuleReady(LOG_TARGET_FOTA, &link->m_Port, 15), -1);
+  const DWORD spent = GetTickCount() - start;
+  EXPECT_GE(spent, 12000u);  // six tries of a 1000 ms window and a 1000 ms pause
+  const std::string journal = sim.Journal();
+  EXPECT_EQ(Count(journal, "AT <- ATI8"), 5) << journal;
+  EXPECT_EQ(Count(journal, "AT <- AT+CGMR?"), 1) << journal;
+
+  std::string version;
+  EXPECT_EQ(link->Get_VER(&link->m_Port, &version), -1);
+  EXPECT_EQ(version, "");
+}
+
+TEST_F(DeviceAt, SplitRepliesAreJudgedAsAWhole) {
+  Modsim sim({"--fault", "split"}, 10);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  WatchLines();
+
+  EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT\r\n"), 4, 7), 1);
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("ATI8\r\n"), 6, "\r\nOK\r\n"), 1);
+  EXPECT_EQ(link->SendExpectPrompt(&link->m_Port, 15000, NewCommand("at\r\n"), 4, "OK"), 1);
+  std::string version;
+  EXPECT_EQ(link->Get_VER(&link->m_Port, &version), 1);
+  EXPECT_FALSE(version.empty());
+
+  ASSERT_TRUE(window.WaitFor(UM_LOG_TEXT, 3, 10000));
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0], "Send pkg:7 success!\n");
+  EXPECT_NE(lines[1].find("OK"), std::string::npos);
+  EXPECT_EQ(lines[2], "AT\r\nOK\n");
+}
+
+TEST_F(DeviceAt, SendOperationsOnAnswersAndErrors) {
+  Modsim sim({}, 20);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  WatchLines();
+
+  // A null expectation writes and returns at once, posting nothing.
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, nullptr), 1);
+  // A line end ends SendExpectLine.
+  EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), 1);
+  // An error reply ends the prompt wait at once with 2 instead of running to its limit.
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(link->SendExpectPrompt(&link->m_Port, 60000, NewCommand("AT+NOSUCH\r\n"), 11, ">"), 2);
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  // Expected text never sent: the whole limit, then -1.
+  const DWORD start2 = GetTickCount();
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, NewCommand("AT\r\n"), 4, "CONNECT"), -1);
+  EXPECT_GE(GetTickCount() - start2, 3000u);
+
+  // Send_Recv_A_While takes its whole window even when the reply came at once.
+  std::string reply;
+  const DWORD start3 = GetTickCount();
+  link->Send_Recv_A_While(-1, &link->m_Port, 2000, "ATI8\r\n", &reply);
+  EXPECT_GE(GetTickCount() - start3, 2000u);
+  EXPECT_NE(reply.find("OK"), std::string::npos);
+
+  ASSERT_TRUE(window.WaitFor(UM_LOG_TEXT, 2, 10000));
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0], "AT\r\nOK\n");
+  EXPECT_EQ(lines[1], "AT+NOSUCH\r\nERROR\n");
+}
+
+TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
+  Modsim sim({"--fault", "vanish"}, 20);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("ATI8\r\n"), 6, "OK"), -1);
+  EXPECT_LT(GetTickCount() - start, 30000u);  // ended by the read error, not the limit
+  EXPECT_FALSE(link->m_Port.IsOpen());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].rfind("COM ReadFile Error", 0), 0u) << boxes[0];
+
+  // Opening it again fails: the device is gone.
+  boxes.clear();
+  EXPECT_FALSE(Open());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("COM InitPort Error", 0), 0u);
+  EXPECT_NE(boxes[1].find(": Serial port open failed!"), std::string::npos) << boxes[1];
+}
+
+TEST_F(DeviceAt, ExchangeEndsAtOnceWhenThePortVanishes) {
+  Modsim sim({"--fault", "vanish"}, 20);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  std::string reply;
+  const DWORD start = GetTickCount();
+  link->Send_Recv_A_While(-1, &link->m_Port, 60000, "ATI8\r\n", &reply);
+  EXPECT_LT(GetTickCount() - start, 30000u);
+  EXPECT_FALSE(link->m_Port.IsOpen());
+  EXPECT_TRUE(reply.empty() || reply.rfind("ATI8", 0) == 0) << reply;  // at most the echo came
+}
+
+}  // namespace
