@@ -244,6 +244,12 @@ LRESULT CHostDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       EndDialog(IDCANCEL);
       return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      // Keys that reach the dialog itself belong to the hosted window.
+      if (m_pClient && m_pClient->IsCreated()) return m_pClient->HandleMessage(uMsg, wParam, lParam);
+      return 0;
     case WM_SIZE:
       if (m_pClient && m_pClient->IsCreated()) {
         RECT rc = GetClientRect();
@@ -260,6 +266,8 @@ int CHostDialog::DoModal() {
   if (!OnInitDialog() && !IsCreated()) return static_cast<int>(m_nModalResult);
   if (!IsCreated()) return static_cast<int>(m_nModalResult);
   if (!m_hidden) ShowWindow(true, true);
+  // The keyboard goes to the hosted window.
+  if (m_pClient && m_pClient->Host() && IsCreated()) m_pClient->Host()->setFocus(Qt::OtherFocusReason);
   // The loop runs until the dialog is closed, hidden or not.
   QPointer<CWindowHost> host(Host());
   QEventLoop loop;

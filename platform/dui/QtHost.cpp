@@ -121,19 +121,30 @@ void CWindowHost::wheelEvent(QWheelEvent* e) {
   Deliver(WM_MOUSEWHEEL, w, PointParam(e->position()));
 }
 
+// The top-level window sees the keys of the windows inside it first.
+static bool PreTranslate(CWindowHost* self, UINT msg, WPARAM wParam) {
+  auto* top = dynamic_cast<CWindowHost*>(self->window());
+  if (!top || top == self || !top->owner || top->destroyed) return false;
+  return top->owner->PreTranslateMessage(msg, wParam, 0);
+}
+
 void CWindowHost::keyPressEvent(QKeyEvent* e) {
   UINT vk = VirtualKeyOf(e->key());
+  if (vk && PreTranslate(this, WM_KEYDOWN, vk)) return;
   if (vk) Deliver(WM_KEYDOWN, vk, 0);
   if (destroyed) return;
   QString text = e->text();
   if (vk == VK_TAB || vk == VK_ESCAPE || vk == VK_BACK) text.clear();
   for (QChar ch : text) {
-    if (ch.isPrint() || ch == QLatin1Char('\r')) Deliver(WM_CHAR, ch.unicode(), 0);
+    if (!(ch.isPrint() || ch == QLatin1Char('\r'))) continue;
+    if (PreTranslate(this, WM_CHAR, ch.unicode())) continue;
+    Deliver(WM_CHAR, ch.unicode(), 0);
   }
 }
 
 void CWindowHost::keyReleaseEvent(QKeyEvent* e) {
   UINT vk = VirtualKeyOf(e->key());
+  if (vk && PreTranslate(this, WM_KEYUP, vk)) return;
   if (vk) Deliver(WM_KEYUP, vk, 0);
 }
 

@@ -175,6 +175,8 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
+bool CWindowWnd::PreTranslateMessage(UINT, WPARAM, LPARAM) { return false; }
+
 RECT CWindowWnd::GetWindowRect() const {
   if (!IsCreated()) return RECT{};
   if (m_host->isWindow()) return ToRect(m_host->geometry());

@@ -50,6 +50,9 @@ public:
   // Default handling of a message (close, system commands); the library's HandleMessage.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   virtual void OnFinalMessage(HWND hWnd);
+  // Keyboard messages (WM_KEYDOWN, WM_KEYUP, WM_CHAR) of the windows inside this
+  // top-level window pass here first; true swallows the message.
+  virtual bool PreTranslateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   // Screen geometry of the window (top-level windows in screen coordinates,
   // child windows relative to their parent).

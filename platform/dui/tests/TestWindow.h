@@ -48,6 +48,7 @@ public:
       messageThreads.push_back(GetCurrentThreadId());
       if (uMsg == WM_USER + 6) return 77;
     }
+    if (uMsg == WM_KEYDOWN) keys.push_back(static_cast<UINT>(wParam));
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   }
 
@@ -72,6 +73,7 @@ public:
   std::vector<std::wstring> asked;
   std::vector<UINT> messages;
   std::vector<DWORD> messageThreads;
+  std::vector<UINT> keys;
 
 private:
   std::wstring m_skin;

@@ -350,14 +350,24 @@ TEST(DuiHostDialog, ClosesWithCancelAndHostsAChildThatFillsIt) {
       uitest::RunLater([this] {
         uitest::Layout(&child);
         childRect = child.GetClientRect();
+        uitest::PressKey(&child, VK_ESCAPE);
+        uitest::PressKey(&child, VK_RETURN);
         ::PostMessage(GetHWND(), WM_CLOSE, 0, 0);
       }, 20);
       return TRUE;
     }
+    // The dialog sees the hosted window's keys first and swallows Escape.
+    bool PreTranslateMessage(UINT msg, WPARAM wParam, LPARAM) override {
+      if (msg == WM_KEYDOWN) seen.push_back(static_cast<UINT>(wParam));
+      return msg == WM_KEYDOWN && wParam == VK_ESCAPE;
+    }
     RECT childRect;
+    std::vector<UINT> seen;
   } host;
   EXPECT_EQ(host.DoModal(), IDCANCEL);
   EXPECT_EQ(host.childRect, (RECT{0, 0, 500, 400}));
+  EXPECT_EQ(host.seen, (std::vector<UINT>{VK_ESCAPE, VK_RETURN}));
+  EXPECT_EQ(host.child.keys, (std::vector<UINT>{VK_RETURN}));
 }
 
 }  // namespace
