@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
 #include <atomic>
 
 using namespace duitest;
@@ -307,6 +311,23 @@ TEST_F(DuiWindow, AWorkersMessageBoxIsAnsweredOnTheGuiThread) {
   // From the GUI thread itself, at once.
   EXPECT_EQ(MessageBox(nullptr, L"Hi", L"Query", MB_OK), IDOK);
   EXPECT_EQ(shownCaption, L"Query");
+}
+
+TEST_F(DuiWindow, TheRealMessageBoxShowsTheTextAndAnswersTheButtonPressed) {
+  QString shownTitle, shownText;
+  uitest::RunLater([&] {
+    ProcessGuiEvents(kWaitRealMs, [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; });
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownTitle = box->windowTitle();
+    shownText = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  }, 10);
+  int answer = MessageBox(nullptr, L"Are you sure to erase all partition before update \uFF1F", L"Query",
+                          MB_OKCANCEL | MB_ICONWARNING);
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(shownTitle, QStringLiteral("Query"));
+  EXPECT_EQ(shownText, QString::fromWCharArray(L"Are you sure to erase all partition before update \uFF1F"));
 }
 
 TEST_F(DuiWindow, FileDialogsGetTheFilterInQtsForm) {
