@@ -1,0 +1,53 @@
+// FOTA updates of a simulated Qualcomm module from the console.
+#include "tests/e2e/console_support.h"
+
+using namespace console_e2e;
+
+namespace {
+
+const std::string kSeparator = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n";
+const std::string kHead = ScanBlock(kQualcommPorts) +
+                          PlatformBlock("[Info]---->: Current plat is: QualComm! \n") + kSeparator +
+                          Stars() + "\n" +
+                          "  **********************  FoatUpdate for CmdLine  **********************\n";
+const std::string kSucceeded = "  ************************  FoatUpdate SUCCEED  ************************\n";
+const std::string kFailed = "  ************************  FoatUpdate FAILED   ************************\n";
+
+std::vector<std::string> ModuleArgs(std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"--version", "QM100_FW_V01.00.00", "--new-version", "QM100_FW_V01.00.01",
+                                   "--reboot-ms", "15000"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+class ConsoleFota : public ConsoleTest {};
+
+TEST_F(ConsoleFota, DeltaPackageThroughTheAtPort) {
+  Modsim sim(ModuleArgs(), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=3", "-m=3", "-f=" + Fixture("fota/update_diff.zip")});
+  EXPECT_EQ(run.status, kDone) << run.output;
+  EXPECT_EQ(run.output.rfind(kHead, 0), 0u) << run.output;
+  EXPECT_TRUE(run.Says("[Foat Info]---> Step 8: Module restart success... \n")) << run.output;
+  EXPECT_TRUE(run.Says("[Foat Info]---> Step 9: Check success, foat update success... \n"));
+  EXPECT_TRUE(EndsWith(run.output, kSucceeded + kSucceeded + kSucceeded)) << run.output;
+  EXPECT_NE(sim.Journal().find("fota MD5 check accepted"), std::string::npos);
+  EXPECT_NE(sim.Journal().find("rebooting to version QM100_FW_V01.00.01"), std::string::npos);
+}
+
+TEST_F(ConsoleFota, ARefusedDeltaStartEndsWithTheFailureBannerAndStatus) {
+  // The module refuses every delta start: the retry ladder gives up.
+  Modsim sim(ModuleArgs({"--fault", "fota-refuse-delta:9"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=3", "-m=3", "-f=" + Fixture("fota/update_diff.zip")});
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_EQ(run.output.rfind(kHead, 0), 0u) << run.output;
+  EXPECT_TRUE(EndsWith(run.output, kFailed + kFailed + kFailed)) << run.output;
+  EXPECT_EQ(sim.Journal().find("rebooting to version"), std::string::npos);
+}
