@@ -64,6 +64,9 @@ private:
 };
 
 // The windowed front end, provided by the ui library when it is built: runs the main
-// window inside the host dialog until it closes and returns the exit status.
+// window inside the host dialog until it closes and returns the exit status. The
+// executable hands it to SetWindowedFrontEnd when it links the ui library; without
+// one, a start without options is refused.
 using WindowedFrontEnd = int (*)(CQuenmarkDlg& host);
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd);
+int RunWindowedFrontEnd(CQuenmarkDlg& host);  // defined by the ui library

@@ -1,10 +1,7 @@
 // Entry of the executable.
 #include "app/QuenmarkApp.h"
 
-#ifdef QM_WITH_WINDOWED_FRONT_END
 #include "app/QuenmarkDlg.h"
-int RunWindowedFrontEnd(CQuenmarkDlg& host);  // from the ui library
-#endif
 
 int main(int argc, char** argv) {
 #ifdef QM_WITH_WINDOWED_FRONT_END
