@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <mutex>
@@ -215,8 +216,10 @@ bool ProcessGuiEvents(int realMs, const std::function<bool()>& until) {
   for (;;) {
     if (until && until()) return true;
     if (timer.elapsed() >= realMs) return !until;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!until) std::this_thread::yield();
+    // Waits for events a few milliseconds at a time instead of spinning.
+    QEventLoop wait;
+    QTimer::singleShot(5, &wait, &QEventLoop::quit);
+    wait.exec();
   }
 }
 

@@ -173,6 +173,26 @@ TEST_F(DuiWindow, TabMovesTheFocusAlongTabStops) {
   EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 1);
 }
 
+namespace delegates {
+int seen = 0;
+bool Swallow(void*) {
+  ++seen;
+  return false;
+}
+}  // namespace delegates
+
+TEST_F(DuiWindow, EventDelegatesRunFirstAndCanStopTheEvent) {
+  auto* btn = wnd.Find<CButtonUI>(L"fixedbtn");
+  delegates::seen = 0;
+  btn->OnEvent += MakeDelegate(&delegates::Swallow);
+  uitest::Click(&wnd, L"fixedbtn");
+  EXPECT_GT(delegates::seen, 0);
+  EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 0);
+  btn->OnEvent -= MakeDelegate(&delegates::Swallow);
+  uitest::Click(&wnd, L"fixedbtn");
+  EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 1);
+}
+
 TEST_F(DuiWindow, TimersRunOnTheProgramClock) {
   qm::SetClockSpeed(100);
   CControlUI* root = wnd.GetPaintManager()->GetRoot();
