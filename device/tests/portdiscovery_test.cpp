@@ -1,0 +1,168 @@
+// Port texts, the port scan and the reboot wait's rules on fixture device trees.
+#include "device/PortDiscovery.h"
+#include "device/SharedTypes.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A module with an AT port on ttyUSB<k> (COM<k+1>) and a modem on ttyUSB<k+1>.
+class ModuleTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[] = "/tmp/qm-discovery-XXXXXX";
+    root = std::string(::mkdtemp(name)) + "/";
+    ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
+    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
+  }
+  void TearDown() override {
+    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT] = ThreadSlot{};
+    qm::UseRealClock();
+    qm::SetClockSpeed(0);
+    g_portType = PORT_TYPE_NONE;
+    ::unsetenv("QUENMARK_DEVICE_ROOT");
+    fs::remove_all(root);
+  }
+  void Module(const std::string& sys, int firstTty) {
+    const std::string base = root + "sys/bus/usb/devices/";
+    fs::create_directories(base + sys);
+    std::ofstream(base + sys + "/idVendor") << "05c6\n";
+    std::ofstream(base + sys + "/idProduct") << "908b\n";
+    for (int i = 0; i < 2; ++i) {
+      const std::string intf = base + sys + ":1." + std::to_string(2 + i);
+      const std::string tty = "ttyUSB" + std::to_string(firstTty + i);
+      fs::create_directories(intf + "/" + tty);
+      std::ofstream(intf + "/bInterfaceNumber") << "0" << 2 + i << "\n";
+    }
+  }
+  std::vector<std::string> Statuses() {
+    std::vector<std::string> texts;
+    for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
+    return texts;
+  }
+  std::vector<std::string> StatusesEndingWith(const std::string& text) {
+    for (int i = 0; i < 2000; ++i) {
+      auto texts = Statuses();
+      if (!texts.empty() && texts.back() == text) return texts;
+      WaitMessageRealMs(5);
+    }
+    return Statuses();
+  }
+
+  std::string root;
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  qm::RecordingWindow window{&WorkflowMessageText};
+};
+
+TEST(PortTexts, ComNumberFromName) {
+  struct { const wchar_t* text; int com; } cases[] = {
+      {L"USB AT Port [ttyUSB11] (COM12)", 12}, {L"USB AT Port COM12", 0}, {L"", 0},
+      {L"USB AT Port (COM12", 0}, {L"(COM)", 0}, {L"x (COM7) y (COM8)", 7}};
+  for (const auto& c : cases) EXPECT_EQ(ComNumberFromName(c.text), c.com) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(PortTexts, ComparePortListsConsumesTheList) {
+  std::list<PortArrival> arrivals = {{0, L"COM3"}, {0, L" com9 "}, {0, L"ttyUSB0"}};
+  EXPECT_EQ(ComparePortLists(9, arrivals), 1);
+  EXPECT_TRUE(arrivals.empty());
+  arrivals = {{0, L"COM3"}, {0, L"COM90"}};
+  EXPECT_EQ(ComparePortLists(9, arrivals), 0);
+  EXPECT_TRUE(arrivals.empty());
+}
+
+TEST_F(ModuleTree, LaterPortInTheEnumerationWinsAndModemsUsePortName) {
+  Module("1-1", 2);
+  Module("1-2", 8);
+  g_portType = PORT_TYPE_AT;
+  int com = 0;
+  EXPECT_EQ(FindModulePort(&com), 1);
+  EXPECT_EQ(com, 9);
+  g_portType = PORT_TYPE_MODEM;
+  EXPECT_EQ(FindModulePort(&com), 1);
+  EXPECT_EQ(com, 10);
+  g_portType = PORT_TYPE_QDLOADER;
+  com = 77;
+  EXPECT_EQ(FindModulePort(&com), -1);
+  EXPECT_EQ(com, 77);
+}
+
+TEST_F(ModuleTree, UnsupportedDevicesAreNoModule) {
+  fs::create_directories(root + "sys/bus/usb/devices/1-1");
+  std::ofstream(root + "sys/bus/usb/devices/1-1/idVendor") << "1234\n";
+  std::ofstream(root + "sys/bus/usb/devices/1-1/idProduct") << "5678\n";
+  int platform = PLAT_MTK;
+  DetectPlatformOfDevices(&platform);
+  EXPECT_EQ(platform, PLAT_NONE);
+  EXPECT_TRUE(SearchModulePorts().empty());
+}
+
+TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
+  Module("1-1", 8);  // AT port COM9
+  g_portType = PORT_TYPE_AT;
+  qm::SetClockSpeed(200);
+  std::atomic<bool> done{false};
+  std::thread announcer([&] {
+    while (!done) {
+      link->AddArrivedPort(L"COM9");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int com = -1;
+  EXPECT_EQ(link->WaitReboot(&com, true), 1);
+  done = true;
+  announcer.join();
+  EXPECT_EQ(com, 9);
+  auto statuses = StatusesEndingWith("Device reboot succeeded !");
+  EXPECT_LE(statuses.size(), 3u);  // one or two passes at most
+}
+
+TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
+  Module("1-1", 8);
+  g_portType = PORT_TYPE_AT;
+  qm::SetClockSpeed(200);
+  std::atomic<bool> done{false};
+  std::thread announcer([&] {
+    while (!done) {
+      link->AddArrivedPort(L"COM50");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int com = -1;
+  EXPECT_EQ(link->WaitReboot(&com, true), 1);
+  done = true;
+  announcer.join();
+  auto statuses = StatusesEndingWith("Device reboot succeeded !");
+  ASSERT_GE(statuses.size(), 5u);  // at least four passes, then the success line
+  EXPECT_EQ(statuses[0], "Waiting device reboot. Maybe need 2-5 minutes. Now is 1 s");
+}
+
+TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
+  Module("1-1", 8);
+  g_portType = PORT_TYPE_AT;
+  qm::UseManualClock(1000);
+  int com = -1;
+  EXPECT_EQ(link->WaitReboot(&com, true), -1);
+  EXPECT_GE(GetTickCount() - 1000, REBOOT_LIMIT_MS);
+  auto statuses = StatusesEndingWith("Device reboot overtime! Update failed !");
+  EXPECT_EQ(statuses.back(), "Device reboot overtime! Update failed !");
+  EXPECT_EQ(statuses[statuses.size() - 2], "Waiting device reboot. Maybe need 2-5 minutes. Now is 361 s");
+}
+
+TEST_F(ModuleTree, PortsDisappearAtOnceWhenNoneIsPresent) {
+  g_portType = PORT_TYPE_AT;
+  qm::UseManualClock(5);
+  EXPECT_EQ(link->WaitPortsDisappear(""), 1);
+  EXPECT_EQ(GetTickCount(), 5u);
+}
+
+}  // namespace
