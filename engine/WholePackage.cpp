@@ -91,6 +91,8 @@ int WholePackageRun::Run() {
   } else if (ending == Ending::Failure) {
     m_report.Failed(m_failureCode);
     if (m_failureCode == WHOLE_PACKAGE_NO_RETURN) m_result = WHOLE_PACKAGE_NO_RETURN;
+  } else if (m_result == 0) {
+    m_result = -1;  // a quiet console failure after a good download (module silent) is no success
   }
   Finish();
   return m_result;
