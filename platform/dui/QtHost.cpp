@@ -10,7 +10,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace DuiLib {
+
+void GrabFirstWindowIfAsked(QWidget* shown);
 
 CWindowHost::CWindowHost(CWindowWnd* owner, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), owner(owner) {
@@ -167,6 +171,21 @@ void CWindowHost::showEvent(QShowEvent*) {
   QTimer::singleShot(0, this, [self] {
     if (!self || self->destroyed || !self->owner) return;
     if (CPaintManagerUI* pm = self->owner->GetPaintManager()) pm->EnsureFirstLayout();
+  });
+  GrabFirstWindowIfAsked(this);
+}
+
+// QM_DUI_GRAB_PNG=<file>: a picture of the first top-level window shown is saved there
+// once it has settled (for runs on a display that a test cannot reach otherwise).
+void GrabFirstWindowIfAsked(QWidget* shown) {
+  static bool done = false;
+  const char* path = std::getenv("QM_DUI_GRAB_PNG");
+  if (done || !path || !*path || !shown->isWindow()) return;
+  done = true;
+  QString file = QString::fromLocal8Bit(path);
+  QPointer<QWidget> target(shown);
+  QTimer::singleShot(1000, [target, file] {
+    if (target && target->isVisible()) target->grab().save(file, "PNG");
   });
 }
 
