@@ -29,7 +29,7 @@ public:
         if (row.element != "program" && row.element != "read" && row.element != "erase" && row.element != "patch")
           return m_out.Fail("unknown element <" + row.element + "> in " + xml);
       }
-      m_out.Line("sending " + xml + " (" + std::to_string(rows.size()) + " rows)");
+      m_out.Line("sending " + loaders::BaseNameOf(xml) + " (" + std::to_string(rows.size()) + " rows)");
     }
     if (int code = Connect()) return code;
     switch (m_args.action) {
@@ -52,7 +52,7 @@ private:
     std::string error;
     const std::string port = loaders::ResolvePortPath(m_args.port, loaders::DeviceRoot(), &loaders::FileExists);
     if (!m_link.Open(port, &error)) return m_out.Fail(error);
-    m_out.Line("connected to " + port);
+    m_out.Line("connected on " + loaders::BaseNameOf(port));
     return Ask("CONFIGURE", {m_args.memory});
   }
 
@@ -93,7 +93,7 @@ private:
                                    Number(row, "sector_size_in_bytes")},
                        *data))
       return code;
-    m_out.Line("programmed " + label + " from " + path + " (" + std::to_string(data->size()) + " bytes)");
+    m_out.Line("programmed " + label + " (" + std::to_string(data->size()) + " bytes)");
     return 0;
   }
 
@@ -105,7 +105,7 @@ private:
     if (int code = Ask("READ", {label}, "", &data)) return code;
     // Dumps go where the row says, relative to the working directory.
     if (!loaders::WriteWholeFile(file, data)) return m_out.Fail("cannot write " + file);
-    m_out.Line("read " + label + " into " + file + " (" + std::to_string(data.size()) + " bytes)");
+    m_out.Line("read " + label + " (" + std::to_string(data.size()) + " bytes)");
     return 0;
   }
 

@@ -30,6 +30,11 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
   return static_cast<bool>(out);
 }
 
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (port.empty()) return out.Fail("no MediaTek module found");
   loaders::ModuleLink link;
   if (!link.Open(port, &error)) return out.Fail(error);
-  out.Line("connected to " + port);
+  out.Line("connected on " + loaders::BaseNameOf(port));
 
   const std::string kind = args.formatFirst ? "format-download" : "download";
   loaders::Reply reply = link.Request("MTK-BEGIN", {kind});

@@ -5,6 +5,8 @@
 
 namespace loaders {
 
+// Lines other than the failure line name no folders: the engine takes "fail" in any
+// letter case anywhere in the output for the failure mark, and a folder name may hold it.
 class LoaderOutput {
 public:
   explicit LoaderOutput(std::string tool) : m_tool(std::move(tool)) {}

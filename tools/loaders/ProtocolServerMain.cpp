@@ -19,15 +19,14 @@ int main(int argc, char** argv) {
     auto data = loaders::ReadWholeFile(args.programmer);
     if (!data) return out.Fail("cannot read programmer " + args.programmer);
     image = std::move(*data);
-    const std::size_t slash = args.programmer.rfind('/');
-    auto token = loaderwire::ToToken(slash == std::string::npos ? args.programmer : args.programmer.substr(slash + 1));
+    auto token = loaderwire::ToToken(loaders::BaseNameOf(args.programmer));
     name = token ? *token : "programmer";
   }
 
   const std::string port = loaders::ResolvePortPath(args.port, loaders::DeviceRoot(), &loaders::FileExists);
   loaders::ModuleLink link;
   if (!link.Open(port, &error)) return out.Fail(error);
-  out.Line("connected to " + port);
+  out.Line("connected on " + loaders::BaseNameOf(port));
 
   if (args.reset) {
     const loaders::Reply reply = link.Request("SAHARA-RESET", {});

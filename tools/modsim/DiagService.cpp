@@ -37,7 +37,7 @@ public:
 private:
   void Handle(const diag::Bytes& packet) {
     if (packet == diag::BuildVersionRequest()) return Send(VersionReply());
-    if (packet == diag::DownloadSwitchPacket()) return SwitchToDownload(packet);
+    if (packet == diag::DownloadSwitchPacket()) return SwitchToDownload();
     if (!packet.empty() && (packet[0] == diag::CMD_NV_READ || packet[0] == diag::CMD_NV_WRITE)) {
       auto nv = diag::ParseNvPacket(packet);
       if (!nv) return Refuse(diag::CMD_BAD_LENGTH, packet);
@@ -60,8 +60,8 @@ private:
     return reply;
   }
 
-  void SwitchToDownload(const diag::Bytes& packet) {
-    Send(packet);
+  // The module goes down at once, without an answer.
+  void SwitchToDownload() {
     if (m_module.HasFault("no-qdloader")) {
       m_module.Journal("diag: download switch ignored (no-qdloader)");
       return;
