@@ -1,0 +1,216 @@
+// The serial link over a pseudo-terminal played by the test: whole-reply judging,
+// bad input (garbage, NUL bytes, a huge reply without a line end, a node that is no
+// terminal), exclusive open, and the workflow starter.
+#include "device/ComThreadProcess.h"
+#include "device/SharedTypes.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Threads.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char* NewCommand(const std::string& text) {
+  char* buffer = new char[text.size() + 1];
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+class SerialLink : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[] = "/tmp/qm-serial-XXXXXX";
+    root = std::string(::mkdtemp(name)) + "/";
+    ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
+    fs::create_directories(root + "dev");
+    termios raw{};
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    fs::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
+    qm::SetClockSpeed(100);
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
+      captions.push_back(std::string(caption.begin(), caption.end()));
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    link->m_Port.ClosePort();
+    if (module.joinable()) module.join();
+    PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
+    ::close(master);
+    ::close(slave);
+    qm::SetMessageBoxHandler({});
+    qm::SetClockSpeed(0);
+    ::unsetenv("QUENMARK_DEVICE_ROOT");
+    fs::remove_all(root);
+  }
+  bool Open() {
+    DWORD self = GetCurrentThreadId();
+    return OpenPort(3, &self, &link->m_Port) == 1;
+  }
+  // The module answers the next command with these pieces, each in its own write.
+  void AnswerWith(std::vector<std::string> pieces) {
+    module = std::thread([this, pieces] {
+      char buffer[256];
+      for (int i = 0; i < 500 && ::read(master, buffer, sizeof buffer) <= 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      for (const std::string& piece : pieces) {
+        for (std::size_t done = 0; done < piece.size();) {
+          ssize_t n = ::write(master, piece.data() + done, piece.size() - done);
+          if (n > 0) done += static_cast<std::size_t>(n);
+          else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+
+  std::string root;
+  int master = -1, slave = -1;
+  std::thread module;
+  std::vector<std::string> captions;
+  ComThread_Process* link = ComThread_Process::GetInstance();
+};
+
+TEST_F(SerialLink, ReplySplitAcrossReadsIsJudgedAsAWhole) {
+  ASSERT_TRUE(Open());
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  AnswerWith({"\r\nO", "K\r\n"});
+  EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
+}
+
+TEST_F(SerialLink, NulBytesAreSearchedButEndTheGatheredText) {
+  ASSERT_TRUE(Open());
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  AnswerWith({std::string("\0\0O", 3), std::string("K\0\r\n", 4)});
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
+  module.join();
+  AnswerWith({std::string("AB\0CD", 5), "EF"});
+  std::string reply;
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 30000, "ATI\r\n", &reply);
+  EXPECT_EQ(reply, "ABEF");
+}
+
+TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
+  ASSERT_TRUE(Open());
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37 + 11) % 256 == 'O' ? 0xFF : (i * 37 + 11) % 256);
+  AnswerWith({garbage});
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, NewCommand("AT\r\n"), 4, "OK"), -1);
+  EXPECT_GE(GetTickCount() - start, 3000u);
+  EXPECT_TRUE(link->m_Port.IsOpen());
+}
+
+TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
+  ASSERT_TRUE(Open());
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  AnswerWith({std::string(1 << 20, 'x')});
+  EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), -1);
+  module.join();
+  AnswerWith({std::string(1 << 20, 'y')});
+  std::string reply;
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 4000, "ATI\r\n", &reply);
+  EXPECT_GT(reply.size(), 0u);
+  EXPECT_LE(reply.size(), std::size_t(1) << 20);
+  EXPECT_EQ(reply.find_first_not_of('y'), std::string::npos);
+}
+
+TEST_F(SerialLink, NodeThatIsNoTerminalFailsToOpen) {
+  fs::remove(root + "dev/ttyUSB2");
+  std::ofstream(root + "dev/ttyUSB2") << "not a terminal";
+  EXPECT_FALSE(Open());
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0], "COM InitPort Error");
+  EXPECT_FALSE(link->m_Port.IsOpen());
+}
+
+TEST_F(SerialLink, PortIsOpenedForExclusiveUseAndClosesTwice) {
+  ASSERT_TRUE(Open());
+  CSerialPort second;
+  EXPECT_FALSE(second.InitPortEX(GetCurrentThreadId(), 3));
+  EXPECT_EQ(captions.size(), 1u);
+  link->m_Port.ClosePort();
+  link->m_Port.ClosePort();
+  EXPECT_FALSE(link->m_Port.IsOpen());
+  EXPECT_TRUE(second.InitPortEX(GetCurrentThreadId(), 3));  // free again
+}
+
+TEST_F(SerialLink, WrittenBytesReachTheModule) {
+  ASSERT_TRUE(Open());
+  link->m_Port.WriteToPort("ATI8\r\n");
+  std::string got;
+  for (int i = 0; i < 1000 && got.size() < 6; ++i) {
+    char buffer[64];
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, n);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(got, "ATI8\r\n");
+}
+
+// ---- the workflow starter ----
+
+std::atomic<int> g_runs{0};
+std::atomic<bool> g_release{false};
+ThreadSlot g_seenSlot;
+
+void TestWorkflow(ComThread_Process* link) {
+  g_seenSlot = link->Slot(MODE_NV_BACKUP);
+  ++g_runs;
+  while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  link->ClearSlot(MODE_NV_BACKUP);
+}
+
+TEST(Workflows, StartRunsTheRegisteredFunctionOncePerFreeSlot) {
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  ComThread_Process::RegisterWorkflow(MODE_NV_BACKUP, &TestWorkflow);
+  HWND window = reinterpret_cast<HWND>(0x1234);
+  link->StartWorkflow(window, PLAT_QUALCOMM, 0);
+  link->StartWorkflow(window, PLAT_QUALCOMM, 6);
+  link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP);
+  link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP);  // busy: nothing
+  for (int i = 0; i < 5000 && g_runs == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_NE(g_seenSlot.threadId, 0u);  // complete before the worker ran
+  EXPECT_NE(g_seenSlot.hThread, 0u);
+  EXPECT_EQ(g_seenSlot.hwnd, window);
+  EXPECT_EQ(g_seenSlot.platform, PLAT_MTK);
+  g_release = true;
+  for (int i = 0; i < 5000 && link->Slot(MODE_NV_BACKUP).hThread != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(link->Slot(MODE_NV_BACKUP).hThread, 0u);
+  for (int mode : {1, 2, 4, 5}) EXPECT_EQ(link->Slot(mode).hThread, 0u);
+}
+
+TEST(Timeouts, WrappedTickCountRestartsTheWindow) {
+  qm::UseManualClock(0xFFFFFF00u);
+  DWORD start = GetTickCount();
+  EXPECT_FALSE(IsTimeout(1000, &start));
+  qm::AdvanceClock(0x200);  // wraps to 0x100
+  EXPECT_FALSE(IsTimeout(1000, &start));
+  EXPECT_EQ(start, 0x100u);
+  qm::AdvanceClock(1000);
+  EXPECT_FALSE(IsTimeout(1000, &start));
+  qm::AdvanceClock(1);
+  EXPECT_TRUE(IsTimeout(1000, &start));
+  qm::UseRealClock();
+}
+
+}  // namespace
