@@ -48,20 +48,22 @@ TEST_F(FotaE2e, Variant575DeliversRawPacketsWithCrcAndRetriesItsChecks) {
   ExpectDelivered(sim, package);
 }
 
-TEST_F(FotaE2e, PackagesAtTheEdgesOfThePacketSize) {
+TEST_F(FotaE2e, PackagesAtTheEdgesOfThePacketSizeAndSplitReplies) {
   struct Row {
     const char* name;
     std::string package;
     int packets;
+    std::vector<std::string> fault;
   } rows[] = {
-      {"exact multiple of the packet size", RandomPackage(2 * kFotaPacketBytesDefault, 3), 2},
-      {"empty package", "", 0},
-      {"only 0x1A bytes", std::string(kFotaPacketBytesDefault + 10, '\x1a'), 2},
-      {"36 bytes, sent without checksum and MD5", RandomPackage(36, 4), 1},
+      {"exact multiple of the packet size", RandomPackage(2 * kFotaPacketBytesDefault, 3), 2, {}},
+      {"empty package", "", 0, {}},
+      {"only 0x1A bytes", std::string(kFotaPacketBytesDefault + 10, '\x1a'), 2, {}},
+      {"36 bytes, sent without checksum and MD5", RandomPackage(36, 4), 1, {}},
+      {"every reply split across reads", RandomPackage(kFotaPacketBytesDefault + 1, 10), 2, {"--fault", "split"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Modsim sim(ModsimArgs({}), kClockSpeed);
+    Modsim sim(ModsimArgs(row.fault), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     Outcome out = RunGui(WritePackage(row.package));
     EXPECT_EQ(out.succeeded, 1);
