@@ -1,6 +1,7 @@
 #include "app/QuenmarkDlg.h"
 
 #include "app/ConsoleText.h"
+#include "device/ComThreadProcess.h"
 #include "platform/core/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,19 @@ TEST(DoModal, ConsoleRunHidesAndClosesTheDialog) {
   EXPECT_TRUE(dialog.IsHidden());
   EXPECT_TRUE(dialog.IsClosed());
   EXPECT_EQ(dialog.m_dwCmdLineThreadId, GetCurrentThreadId());
+}
+
+TEST(OnPortArrival, AppendsTheAnnouncedPortsInOrder) {
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  link->m_arrivedPorts.Clear();
+  CQuenmarkDlg dialog(L"-s");
+  dialog.OnPortArrival(L"COM7");
+  dialog.OnPortArrival(L"COM13");
+  std::list<PortArrival> arrivals;
+  link->m_arrivedPorts.CopyTo(arrivals);
+  ASSERT_EQ(arrivals.size(), 2u);
+  EXPECT_EQ(arrivals.front().name, L"COM7");
+  EXPECT_EQ(arrivals.front().reserved, 0);
+  EXPECT_EQ(arrivals.back().name, L"COM13");
+  link->m_arrivedPorts.Clear();
 }
