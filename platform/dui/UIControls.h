@@ -71,6 +71,10 @@ public:
   void SetPushedTextColor(DWORD c) { m_dwPushedTextColor = c; }
   void SetFocusedTextColor(DWORD c) { m_dwFocusedTextColor = c; }
   UINT GetButtonState() const { return m_uButtonState; }
+  void SetButtonState(UINT uState) {
+    m_uButtonState = uState;
+    Invalidate();
+  }
 
   SIZE EstimateSize(SIZE szAvailable) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
