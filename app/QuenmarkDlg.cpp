@@ -6,6 +6,7 @@
 #include "app/ConsoleWorkflows.h"
 #include "device/ComThreadProcess.h"
 #include "device/LogFile.h"
+#include "device/Messages.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaWorkflow.h"
@@ -78,9 +79,12 @@ LRESULT CQuenmarkDlg::HandleMessage(UINT msg, WPARAM, LPARAM) {
   return 0;
 }
 
+// The dialog's own loop after a console run: hide, then close. Serial chunks that
+// arrived after the workflow stopped listening are freed on the way.
 void CQuenmarkDlg::PumpUntilClosed() {
+  auto freeLeftover = [](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); };
   while (!m_bClosed) {
-    if (PumpPendingMessages() == 0) WaitMessageRealMs(10);
+    if (PumpPendingMessages(freeLeftover) == 0) WaitMessageRealMs(10);
   }
 }
 
