@@ -5,6 +5,7 @@
 #include "platform/diag/DiagFrames.h"
 #include "support/Modsim.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,12 @@ namespace {
 struct ToolRun {
   std::string output;
   int exitCode = -1;
-  bool Failed() const { return output.find("FAIL") != std::string::npos; }
+  // As the engine judges it: "FAIL" in any letter case.
+  bool Failed() const {
+    std::string upper = output;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("FAIL") != std::string::npos;
+  }
 };
 
 std::string FixtureDir() { return std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware/"; }
@@ -58,9 +64,13 @@ ToolRun RunTool(const std::string& tool, std::vector<std::string> args, const st
 class DownloadMode {
 public:
   explicit DownloadMode(std::vector<std::string> modsimArgs = {}) : sim(std::move(modsimArgs)) {
-    char dir[] = "/tmp/qm-loaders-XXXXXX";
+    // The folder's name holds "fail": ordinary output must not show it, since the
+    // engine takes "fail" anywhere in a loader's output for the failure mark.
+    char dir[] = "/tmp/qm-loaders-failsafe-XXXXXX";
     work = ::mkdtemp(dir) ? std::string(dir) + "/" : "";
     qm::MakeDirs(work + "ZVAK");
+    std::filesystem::copy(FixtureDir(), work + "fw", std::filesystem::copy_options::recursive);
+    fw = work + "fw/";
   }
   ~DownloadMode() {
     if (!work.empty()) std::filesystem::remove_all(work);
@@ -81,7 +91,7 @@ public:
   std::string Partition(const std::string& label) const { return FileText(sim.StateDir() + "partitions/" + label + ".bin"); }
 
   ToolRun Sahara(bool longForm = false) {
-    const std::string programmer = "13:" + FixtureDir() + "prog_firehose_nand.mbn";
+    const std::string programmer = "13:" + fw + "prog_firehose_nand.mbn";
     if (longForm) return RunTool("ProtocolServer.exe", {"-v", "1", "-p", Port(), "-s", programmer, "-c", "1", "-x"});
     return RunTool("ProtocolServer.exe", {"-p", Port(), "-s", programmer});
   }
@@ -107,6 +117,7 @@ public:
 
   Modsim sim;
   std::string work;
+  std::string fw;  // a copy of the package fixture inside the working folder
 };
 
 TEST(LoadersStandins, WholeSequenceChangesTheFlashStepByStep) {
@@ -123,17 +134,17 @@ TEST(LoadersStandins, WholeSequenceChangesTheFlashStepByStep) {
   EXPECT_NE(dl.sim.Journal().find("sahara short handshake, programmer prog_firehose_nand.mbn"), std::string::npos);
 
   dl.WriteNvXml("Zorvane_NVBak_Read.xml", "read");
-  run = dl.SendXml("Zorvane_NVBak_Read.xml", FixtureDir());
+  run = dl.SendXml("Zorvane_NVBak_Read.xml", dl.fw);
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_EQ(FileText(dl.work + "ZVAK/8640_efs2_nvbak.zvak"), efs2);
   EXPECT_EQ(FileText(dl.work + "ZVAK/8640_fsg_nvbak.zvak"), fsg);
 
-  run = dl.SendXml(FixtureDir() + "FHLoaderErase.xml", FixtureDir());
+  run = dl.SendXml(dl.fw + "FHLoaderErase.xml", dl.fw);
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_EQ(dl.Partition("efs2"), "<missing>");
   EXPECT_EQ(FileText(dl.sim.StateDir() + "nv/550.bin"), "<missing>");
 
-  run = dl.SendXml("rawprogram_nand_p4k_b256k.xml", FixtureDir());
+  run = dl.SendXml("rawprogram_nand_p4k_b256k.xml", dl.fw);
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_NE(run.output.find("33.33%"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("100.00%"), std::string::npos) << run.output;
@@ -142,12 +153,12 @@ TEST(LoadersStandins, WholeSequenceChangesTheFlashStepByStep) {
   EXPECT_EQ(dl.Partition("system"), FileText(FixtureDir() + "system.img"));
   EXPECT_EQ(dl.Partition("efs2"), "<missing>");  // rows without a file are skipped
 
-  run = dl.SendXml("patch_p4k_b256k.xml", FixtureDir());
+  run = dl.SendXml("patch_p4k_b256k.xml", dl.fw);
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_EQ(FileText(dl.sim.StateDir() + "patches.txt"), "2 16 4 256\n");
 
   dl.WriteNvXml("Zorvane_NVBak_Write.xml", "program");
-  run = dl.SendXml("Zorvane_NVBak_Write.xml", FixtureDir());
+  run = dl.SendXml("Zorvane_NVBak_Write.xml", dl.fw);
   EXPECT_FALSE(run.Failed()) << run.output;
   EXPECT_EQ(dl.Partition("efs2"), efs2);
   EXPECT_EQ(dl.Partition("fsg"), fsg);
@@ -193,11 +204,11 @@ TEST(LoadersStandins, EachNamedStepFailsOnRequest) {
     dl.WriteNvXml("Zorvane_NVBak_Write.xml", "program");
     std::vector<std::pair<std::string, std::function<ToolRun()>>> sequence = {
         {"sahara", [&] { return dl.Sahara(); }},
-        {"read", [&] { return dl.SendXml("Zorvane_NVBak_Read.xml", FixtureDir()); }},
-        {"erase", [&] { return dl.SendXml(FixtureDir() + "FHLoaderErase.xml", FixtureDir()); }},
-        {"program", [&] { return dl.SendXml("rawprogram_nand_p4k_b256k.xml", FixtureDir()); }},
-        {"patch", [&] { return dl.SendXml("patch_p4k_b256k.xml", FixtureDir()); }},
-        {"write", [&] { return dl.SendXml("Zorvane_NVBak_Write.xml", FixtureDir()); }},
+        {"read", [&] { return dl.SendXml("Zorvane_NVBak_Read.xml", dl.fw); }},
+        {"erase", [&] { return dl.SendXml(dl.fw + "FHLoaderErase.xml", dl.fw); }},
+        {"program", [&] { return dl.SendXml("rawprogram_nand_p4k_b256k.xml", dl.fw); }},
+        {"patch", [&] { return dl.SendXml("patch_p4k_b256k.xml", dl.fw); }},
+        {"write", [&] { return dl.SendXml("Zorvane_NVBak_Write.xml", dl.fw); }},
         {"setactive", [&] { return dl.BinLoader("--setactivepartition=0"); }},
         {"reset", [&] { return dl.BinLoader("--reset"); }},
     };
