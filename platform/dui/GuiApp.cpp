@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -182,8 +183,18 @@ std::wstring QtFilterFromWindows(const std::wstring& filter) {
 
 bool IsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }
 
-void InitGuiThread(int argc, char** argv) {
+static bool HaveDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+bool InitGuiThread(int argc, char** argv) {
   if (!QApplication::instance()) {
+    // Qt would end the process without a display to connect to.
+    if (!HaveDisplay()) return false;
     static int s_argc = 1;
     static char s_name[] = "Quenmark";
     static char* s_argv[] = {s_name, nullptr};
@@ -201,6 +212,7 @@ void InitGuiThread(int argc, char** argv) {
   qm::SetMessageBoxHandler(&MessageBoxOnGui);
   qm::SetFileDialogHandler(&FileDialogOnGui);
   ScheduleDrain();
+  return true;
 }
 
 void ShutdownGuiThread() {

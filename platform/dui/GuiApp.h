@@ -12,8 +12,9 @@ namespace DuiLib {
 // posted or sent to windows of this thread are then handled from Qt's event loop, also
 // inside nested modal loops. Message boxes and file dialogs requested through
 // platform/core/Dialogs.h are shown by this thread, also when another thread asks
-// (that thread waits for the answer).
-void InitGuiThread(int argc = 0, char** argv = nullptr);
+// (that thread waits for the answer). False, with nothing set up, when there is no
+// display to show windows on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
+bool InitGuiThread(int argc = 0, char** argv = nullptr);
 void ShutdownGuiThread();
 bool IsGuiThread();
 

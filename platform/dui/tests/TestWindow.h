@@ -14,7 +14,7 @@ namespace duitest {
 using namespace DuiLib;
 
 inline void SetUpGui() {
-  InitGuiThread();
+  if (!InitGuiThread()) std::abort();  // the tests set QT_QPA_PLATFORM
   const char* skins = std::getenv("QM_DUI_TEST_SKINS");
   CPaintManagerUI::SetResourcePath(qm::Utf8ToWide(skins ? skins : ".").c_str());
 }
