@@ -4,10 +4,11 @@
 // serial port (COM number as the layer numbers ports: COM<k+1> is ttyUSB<k>, COM<k+101>
 // is ttyACM<k>, under QUENMARK_DEVICE_ROOT) and speaks DIAG in HDLC frames.
 #pragma once
+#include <cstdint>
 
 // A connection handle. Null and QLIB_INVALID_HANDLE (all bits set) mean "no connection".
 using QLIB_HANDLE = void*;
-inline QLIB_HANDLE const QLIB_INVALID_HANDLE = reinterpret_cast<QLIB_HANDLE>(~static_cast<unsigned long>(0));
+inline QLIB_HANDLE const QLIB_INVALID_HANDLE = reinterpret_cast<QLIB_HANDLE>(~static_cast<std::uintptr_t>(0));
 
 // Library mode: 0 talks to the port directly (the only mode this library has).
 void QLIB_SetLibraryMode(unsigned char useQpst);
