@@ -2,6 +2,7 @@
 
 #include "platform/dui/PaintContext.h"
 #include "platform/dui/QtHost.h"
+#include "platform/dui/UIList.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -67,6 +68,32 @@ bool Click(CWindowWnd* wnd, LPCTSTR controlName) {
 bool DoubleClick(CWindowWnd* wnd, LPCTSTR controlName) {
   POINT pt;
   return CentreOf(wnd, controlName, &pt) && DoubleClickAt(wnd, pt);
+}
+
+static bool ItemCentre(CWindowWnd* wnd, LPCTSTR containerName, int index, POINT* pt) {
+  Layout(wnd);
+  CControlUI* c = FindControl(wnd, containerName);
+  auto* container = c ? static_cast<IContainerUI*>(c->GetInterface(L"IContainer")) : nullptr;
+  CControlUI* item = container ? container->GetItemAt(index) : nullptr;
+  if (!item || !item->IsVisible()) return false;
+  if (auto* list = static_cast<CListUI*>(c->GetInterface(L"List"))) {
+    list->EnsureVisible(index);
+    Layout(wnd);
+  }
+  RECT rc = item->GetPos();
+  if (IsRectEmpty(rc)) return false;
+  *pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  return true;
+}
+
+bool ClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index) {
+  POINT pt;
+  return ItemCentre(wnd, containerName, index, &pt) && ClickAt(wnd, pt);
+}
+
+bool DoubleClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index) {
+  POINT pt;
+  return ItemCentre(wnd, containerName, index, &pt) && DoubleClickAt(wnd, pt);
 }
 
 bool RightClick(CWindowWnd* wnd, LPCTSTR controlName) {

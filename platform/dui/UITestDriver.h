@@ -17,6 +17,9 @@ CControlUI* FindControl(CWindowWnd* wnd, LPCTSTR name);
 bool Click(CWindowWnd* wnd, LPCTSTR controlName);
 bool DoubleClick(CWindowWnd* wnd, LPCTSTR controlName);
 bool RightClick(CWindowWnd* wnd, LPCTSTR controlName);
+// The same on row `index` of a list (or child `index` of any container), scrolled into view first.
+bool ClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index);
+bool DoubleClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index);
 bool ClickAt(CWindowWnd* wnd, POINT pt);
 bool DoubleClickAt(CWindowWnd* wnd, POINT pt);
 // Mouse wheel over a control: one notch per step, negative steps turn it down.

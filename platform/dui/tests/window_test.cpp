@@ -133,6 +133,17 @@ TEST_F(DuiWindow, ListRowsSelectOnClickAndActivateOnDoubleClick) {
   // Keys move the selection.
   uitest::PressKey(&wnd, VK_UP);
   EXPECT_EQ(list->GetCurSel(), 1);
+  // Rows without names, by their index; a row out of view is scrolled in first.
+  for (int i = 3; i < 12; ++i) {
+    auto* row = new CListTextElementUI;
+    row->SetFixedHeight(20);
+    list->Add(row);
+  }
+  ASSERT_TRUE(uitest::ClickItem(&wnd, L"list", 0));
+  EXPECT_EQ(list->GetCurSel(), 0);
+  ASSERT_TRUE(uitest::DoubleClickItem(&wnd, L"list", 11));
+  EXPECT_EQ(list->GetCurSel(), 11);
+  EXPECT_FALSE(uitest::ClickItem(&wnd, L"list", 12));
 }
 
 TEST_F(DuiWindow, LogBoxAppendsAndScrollsToTheEnd) {
