@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/Threads.h"
 #include "platform/core/Window.h"
 #include "platform/diag/DiagFrames.h"
 
@@ -247,6 +248,11 @@ int ManualRun::EngineSequence() {
 }
 
 void ManualRun::Finish() {
+  // What the module answered on the switched port would be lost with the thread's queue.
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_COMM_ERR_DETECTED, WM_COMM_RXTEXT, PM_REMOVE)) {
+    FreeCommMessage(msg.message, msg.wParam, msg.lParam);
+  }
   m_link->ClearSlot(m_mode);
   m_link->m_csPortName.clear();
   m_link->m_csFwFile.clear();

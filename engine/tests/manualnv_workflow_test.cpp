@@ -1,0 +1,209 @@
+// The workflows of modes 3, 4 and 5 without a module: the roads that end early, the
+// QDLoader road against a device tree that shows a QDLoader port, and scripted loaders.
+#include "device/ComThreadProcess.h"
+#include "device/SharedTypes.h"
+#include "engine/EngineWorkflows.h"
+#include "engine/ManualNv.h"
+#include "engine/tests/manualnv_support.h"
+#include "settings/ConfigUpdater.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace manualnv_test {
+namespace {
+
+const char* const kFailBanner3 = "************ WholePackageUpdate 3 FAILED ************";
+const char* const kFailBanner4 = "************ WholePackageUpdate 4 FAILED ************";
+const char* const kFailBanner5 = "************ WholePackageUpdate5 FAILED  ************";
+const char* const kSaharaFail = "[SAHARA RESET]: Reset fail!!! Please check module or restart module!";
+const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
+
+struct RunRecord {
+  std::vector<std::string> status;
+  std::vector<qm::RecordingWindow::Record> retry;
+  bool retryBeforeLastStatus = true;
+  bool cleared = false;
+};
+
+class ManualWorkflowTest : public ManualNvTest {
+protected:
+  void SetUp() override {
+    ManualNvTest::SetUp();
+    RegisterEngineWorkflows();
+    ::setenv("QUENMARK_DEVICE_ROOT", (m_dir / "root").c_str(), 1);
+    fs::create_directories(m_dir / "root/dev");
+    settings->m_NVRESERVE1 = L"efs2";
+  }
+  void TearDown() override {
+    settings->m_NVRESERVE1.clear();
+    ::unsetenv("QUENMARK_DEVICE_ROOT");
+    ManualNvTest::TearDown();
+  }
+
+  // A supported module in download mode: one QDLoader interface with ttyUSB0 (COM1).
+  void ShowQdloaderPort() {
+    const fs::path device = m_dir / "root/sys/bus/usb/devices/1-1";
+    fs::create_directories(device);
+    std::ofstream(device / "idVendor") << "05c6\n";
+    std::ofstream(device / "idProduct") << "9008\n";
+    fs::create_directories(m_dir / "root/sys/bus/usb/devices/1-1:1.0/ttyUSB0");
+    std::ofstream(m_dir / "root/sys/bus/usb/devices/1-1:1.0/bInterfaceNumber") << "00\n";
+  }
+
+  // Starts `mode` as the main window would and waits for its end.
+  RunRecord Start(int mode, const std::string& port, const std::string& nvFile = "") {
+    window.Clear();
+    link->m_csPortName = AnsiToWide(port);
+    link->m_csFwFile = AnsiToWide(Programmer());
+    link->m_csNvFile = AnsiToWide(nvFile);
+    link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, mode);
+    EXPECT_NE(link->Slot(mode).hThread, 0u);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((link->Slot(mode).hThread != 0 || !link->m_csFwFile.empty()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    window.WaitFor(0xFFFF, 1, 100);
+    RunRecord run;
+    const ThreadSlot& slot = link->Slot(mode);
+    run.cleared = slot.hThread == 0 && slot.threadId == 0 && slot.hwnd == nullptr && slot.platform == 0 &&
+                  link->m_csPortName.empty() && link->m_csFwFile.empty() && link->m_csNvFile == AnsiToWide(nvFile);
+    std::size_t lastStatus = 0, lastRetry = 0;
+    const auto records = window.Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (records[i].message == UM_STATUS_TEXT) run.status.push_back(records[i].text), lastStatus = i;
+      if (records[i].message == UM_UPDATE_FAILED_RETRY) run.retry.push_back(records[i]), lastRetry = i;
+    }
+    run.retryBeforeLastStatus = lastRetry <= lastStatus;
+    return run;
+  }
+
+  CConfigUpdater* settings = CConfigUpdater::GetInstance();
+  ComThread_Process* link = ComThread_Process::GetInstance();
+};
+
+TEST_F(ManualWorkflowTest, UnusablePortsEndInTheFailureTail) {
+  struct Case {
+    int mode;
+    const char* port;
+    std::vector<std::string> status;
+    bool retry;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {3, "USB AT Port [ttyUSB2] (COM3)", {"Manual backup NV fail!!!"}, false, kFailBanner3},
+      {3, "USB Diagnostics AT Port (COM1)", {"Manual backup NV fail!!!"}, false, kFailBanner3},
+      {4, "USB Modem [ttyUSB3] (COM4)", {MANUAL_RESTORE_FAILED_TEXT}, false, kFailBanner4},
+      {3, "COM7", {"Manual backup NV fail!!!"}, false, kFailBanner3},
+      {5, "", {kSaharaFail}, false, kFailBanner5},
+      {3, "USB Diagnostics Port [ttyUSB0]", {"Retrieving port...", "Manual backup NV fail!!!"}, true,
+       "Retrieve port failed\xA3\xA1"},
+      {4, "USB Diagnostics Port [ttyUSB0]", {"Retrieving port...", MANUAL_RESTORE_FAILED_TEXT}, true,
+       "Retrieve port failed\xA3\xA1"},
+      {5, "USB Diagnostics Port [ttyUSB0]", {"[SAHARA RESET]: Retrieving port...", kSaharaFail}, false,
+       "[SAHARA RESET]: Retrieve port failed\xA3\xA1"},
+      // COM1 has no device node here, so it cannot be opened.
+      {3, "USB Diagnostics Port [ttyUSB0] (COM1)", {"Retrieving port...", "Manual backup NV fail!!!"}, true,
+       "Connect_Po Failed\xA3\xA1"},
+      {5, "USB Diagnostics Port [ttyUSB0] (COM1)", {"[SAHARA RESET]: Retrieving port...", kSaharaFail}, false,
+       "[SAHARA RESET]: Connect_Po Failed\xA3\xA1"},
+      {5, "USB AT Port [ttyUSB2]",
+       {"[SAHARA RESET]: Waiting, check and get AT port informations...", "[SAHARA RESET]: Get COM port fail...",
+        kSaharaFail},
+       false, kFailBanner5},
+      {5, "USB AT Port [ttyUSB2] (COM3)",
+       {"[SAHARA RESET]: Waiting, check and get AT port informations...",
+        "[SAHARA RESET]: Waiting, connecting the AT port...", "[SAHARA RESET]: Connect AT port fail...", kSaharaFail},
+       false, kFailBanner5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.port);
+    fs::remove("WholePKUpdate.log");
+    RunRecord run = Start(c.mode, c.port, "/keep/this.zvak");
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_EQ(run.retry.size(), c.retry ? 1u : 0u);
+    if (c.retry) {
+      EXPECT_EQ(run.retry[0].wParam, 0u);
+      EXPECT_EQ(run.retry[0].lParam, 0);
+      EXPECT_TRUE(run.retryBeforeLastStatus);
+    }
+    EXPECT_TRUE(run.cleared);
+    const std::string log = Log();
+    const std::string banner = "************* WholePackageUpdate " + std::to_string(c.mode) + " *************";
+    EXPECT_TRUE(Has(log, std::string(48, '*') + "\n")) << log;
+    EXPECT_TRUE(Has(log, banner)) << log;
+    EXPECT_TRUE(Has(log, c.logged)) << log;
+    EXPECT_TRUE(Has(log, c.mode == 3 ? kFailBanner3 : c.mode == 4 ? kFailBanner4 : kFailBanner5)) << log;
+  }
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ManualWorkflowTest, WithoutAQdloaderPortTheWaitGivesUpAfter150Tries) {
+  const DWORD start = GetTickCount();
+  RunRecord run = Start(3, kQdlPort);
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_EQ(run.status, (std::vector<std::string>{"Switching, please wait a moment...",
+                                                  "Switch fail! Please check the port...", "Manual backup NV fail!!!"}));
+  EXPECT_GE(waited, 150u * 200u);
+  EXPECT_LT(waited, 150u * 200u + 1000u);
+  EXPECT_TRUE(run.retry.empty());
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ManualWorkflowTest, QdloaderRoadCountsDownAndRunsTheModesSequence) {
+  ShowQdloaderPort();
+  struct Case { int mode; std::vector<std::string> head; std::string lastOfSequence, success, banner; std::size_t calls; };
+  const std::vector<Case> cases = {
+      {3,
+       {"Switching, please wait a moment...", "Switch success! Prepare to backup NV files...",
+        "[Countdown] : 5 (s) to backup NV files, please wait...", "[Countdown] : 4 (s) to backup NV files, please wait...",
+        "[Countdown] : 3 (s) to backup NV files, please wait...", "[Countdown] : 2 (s) to backup NV files, please wait...",
+        "[Countdown] : 1 (s) to backup NV files, please wait...", "Start to backup NV files, please wait..."},
+       "[NV BACKUP]: Please wait until the module restart finish!!!", "Manual backup NV success!!!",
+       "************ WholePackageUpdate 3 SUCCEED ************", 3},
+      {4,
+       {"Switching, please wait a moment...", "Switch success! Prepare to restore NV files...",
+        "[Countdown] : 5 (s) to restore NV files, please wait..."},
+       "[NV RESTORE]: Please wait until the module restart finish!!!", "Manual restore NV success!!!",
+       "************ WholePackageUpdate 4 SUCCEED ************", 4},
+      {5,
+       {"[SAHARA RESET]: Switching, please wait a moment...",
+        "[SAHARA RESET]: Switch success! Prepare to execute SAHARA reset operation...",
+        "[Countdown] : 5 (s) to execute SAHARA reset operation, please wait..."},
+       "[SAHARA]: Module restarting, please waiting!!!", "[SAHARA RESET]: Reset success!!!",
+       "************ WholePackageUpdate5 SUCCEED  ************", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fs::remove(m_dir / "calls.txt");
+    RunRecord run = Start(c.mode, kQdlPort, (m_dir / "work/ZVAK/Time5_efs2_nvbak.zvak").string());
+    ASSERT_GT(run.status.size(), c.head.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(run.status.begin(), run.status.begin() + c.head.size()), c.head);
+    EXPECT_EQ(run.status[run.status.size() - 2], c.lastOfSequence);
+    EXPECT_EQ(run.status.back(), c.success);
+    EXPECT_TRUE(Has(Log(), c.banner));
+    EXPECT_TRUE(run.cleared);
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), c.calls);
+    EXPECT_TRUE(Has(calls[0], " -p " + (m_dir / "root/dev/ttyUSB0").string())) << calls[0];
+  }
+}
+
+TEST_F(ManualWorkflowTest, TheRunsResultIsTheSequencesCodeAfterItsFailureText) {
+  ShowQdloaderPort();
+  FailOn("--sendxml");
+  ThreadSlot& slot = link->Slot(MODE_NV_BACKUP);
+  slot = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM};
+  link->m_csPortName = AnsiToWide(kQdlPort);
+  link->m_csFwFile = AnsiToWide(Programmer());
+  EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP), DL_ERR_NV_READ);
+  EXPECT_EQ(link->Slot(MODE_NV_BACKUP).hThread, 0u);
+  const std::vector<std::string> status = Status(15);
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], "[NV BACKUP]: Backup NV partition failed!\n");
+  EXPECT_EQ(status.back(), "Manual backup NV fail!!!");
+  EXPECT_TRUE(Has(Log(), kFailBanner3));
+}
+
+}  // namespace
+}  // namespace manualnv_test

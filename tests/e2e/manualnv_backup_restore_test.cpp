@@ -1,0 +1,149 @@
+// Manual NV backup (mode 3) and restore (mode 4) against modsim and the stand-in loaders:
+// the dumps hold the module's NV partitions, a restore writes a changed partition back,
+// and each failing loader step ends the run with its code.
+#include "tests/e2e/manualnv_e2e.h"
+
+namespace manualnv_e2e {
+namespace {
+
+TEST_F(ManualNvE2e, BackupFromDiagnosticsOrQdloaderPortDumpsTheNvPartitionsAndResets) {
+  for (const std::string& port : {kDiagPort, kQdlPort}) {
+    SCOPED_TRACE(port);
+    Modsim sim(ModsimArgs(), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    if (port == kQdlPort) {
+      ASSERT_TRUE(EnterDownloadMode(sim));
+    }
+    fs::remove_all(Work("ZVAK"));
+
+    Outcome out = RunGui(MODE_NV_BACKUP, port);
+
+    ASSERT_FALSE(out.status.empty());
+    EXPECT_EQ(out.status.back(), "Manual backup NV success!!!");
+    EXPECT_TRUE(out.Said("[Countdown] : 1 (s) to backup NV files, please wait..."));
+    EXPECT_TRUE(out.Said("[NV BACKUP]: Please wait until the module restart finish!!!"));
+    EXPECT_TRUE(out.failedRetry.empty());
+    EXPECT_TRUE(out.slotCleared);
+    EXPECT_EQ(out.childStarted, 3);  // handshake, NV read, reset
+    const auto dumps = DumpsOfReadList();
+    ASSERT_EQ(dumps.size(), 2u);
+    for (const auto& [file, label] : dumps) {
+      EXPECT_EQ(file.rfind("ZVAK/", 0), 0u) << file;
+      const std::string dump = ReadBytes(Work(file));
+      EXPECT_FALSE(dump.empty()) << file;
+      EXPECT_EQ(dump, Partition(sim, label)) << file;
+    }
+    EXPECT_TRUE(WaitForCount(sim, "ports up: normal mode", 2)) << sim.Journal();
+    EXPECT_TRUE(InOrder(sim.Journal(), {"ports up: download mode", "qdloader: read efs2", "qdloader: read fsg",
+                                        "qdloader: reset", "ports up: normal mode"}))
+        << sim.Journal();
+    const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+    EXPECT_TRUE(InOrder(log, {"************* WholePackageUpdate 3 *************",
+                              "************ WholePackageUpdate 3 SUCCEED ************"}))
+        << log;
+  }
+}
+
+TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
+  Modsim sim(ModsimArgs(), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_EQ(RunGui(MODE_NV_BACKUP, kDiagPort).status.back(), "Manual backup NV success!!!");
+  ASSERT_TRUE(WaitForCount(sim, "ports up: normal mode", 2));
+  std::string efs2Dump;
+  for (const auto& [file, label] : DumpsOfReadList())
+    if (label == "efs2") efs2Dump = Work(file);
+  ASSERT_FALSE(efs2Dump.empty());
+  const std::string saved = ReadBytes(efs2Dump);
+  const std::string changed(saved.size(), 'X');
+  std::ofstream(sim.StateDir() + "partitions/efs2.bin", std::ios::binary) << changed;
+  ASSERT_EQ(Partition(sim, "efs2"), changed);
+  const std::string fsg = Partition(sim, "fsg");
+
+  Outcome out = RunGui(MODE_NV_RESTORE, kDiagPort, efs2Dump);
+
+  ASSERT_FALSE(out.status.empty());
+  EXPECT_EQ(out.status.back(), "Manual restore NV success!!!");
+  EXPECT_TRUE(out.Said("[NV RESTORE]: Finish set active partition..."));
+  EXPECT_TRUE(out.slotCleared);
+  EXPECT_EQ(link->m_csNvFile, AnsiToWide(efs2Dump));  // the NV file is not emptied
+  EXPECT_EQ(out.childStarted, 4);  // handshake, NV write, set active, reset
+  EXPECT_EQ(Partition(sim, "efs2"), saved);
+  EXPECT_EQ(Partition(sim, "fsg"), fsg);
+  EXPECT_TRUE(WaitForCount(sim, "ports up: normal mode", 3));
+  EXPECT_TRUE(InOrder(sim.Journal(), {"qdloader: program efs2", "qdloader: active partition 0", "qdloader: reset",
+                                      "ports up: normal mode"}))
+      << sim.Journal();
+  const std::string xml = ReadBytes(Work("Zorvane_NVBak_Restore.xml"));
+  EXPECT_TRUE(Has(xml, "filename=\"" + efs2Dump + "\"")) << xml;
+}
+
+TEST_F(ManualNvE2e, WithoutBackupSectionsTheAnswerNoRunsNothingAndCountsAsSuccess) {
+  UseSettings({"NVRESERVE1=", "NVRESERVE2="});
+  boxAnswer = IDNO;
+  Modsim sim(ModsimArgs(), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(EnterDownloadMode(sim));
+
+  Outcome out = RunGui(MODE_NV_BACKUP, kQdlPort);
+
+  EXPECT_EQ(boxes, std::vector<std::string>{
+                       "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?"});
+  ASSERT_FALSE(out.status.empty());
+  EXPECT_EQ(out.status.back(), "Manual backup NV success!!!");
+  EXPECT_EQ(out.status[out.status.size() - 2], "Start to backup NV files, please wait...");
+  EXPECT_EQ(out.childStarted, 0);
+  EXPECT_FALSE(fs::exists(Work("Zorvane_NVBak_Read.xml")));
+  EXPECT_FALSE(Has(sim.Journal(), "qdloader: sahara"));
+  EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset"));
+}
+
+// The run's result is the code of the loader step that failed; its failure text and the
+// mode's failure line end the run.
+TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
+  struct Case { int mode; const char* fault; int code; const char* failureText; };
+  const Case cases[] = {
+      {MODE_NV_BACKUP, "loader-fail:sahara", DL_ERR_SAHARA, "[NV BACKUP]: Error->SAHARA handshake fail! Please retry!\n"},
+      {MODE_NV_BACKUP, "loader-fail:read", DL_ERR_NV_READ, "[NV BACKUP]: Backup NV partition failed!\n"},
+      {MODE_NV_BACKUP, "loader-fail:reset", DL_ERR_RESET,
+       "[NV BACKUP]: Error->Reset module fail! Please restart the module!\n"},
+      {MODE_NV_RESTORE, "loader-fail:write", DL_ERR_NV_WRITE, "[NV RESTORE]: Errror->Restore NV partition failed!\n"},
+      {MODE_NV_RESTORE, "loader-fail:setactive", DL_ERR_SET_ACTIVE,
+       "[NV RESTORE]: Error->Set active partition fail! Please restart the module!\n"},
+      {MODE_NV_RESTORE, "loader-fail:reset", DL_ERR_RESET,
+       "[NV RESTORE]: Error->Reset module fail! Please restart the module!\n"},
+      {MODE_SAHARA_RESET, "loader-fail:sahara", DL_ERR_SAHARA,
+       "[SAHARA]: Error->SAHARA reset fail! Please check module or retry!"},
+      {MODE_SAHARA_RESET, "loader-fail:reset", DL_ERR_RESET,
+       "[SAHARA]: Error->Restart module fail! Please manual restart the module!"},
+  };
+  fs::create_directories(Work("ZVAK"));
+  const std::string dump = Work("ZVAK/Time1_efs2_nvbak.zvak");
+  std::ofstream(dump, std::ios::binary) << std::string(4096, 'N');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + " in mode " + std::to_string(c.mode));
+    Modsim sim(ModsimArgs({"--fault", c.fault}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(EnterDownloadMode(sim));
+    window.Clear();
+    // This thread runs the workflow as its worker would.
+    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM};
+    link->m_csPortName = AnsiToWide(kQdlPort);
+    link->m_csFwFile = AnsiToWide(Programmer());
+    link->m_csNvFile = AnsiToWide(dump);
+
+    EXPECT_EQ(RunManualWorkflow(link, c.mode), c.code);
+
+    EXPECT_EQ(link->Slot(c.mode).hThread, 0u);
+    Outcome out = Gather(window);
+    ASSERT_GE(out.status.size(), 2u);
+    EXPECT_EQ(out.status[out.status.size() - 2], c.failureText);
+    const char* failureLine = c.mode == MODE_NV_BACKUP    ? "Manual backup NV fail!!!"
+                              : c.mode == MODE_NV_RESTORE ? MANUAL_RESTORE_FAILED_TEXT
+                                                          : "[SAHARA RESET]: Reset fail!!! Please check module or restart module!";
+    EXPECT_EQ(out.status.back(), failureLine);
+    EXPECT_TRUE(Has(sim.Journal(), std::string("qdloader: refused: ") + c.fault)) << sim.Journal();
+  }
+}
+
+}  // namespace
+}  // namespace manualnv_e2e

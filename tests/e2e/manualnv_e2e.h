@@ -1,0 +1,216 @@
+// Shared by the manual NV end-to-end tests: runs modes 3, 4 and 5 against modsim and the
+// stand-in loaders through StartWorkflow and a recording window, in a temporary working
+// folder (the generated lists, the dumps under ZVAK and the log land there).
+#pragma once
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/SharedTypes.h"
+#include "engine/EngineWorkflows.h"
+#include "engine/ManualNv.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Threads.h"
+#include "platform/core/Window.h"
+#include "platform/diag/DiagFrames.h"
+#include "settings/ConfigUpdater.h"
+#include "tests/e2e/support/Modsim.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace manualnv_e2e {
+
+namespace fs = std::filesystem;
+
+constexpr double kClockSpeed = 40;
+const std::string kAtPort = "USB AT Port [ttyUSB2] (COM3)";
+const std::string kModemPort = "USB Modem [ttyUSB3] (COM4)";
+const std::string kDiagPort = "USB Diagnostics Port [ttyUSB0] (COM1)";
+const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+inline std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// True when the parts occur in this order.
+inline bool InOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find(part, at);
+    if (at == std::string::npos) return false;
+    at += part.size();
+  }
+  return true;
+}
+
+// Waits (real time) until the journal holds `part` `times` times.
+inline bool WaitForCount(const Modsim& sim, const std::string& part, std::size_t times, int realMs = 20000) {
+  for (int waited = 0; waited < realMs; waited += 20) {
+    if (Count(sim.Journal(), part) >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Writes the DIAG download-switch frame to the module's Diagnostics port and waits
+// until the module is in download mode.
+inline bool EnterDownloadMode(const Modsim& sim) {
+  const int fd = ::open((sim.Root() + "dev/ttyUSB0").c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return false;
+  const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
+  const bool written = ::write(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+  ::close(fd);
+  return written && sim.WaitForJournal("ports up: download mode");
+}
+
+struct Outcome {
+  std::vector<std::string> status;
+  std::vector<std::pair<WPARAM, LPARAM>> failedRetry;
+  int childStarted = 0;
+  bool slotCleared = false;
+
+  bool Said(const std::string& text) const {
+    for (const auto& t : status)
+      if (t == text) return true;
+    return false;
+  }
+};
+
+inline Outcome Gather(const qm::RecordingWindow& window) {
+  window.WaitFor(0xFFFF, 1, 200);  // let the window take the last posts
+  Outcome out;
+  for (const auto& r : window.Records()) {
+    if (r.message == UM_STATUS_TEXT) out.status.push_back(r.text);
+    if (r.message == UM_UPDATE_FAILED_RETRY) out.failedRetry.emplace_back(r.wParam, r.lParam);
+    if (r.message == UM_CHILD_STARTED) ++out.childStarted;
+  }
+  return out;
+}
+
+class ManualNvE2e : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterEngineWorkflows();
+    m_dir = fs::temp_directory_path() /
+            ("qm-manualnv-e2e-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "work");
+    fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",
+             fs::copy_options::recursive);
+    m_oldDir = fs::current_path();
+    fs::current_path(m_dir / "work");
+    qm::SetExecutableDirForTests(Modsim::BinDir());
+    UseSettings({});
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+      boxes.push_back(WideToAnsi(text));
+      return boxAnswer;
+    });
+  }
+  void TearDown() override {
+    link->m_Port.ClosePort();
+    qm::SetMessageBoxHandler({});
+    qm::SetExecutableDirForTests("");
+    fs::current_path(m_oldDir);
+    fs::remove_all(m_dir);
+  }
+
+  // The example settings with some lines replaced ("KEY=value" each).
+  void UseSettings(const std::vector<std::string>& changes) {
+    std::string text = ReadBytes(Modsim::BinDir() + "ATSettings.ini");
+    for (const std::string& change : changes) {
+      std::string key = change.substr(0, change.find('=') + 1);
+      std::size_t at = text.find("\n" + key);
+      ASSERT_NE(at, std::string::npos) << key;
+      std::size_t end = text.find('\n', at + 1);
+      text.replace(at + 1, end - at - 1, change);
+    }
+    std::string path = (m_dir / "ATSettings.ini").string();
+    std::ofstream(path, std::ios::binary) << text;
+    CConfigUpdater::GetInstance()->Load(AnsiToWide(path));
+  }
+
+  std::string Programmer() const { return (m_dir / "fw/prog_firehose_nand.mbn").string(); }
+  std::string Work(const std::string& name) const { return (m_dir / "work" / name).string(); }
+
+  static std::vector<std::string> ModsimArgs(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--reboot-ms", "1500"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // Writes the inputs as the main window does and starts `mode` for `target`.
+  void Begin(int mode, const std::string& port, const std::string& firmware, const std::string& nvFile,
+             const qm::RecordingWindow& target) {
+    link->m_csPortName = AnsiToWide(port);
+    link->m_csFwFile = AnsiToWide(firmware);
+    link->m_csNvFile = AnsiToWide(nvFile);
+    link->StartWorkflow(target.Handle(), PLAT_QUALCOMM, mode);
+    EXPECT_NE(link->Slot(mode).hThread, 0u) << "mode " << mode << " did not start";
+  }
+  // Waits (real time) for the end of the run of `mode`.
+  bool WaitForEnd(int mode, int realSeconds = 120) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+    while (link->Slot(mode).hThread != 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return link->Slot(mode).hThread == 0;
+  }
+  Outcome RunGui(int mode, const std::string& port, const std::string& nvFile = "") {
+    window.Clear();
+    Begin(mode, port, Programmer(), nvFile, window);
+    const bool ended = WaitForEnd(mode);
+    EXPECT_TRUE(ended) << "mode " << mode << " did not end";
+    Outcome out = Gather(window);
+    const ThreadSlot& slot = link->Slot(mode);
+    out.slotCleared = ended && slot.hwnd == nullptr && slot.threadId == 0 && slot.platform == 0;
+    return out;
+  }
+
+  // The dumps that the read list names, with their partition labels.
+  std::vector<std::pair<std::string, std::string>> DumpsOfReadList() const {
+    std::vector<std::pair<std::string, std::string>> dumps;
+    const std::string xml = ReadBytes(Work("Zorvane_NVBak_Read.xml"));
+    auto attribute = [&xml](std::size_t from, const std::string& name) {
+      std::size_t at = xml.find(" " + name + "=\"", from);
+      if (at == std::string::npos) return std::string();
+      at += name.size() + 3;
+      return xml.substr(at, xml.find('"', at) - at);
+    };
+    for (std::size_t row = xml.find("<read "); row != std::string::npos; row = xml.find("<read ", row + 1))
+      dumps.emplace_back(attribute(row, "filename"), attribute(row, "label"));
+    return dumps;
+  }
+
+  std::string Partition(const Modsim& sim, const std::string& label) const {
+    return ReadBytes(sim.StateDir() + "partitions/" + label + ".bin");
+  }
+
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  qm::RecordingWindow window{&WorkflowMessageText};
+  std::vector<std::string> boxes;
+  int boxAnswer = IDYES;
+  fs::path m_dir, m_oldDir;
+};
+
+}  // namespace manualnv_e2e
