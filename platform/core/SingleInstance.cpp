@@ -1,5 +1,6 @@
 #include "platform/core/SingleInstance.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,10 +13,12 @@ bool AcquireInstanceLock(const std::string& name) {
   std::string dir = (runtime && *runtime) ? runtime : "/tmp";
   std::string path = dir + "/" + name;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  // Only another holder refuses the start; a lock that cannot be made lets it go on.
+  if (fd < 0) return true;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool heldElsewhere = errno == EWOULDBLOCK;
     close(fd);
-    return false;
+    return !heldElsewhere;
   }
   // The descriptor stays open: the lock lasts as long as the process.
   return true;

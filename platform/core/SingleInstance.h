@@ -4,6 +4,7 @@
 #include <string>
 
 namespace qm {
-// True when this process now holds the lock; false when another process holds it.
+// False when another process holds the lock; true otherwise (also when the lock
+// file cannot be made: the start goes on without the lock).
 bool AcquireInstanceLock(const std::string& name);
 }  // namespace qm
