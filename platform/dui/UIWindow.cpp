@@ -254,6 +254,8 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (bHandled) return lRes;
   lRes = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
   if (bHandled) return lRes;
+  // A window closed by an earlier step of the same input no longer hands it to its controls.
+  if (!IsCreated()) return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
   if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

@@ -49,6 +49,7 @@ public:
       if (uMsg == WM_USER + 6) return 77;
     }
     if (uMsg == WM_KEYDOWN) keys.push_back(static_cast<UINT>(wParam));
+    if (uMsg == WM_LBUTTONDBLCLK && closeOnDoubleClick) SendMessage(WM_CLOSE, 0, 0);
     return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
   }
 
@@ -74,6 +75,7 @@ public:
   std::vector<UINT> messages;
   std::vector<DWORD> messageThreads;
   std::vector<UINT> keys;
+  bool closeOnDoubleClick = false;
 
 private:
   std::wstring m_skin;

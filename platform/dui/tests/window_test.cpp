@@ -204,6 +204,18 @@ TEST_F(DuiWindow, EventDelegatesRunFirstAndCanStopTheEvent) {
   EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 1);
 }
 
+TEST_F(DuiWindow, AWindowClosedByADoubleClickDoesNotPassItOn) {
+  auto* list = wnd.Find<CListUI>(L"list");
+  auto* row = new CListTextElementUI;
+  row->SetFixedHeight(20);
+  list->Add(row);
+  wnd.closeOnDoubleClick = true;
+  ASSERT_TRUE(uitest::DoubleClickItem(&wnd, L"list", 0));
+  EXPECT_FALSE(wnd.IsCreated());
+  EXPECT_EQ(list->GetCurSel(), 0);  // the first click still selected the row
+  EXPECT_EQ(wnd.Count(L"itemactivate"), 0);
+}
+
 TEST_F(DuiWindow, TimersRunOnTheProgramClock) {
   qm::SetClockSpeed(100);
   CControlUI* root = wnd.GetPaintManager()->GetRoot();
