@@ -1,0 +1,138 @@
+// modsim's FOTA side is as strict as a module: every malformed exchange is refused
+// with ERROR and the reason in its journal, so the workflow tests catch wrong bytes.
+#include "engine/FotaChecksums.h"
+#include "engine/Md5.h"
+#include "tests/e2e/fota_e2e.h"
+
+#include <cstring>
+
+using namespace fota_e2e;
+
+namespace {
+
+constexpr DWORD kReplyMs = 15000;
+const std::string kCtrlZ = "\x1a";
+
+std::string Md5Of(const std::string& data) {
+  Md5Context ctx;
+  Md5Init(&ctx);
+  Md5Update(&ctx, data.data(), data.size());
+  unsigned char digest[16];
+  Md5Final(&ctx, digest);
+  return Md5Hex(digest);
+}
+
+std::string Announce(const std::string& package, std::uint64_t checksum) {
+  return "AT+QXUDSET=1," + std::to_string(checksum) + "," + std::to_string(package.size()) + "\r\n";
+}
+std::uint64_t Checksum(const std::string& package) { return FotaWholeFileChecksum(FotaByteSum(package.data(), package.size())); }
+std::string PacketCommand(std::size_t length, std::uint32_t sum, int index) {
+  return "AT+QXUD=" + std::to_string(length) + "," + std::to_string(sum) + "," + std::to_string(index) + "\r\n";
+}
+std::string Sum(const std::string& raw) { return std::to_string(FotaPacketSum(raw.data(), raw.size())); }
+
+// One step of an exchange: bytes to write and what to wait for (nullptr: nothing).
+struct Step {
+  std::string bytes;
+  const char* expect;
+};
+
+class FotaModule : public FotaE2e {
+protected:
+  // 1: the expected text came; 2: ERROR came instead; -1: nothing within the window.
+  int Exchange(const Step& step) {
+    char* buffer = new char[step.bytes.size() + 1];
+    std::memcpy(buffer, step.bytes.data(), step.bytes.size());
+    return link->SendExpectPrompt(&link->m_Port, kReplyMs, buffer, static_cast<int>(step.bytes.size()), step.expect);
+  }
+  bool Open() {
+    // What an earlier test's port left in this thread's queue (its read error when its
+    // modsim ended) must not end this test's first wait.
+    PumpPendingMessages([](const MSG& m) { FreeCommMessage(m.message, m.wParam, m.lParam); });
+    DWORD self = GetCurrentThreadId();
+    return OpenPort(kAtPortCom, &self, &link->m_Port) == 1;
+  }
+};
+
+}  // namespace
+
+TEST_F(FotaModule, DefaultVariantRefusesEveryMalformedExchange) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  const std::string pkg = RandomPackage(100, 11).replace(10, 1, kCtrlZ);
+  const std::string stuffed = std::string(pkg).replace(10, 1, kCtrlZ + kCtrlZ);
+  const std::string loneZ = std::string(stuffed).replace(11, 1, "A");  // the pair broken up
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;  // all but the last must succeed; the last is refused
+    const char* reason;
+  } rows[] = {
+      {"packet sum wrong",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, 12345, 0), ">"}, {stuffed, nullptr}, {kCtrlZ, "OK"}},
+       "packet sum mismatch"},
+      {"lone 0x1A in the data",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, 0, 0), ">"}, {loneZ, nullptr},
+        {kCtrlZ, "OK"}},
+       "lone 0x1A inside packet data"},
+      {"packet not closed by 0x1A",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, FotaPacketSum(pkg.data(), 100), 0), ">"},
+        {stuffed, nullptr}, {"X", "OK"}},
+       "packet not closed by 0x1A"},
+      {"first packet with index 1", {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, 0, 1), ">"}},
+       "packet index 1, expected 0"},
+      {"length shorter than the data due", {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(99, 0, 0), ">"}},
+       "packet length 99 does not fit 100"},
+      {"MD5 of other bytes",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, FotaPacketSum(pkg.data(), 100), 0), ">"},
+        {stuffed, nullptr}, {kCtrlZ, "OK"}, {"AT+QXUDCHECK=\"" + Md5Of("other") + "\"\r\n", "OK"}},
+       "MD5 mismatch"},
+      {"announced checksum wrong",
+       {{Announce(pkg, Checksum(pkg) + 1), "OK"}, {PacketCommand(101, FotaPacketSum(pkg.data(), 100), 0), ">"},
+        {stuffed, nullptr}, {kCtrlZ, "OK"}, {"AT+QXUDCHECK=\"" + Md5Of(pkg) + "\"\r\n", "OK"}},
+       "whole-file checksum mismatch"},
+      {"MD5 check before all bytes came", {{Announce(pkg, Checksum(pkg)), "OK"}, {"AT+QXUDCHECK=\"" + Md5Of(pkg) + "\"\r\n", "OK"}},
+       "received 0 of 100 bytes"},
+      {"delta start without an accepted package", {{Announce(pkg, Checksum(pkg)), "OK"}, {"AT+QXDELTA\r\n", "OK"}},
+       "delta start without an accepted package"},
+      {"announce of the other variant", {{"AT+QXUDSET=100\r\n", "OK"}}, "malformed announce"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (std::size_t i = 0; i + 1 < row.steps.size(); ++i) ASSERT_EQ(Exchange(row.steps[i]), 1) << "step " << i << sim.Journal();
+    EXPECT_EQ(Exchange(row.steps.back()), 2) << sim.Journal();
+    EXPECT_NE(sim.Journal().find(std::string("fota refused: ") + row.reason), std::string::npos) << sim.Journal();
+  }
+  EXPECT_FALSE(std::filesystem::exists(sim.StateDir() + "fota-package.bin"));
+  link->m_Port.ClosePort();
+}
+
+TEST_F(FotaModule, Variant575RefusesAWrongCrcAndAStuffedLength) {
+  std::string settings = Settings575();
+  Modsim sim(ModsimArgs({"--settings", settings}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  const std::string pkg = "abc";  // CRC 0xCA6598D0, -899311408
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    const char* reason;
+  } rows[] = {
+      {"CRC as unsigned is out of range",
+       {{"AT+QXUDSET=3\r\n", "OK"}, {"AT+QXUD=3,3395655888,0\r\n", ">"}}, "packet CRC out of range"},
+      {"CRC wrong", {{"AT+QXUDSET=3\r\n", "OK"}, {"AT+QXUD=3,-899311407,0\r\n", ">"}, {pkg, "OK"}},
+       "packet CRC mismatch"},
+      {"stuffed length", {{"AT+QXUDSET=3\r\n", "OK"}, {"AT+QXUD=4,-899311408,0\r\n", ">"}}, "packet length 4 does not fit 3"},
+      {"quoted MD5",
+       {{"AT+QXUDSET=3\r\n", "OK"}, {"AT+QXUD=3,-899311408,0\r\n", ">"}, {pkg, "OK"},
+        {"AT+QXUDCHECK=\"" + Md5Of(pkg) + "\"\r\n", "OK"}},
+       "MD5 mismatch"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (std::size_t i = 0; i + 1 < row.steps.size(); ++i) ASSERT_EQ(Exchange(row.steps[i]), 1) << "step " << i << sim.Journal();
+    EXPECT_EQ(Exchange(row.steps.back()), 2) << sim.Journal();
+    EXPECT_NE(sim.Journal().find(std::string("fota refused: ") + row.reason), std::string::npos) << sim.Journal();
+  }
+  link->m_Port.ClosePort();
+}
