@@ -152,6 +152,11 @@ TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
   EXPECT_EQ(at(np.right - 4, np.bottom - 4), 0xFF0000u);
   EXPECT_EQ(at((np.left + np.right) / 2, np.top + 4), 0x00FF00u);
   EXPECT_EQ(at((np.left + np.right) / 2, (np.top + np.bottom) / 2), 0x0000FFu);
+  // A plain file name draws the whole image stretched over the control.
+  RECT pl = Pos(L"plainimg");
+  EXPECT_EQ(pl.right - pl.left, 30);
+  EXPECT_EQ(at(pl.left + 1, pl.top + 1), 0xFF0000u);
+  EXPECT_EQ(at(pl.left + 15, (pl.top + pl.bottom) / 2), 0x0000FFu);
   // Progress at 40 %: the filled part and the rest.
   RECT pr = Pos(L"prog");
   int w = pr.right - pr.left;
