@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace duitest;
 
@@ -137,7 +138,7 @@ TEST(DuiAttributes, ThreeAdjustableChildrenShareEightyPixels) {
 }
 
 TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
-  std::string path = "/tmp/dui_layout_test.png";
+  std::string path = "/tmp/dui_layout_test_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(uitest::GrabToPng(&wnd, path));
   QImage img(QString::fromStdString(path));
   ASSERT_FALSE(img.isNull());
@@ -162,6 +163,7 @@ TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
   int w = pr.right - pr.left;
   EXPECT_EQ(at(pr.left + w * 30 / 100, pr.top + 8), 0x22AA22u);
   EXPECT_EQ(at(pr.left + w * 60 / 100, pr.top + 8), 0xCCCCCCu);
+  std::remove(path.c_str());
 }
 
 }  // namespace
