@@ -12,6 +12,9 @@ namespace qm::diag {
 // of real time is always granted.
 constexpr unsigned REPLY_LIMIT_MS = 3000;
 constexpr unsigned REPLY_FLOOR_REAL_MS = 1000;
+// How long a connection waits for the port's device node to appear, and how often it looks.
+constexpr unsigned NODE_SETTLE_MS = 2000;
+constexpr unsigned NODE_RETRY_MS = 50;
 
 class DiagLink {
 public:

@@ -1,5 +1,6 @@
 // The QLIB_ calls on DiagLink: one link per connection handle.
 #include "platform/diag/QLib.h"
+#include "platform/core/Clock.h"
 #include "platform/devices/Devices.h"
 #include "platform/diag/DiagLink.h"
 #include <algorithm>
@@ -47,7 +48,14 @@ void QLIB_SetLibraryMode(unsigned char /*useQpst*/) {}
 QLIB_HANDLE QLIB_ConnectServer(unsigned int comPort) {
   if (comPort == 0 || comPort > 100000) return nullptr;
   auto link = std::make_unique<DiagLink>();
-  if (!link->Open(qm::ComDevicePath(static_cast<int>(comPort)))) return nullptr;
+  const std::string node = qm::ComDevicePath(static_cast<int>(comPort));
+  // A port that has just been listed may still lack its device node (udev creates it
+  // a moment after the kernel announces the interface), so opening is retried briefly.
+  qm::Deadline settle(qm::diag::NODE_SETTLE_MS);
+  while (!link->Open(node)) {
+    if (settle.Expired()) return nullptr;
+    Sleep(qm::diag::NODE_RETRY_MS);
+  }
   return link.release();
 }
 

@@ -13,7 +13,8 @@ inline QLIB_HANDLE const QLIB_INVALID_HANDLE = reinterpret_cast<QLIB_HANDLE>(~st
 // Library mode: 0 talks to the port directly (the only mode this library has).
 void QLIB_SetLibraryMode(unsigned char useQpst);
 
-// Opens the Diagnostics port of COM `comPort`; null when it cannot be opened.
+// Opens the Diagnostics port of COM `comPort`; null when it cannot be opened (a port
+// whose device node is still missing is given a moment to appear).
 QLIB_HANDLE QLIB_ConnectServer(unsigned int comPort);
 
 // Non-zero when the module answers a version request on the connection.
