@@ -369,6 +369,8 @@ void CListUI::EnsureVisible(int iIndex) {
 }
 
 void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  // A header without columns takes no room.
+  m_pHeader->SetInternVisible(IsVisible() && m_pHeader->GetCount() > 0);
   CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
   m_ListInfo.nColumns = 0;
   if (m_pHeader && m_pHeader->IsVisible()) {

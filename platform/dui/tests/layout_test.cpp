@@ -118,6 +118,19 @@ TEST(DuiAttributes, BordersTakeOneNumberOrFour) {
   EXPECT_EQ(c.GetName(), L"x");
 }
 
+TEST(DuiAttributes, AListWithoutColumnsGivesItsRowsTheWholeHeight) {
+  SetUpGui();
+  CListUI list;
+  list.SetPos(RECT{0, 0, 100, 100}, false);
+  EXPECT_EQ(list.GetList()->GetPos(), (RECT{0, 0, 100, 100}));
+  auto* column = new CListHeaderItemUI;
+  column->SetFixedHeight(20);
+  list.Add(column);
+  list.SetPos(RECT{0, 0, 100, 100}, false);
+  EXPECT_EQ(list.GetHeader()->GetPos(), (RECT{0, 0, 100, 20}));
+  EXPECT_EQ(list.GetList()->GetPos(), (RECT{0, 20, 100, 100}));
+}
+
 TEST(DuiAttributes, ThreeAdjustableChildrenShareEightyPixels) {
   SetUpGui();
   CHorizontalLayoutUI layout;
