@@ -2,6 +2,8 @@
 
 #include "platform/core/Paths.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,21 +13,7 @@
 
 namespace {
 
-// Temporary folders of this test program, removed when it ends.
-std::string MakeTempDir() {
-  static struct Registry {
-    std::vector<std::string> dirs;
-    ~Registry() {
-      std::error_code ignored;
-      for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
-    }
-  } registry;
-  char pattern[] = "/tmp/qm_test_XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) return "";
-  registry.dirs.push_back(dir);
-  return std::string(dir) + "/";
-}
+using qmtest::MakeTempDir;
 
 // Loads `content` as "ATSettings.ini" from a fresh executable folder, with the working
 // directory elsewhere.

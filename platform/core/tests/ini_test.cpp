@@ -1,6 +1,8 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,21 +10,7 @@
 #include <vector>
 
 namespace {
-// Temporary folders of this test program, removed when it ends.
-std::string MakeTempDir() {
-  static struct Registry {
-    std::vector<std::string> dirs;
-    ~Registry() {
-      std::error_code ignored;
-      for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
-    }
-  } registry;
-  char pattern[] = "/tmp/qm_test_XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) return "";
-  registry.dirs.push_back(dir);
-  return std::string(dir) + "/";
-}
+using qmtest::MakeTempDir;
 
 std::string WriteIni(const std::string& content) {
   std::string path = MakeTempDir() + "ATSettings.ini";
