@@ -10,6 +10,7 @@
 #include "platform/devices/Devices.h"
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 NvItem::NvItem() : data(new unsigned char[NV_ITEM_DATA_BYTES]()) { std::memset(name, 0, sizeof name); }
@@ -113,7 +114,12 @@ int FindPortNumberOfKind(const wchar_t* kind, int* comNumber) {
     std::size_t close = name.find(L')');
     if (close == std::wstring::npos) return 0;
     std::wstring digits = close > com + 4 ? name.substr(com + 4, close - com - 4) : L"";
-    *comNumber = std::atoi(qm::WideToUtf8(digits).c_str());
+    int number = std::atoi(qm::WideToUtf8(digits).c_str());
+    // The device node follows the device's entry a moment later; until it is there
+    // the port cannot be opened, so it does not count as found yet.
+    std::error_code error;
+    if (number > 0 && !std::filesystem::exists(qm::ComDevicePath(number), error)) return 0;
+    *comNumber = number;
     return 1;
   }
   return 0;

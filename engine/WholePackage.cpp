@@ -8,6 +8,7 @@
 #include "engine/WholePackageReporter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
+#include "platform/core/Threads.h"
 
 #include <memory>
 
@@ -258,6 +259,11 @@ Ending WholePackageRun::DiagReturn() {
 }
 
 void WholePackageRun::Finish() {
+  // Replies that arrived after the last wait would be lost with the thread's queue.
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_COMM_ERR_DETECTED, WM_COMM_RXTEXT, PM_REMOVE)) {
+    FreeCommMessage(msg.message, msg.wParam, msg.lParam);
+  }
   m_link->ClearSlot(MODE_WHOLE_PACKAGE);
   m_link->m_csPortName.clear();
   m_link->m_csFwFile.clear();

@@ -62,6 +62,7 @@ TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
 
   std::string printed;
   EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), 0) << printed;
+  SCOPED_TRACE(printed + sim.Journal());
 
   EXPECT_TRUE(Has(printed, "[Info]---->: In Diagnostics Port(Step 3-1): Find and check Diagnostics port... \n"));
   EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate SUCCEED  ********************\n"));

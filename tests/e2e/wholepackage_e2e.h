@@ -64,9 +64,9 @@ class WholePackageE2e : public ::testing::Test {
 protected:
   void SetUp() override {
     ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &WholePackageUpdate);
-    m_dir = fs::temp_directory_path() /
-            ("qm-wp-e2e-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // No test name in the path: a loader's output that names it must not read as a failure.
+    static int runs = 0;
+    m_dir = fs::temp_directory_path() / ("qm-wp-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "work");
     fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",

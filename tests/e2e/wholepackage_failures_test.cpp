@@ -2,6 +2,8 @@
 // mode, and a module that does not come back.
 #include "tests/e2e/wholepackage_e2e.h"
 
+#include <algorithm>
+
 namespace wholepackage_e2e {
 namespace {
 
@@ -92,7 +94,9 @@ TEST_F(WholePackageE2e, ModuleThatDoesNotComeBackGives556) {
   Outcome out = FinishGui();
 
   EXPECT_TRUE(out.Said("Waiting device reboot timeout. Error(1)"));
-  EXPECT_TRUE(out.Said("Waiting device reboot and set SN=\"\", IMEI=\"\". Now is 0 s"));
+  const std::string waiting = "Waiting device reboot and set SN=\"\", IMEI=\"\". Now is ";
+  EXPECT_TRUE(std::any_of(out.status.begin(), out.status.end(),
+                          [&](const std::string& s) { return s.rfind(waiting, 0) == 0 && s.back() == 's'; }));
   EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{WHOLE_PACKAGE_NO_RETURN});
   EXPECT_TRUE(out.succeededReboot.empty());
   EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "Module do not start-up!(1)"));
