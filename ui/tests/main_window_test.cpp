@@ -10,6 +10,7 @@
 #include "platform/core/Process.h"
 
 #include <atomic>
+#include <filesystem>
 
 using namespace DuiLib;
 
@@ -265,6 +266,8 @@ TEST_F(MainWindowTest, ResultPopupCountsDownAndClosesItselfAfterSixTicks) {
   bool okDuringCountdownIgnored = false;
   WhenOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
     message = uitest::FindControl(popup, L"notify_warnmsg")->GetText();
+    std::filesystem::create_directories(ArtifactsDir());
+    uitest::GrabToPng(popup, ArtifactsDir() + "result_popup.png");
     uitest::Click(popup, L"notify_okbtn");
     okDuringCountdownIgnored = uitest::FindWindow(L"NotifyWnd") != nullptr;
   });

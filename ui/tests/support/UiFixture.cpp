@@ -115,6 +115,8 @@ bool UiFixture::ChoosePort(const std::wstring& part, bool byDoubleClick) {
   // The chooser runs a nested loop inside the click: it is driven from that loop.
   WhenOpen(L"pownd", [picked, part, byDoubleClick](CWindowWnd* chooser) {
     uitest::Layout(chooser);
+    std::filesystem::create_directories(ArtifactsDir());
+    uitest::GrabToPng(chooser, ArtifactsDir() + "port_chooser.png");
     auto* list = static_cast<CListUI*>(uitest::FindControl(chooser, L"SelectPo_List"));
     for (int i = 0; list && i < list->GetCount(); ++i) {
       CControlUI* row = list->GetItemAt(i);

@@ -1,0 +1,228 @@
+// The real windows against the simulated module and the stand-in loaders, driven by
+// synthetic clicks: port chooser, scripted file dialog, a whole-package and a FOTA
+// update with their status, log, progress and result popup, the manual NV commands,
+// a click handled during a download, and closing the window while a loader runs.
+#include "ui/tests/support/UiFixture.h"
+
+#include "device/ComThreadProcess.h"
+#include "device/Messages.h"
+#include "device/SharedTypes.h"
+#include "engine/EngineWorkflows.h"
+#include "platform/core/Process.h"
+#include "platform/core/Text.h"
+#include "tests/e2e/support/Modsim.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace DuiLib;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kAtPort = L"USB AT Port [ttyUSB2] (COM3)";
+const std::wstring kDiagPort = L"USB Diagnostics Port [ttyUSB0] (COM1)";
+constexpr int kRunLimitMs = 240000;
+
+std::vector<std::string> WholePackageArgs() {
+  return {"--sn", "8640", "--imei", "866000111222333", "--reboot-ms", "1500"};
+}
+
+class GuiUpdateTest : public UiFixture {
+protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    RegisterEngineWorkflows();
+    m_dir = fs::temp_directory_path() / ("qm-gui-e2e-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir / "work");
+    fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",
+             fs::copy_options::recursive);
+    m_oldDir = fs::current_path();
+    fs::current_path(m_dir / "work");  // generated files and the whole-package log land here
+    g_eraseAll = g_backupNv = 0;
+  }
+  void TearDown() override {
+    WaitAllSlotsFree();
+    UiFixture::TearDown();
+    link->StopPortArrivalWatch();
+    link->m_Port.ClosePort();
+    fs::current_path(m_oldDir);
+    fs::remove_all(m_dir);
+  }
+
+  // Modsim is up: ports that arrive are recorded as the host dialog does.
+  void Started(const Modsim& sim) {
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    link->StopPortArrivalWatch();
+    link->StartPortArrivalWatch();
+  }
+
+  std::wstring Programmer() const { return qm::Utf8ToWide((m_dir / "fw/prog_firehose_nand.mbn").string()); }
+
+  bool SlotBusy(int mode) { return link->Slot(mode).hThread != 0; }
+  void WaitAllSlotsFree() {
+    for (int mode = 1; mode <= 5; ++mode) Pump([&] { return !SlotBusy(mode); }, kRunLimitMs);
+  }
+
+  // Records the popup's countdown texts and lets it close itself.
+  void WatchPopup() {
+    m_countdown = std::make_shared<std::vector<std::wstring>>();
+    auto seen = m_countdown;
+    WhileOpen(L"NotifyWnd", [seen](CWindowWnd* popup) {
+      const std::wstring text = uitest::FindControl(popup, L"notify_okbtn")->GetText();
+      if (seen->empty() || seen->back() != text) seen->push_back(text);
+    });
+  }
+
+  // Runs the event loop until the task's result reached the window and its popup closed;
+  // records every progress value shown meanwhile.
+  void RunToResult(int mode) {
+    auto* progress = static_cast<CProgressUI*>(Control(L"Update_progress"));
+    ASSERT_TRUE(Pump(
+        [&] {
+          const int value = progress->GetValue();
+          if (m_progress.empty() || m_progress.back() != value) m_progress.push_back(value);
+          return !SlotBusy(mode) && Enabled(L"DownLoadBt") && !m_countdown->empty() && !uitest::FindWindow(L"NotifyWnd");
+        },
+        kRunLimitMs));
+  }
+
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  fs::path m_dir;
+  fs::path m_oldDir;
+  std::vector<int> m_progress;
+  std::shared_ptr<std::vector<std::wstring>> m_countdown;
+};
+
+const std::vector<std::wstring> kCountdown = {L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)"};
+
+TEST_F(GuiUpdateTest, WholePackageUpdateThroughTheWindow) {
+  Modsim sim(WholePackageArgs(), 40);
+  Started(sim);
+  OpenMainWindow();
+  EXPECT_TRUE(Selected(L"Plat_Qualcomm")) << "the attached module's platform is preselected";
+  EXPECT_FALSE(Enabled(L"Plat_MTK"));
+
+  ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
+  EXPECT_EQ(Text(L"SelectPoName"), kAtPort);
+  EXPECT_EQ(g_portType, PORT_TYPE_AT);
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), Programmer());
+  EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"Programmer Files (*firehose*.mbn *firehose*.elf)"});
+
+  WatchPopup();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(SlotBusy(MODE_WHOLE_PACKAGE));
+  EXPECT_FALSE(Enabled(L"DownLoadBt"));
+  EXPECT_FALSE(MouseOn(L"radio1"));
+
+  // The window keeps handling input during the download: a click posted through the
+  // event loop while the loader programs the partitions is handled at once.
+  ASSERT_TRUE(Pump([&] { return static_cast<CProgressUI*>(Control(L"Update_progress"))->GetValue() > 0; },
+                   kRunLimitMs));
+  ASSERT_TRUE(SlotBusy(MODE_WHOLE_PACKAGE));
+  bool clicked = false;
+  uitest::RunLater([&] { clicked = uitest::Click(&Frame(), L"maxbtn"); });
+  ASSERT_TRUE(Pump([&] { return clicked && Visible(L"restorebtn"); }, 5000));
+  EXPECT_TRUE(SlotBusy(MODE_WHOLE_PACKAGE)) << "handled while the update still ran";
+  ASSERT_TRUE(Click(L"restorebtn"));
+
+  RunToResult(MODE_WHOLE_PACKAGE);
+  EXPECT_EQ(Text(L"Tips_LB"), L"Update Succeed! Reboot Succeed!");
+  EXPECT_EQ(*m_countdown, kCountdown);
+  EXPECT_EQ(m_progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(m_progress.begin(), m_progress.end()));
+  EXPECT_GE(m_progress.size(), 4u) << "percentages shown along the way";
+  const std::wstring log = Control(L"DownLoadStatus_ED")->GetText();
+  EXPECT_NE(log.find(L"Downloading, please wait..."), std::wstring::npos) << qm::WideToUtf8(log);
+  EXPECT_EQ(Text(L"SelectPoName"), L"") << "the port is chosen again for the next task";
+  EXPECT_TRUE(LooksIdle());
+  for (int slot = 0; slot < CHILD_PROCESS_SLOTS; ++slot) EXPECT_EQ(Frame().m_childProcs[slot], nullptr);
+  EXPECT_NE(sim.Journal().find("qdloader: active partition 0"), std::string::npos);
+  Grab("main_window_after_update.png");
+}
+
+TEST_F(GuiUpdateTest, FotaUpdateThroughTheWindow) {
+  Modsim sim({"--version", "QM100_FW_V01.00.00", "--new-version", "QM100_FW_V02.00.00", "--reboot-ms", "15000"}, 25);
+  Started(sim);
+  std::string package(70000, '\0');
+  std::mt19937 rng(7);
+  for (auto& c : package) c = static_cast<char>(rng() & 0xFF);
+  const std::string path = (m_dir / "update_diff.zip").string();
+  std::ofstream(path, std::ios::binary) << package;
+
+  OpenMainWindow();
+  ASSERT_TRUE(Click(L"radio2"));
+  ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/true));
+  EXPECT_EQ(Text(L"SelectPoName"), kAtPort);
+  ChooseFiles({qm::Utf8ToWide(path)});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"Programmer Files (*diff.zip)"});
+
+  WatchPopup();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_FALSE(Enabled(L"SelectPo"));
+  RunToResult(MODE_FOAT);
+  EXPECT_EQ(Text(L"Tips_LB"), L"Update Succeed!");
+  EXPECT_EQ(*m_countdown, kCountdown);
+  EXPECT_EQ(m_progress.back(), 100);
+  EXPECT_TRUE(std::is_sorted(m_progress.begin(), m_progress.end()));
+  EXPECT_NE(sim.Journal().find("fota MD5 check accepted"), std::string::npos);
+}
+
+TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
+  Modsim sim(WholePackageArgs(), 40);
+  Started(sim);
+  OpenMainWindow();
+  ASSERT_TRUE(ChoosePort(L"Diagnostics", /*byDoubleClick=*/false));
+  EXPECT_EQ(g_portType, PORT_TYPE_DIAGNOSTICS);
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  ASSERT_TRUE(Click(L"Manual_CKB"));
+
+  const struct {
+    const wchar_t* button;
+    int mode;
+  } rows[] = {{L"BackupBTN", MODE_NV_BACKUP}, {L"SaharaBTN", MODE_SAHARA_RESET}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(qm::WideToUtf8(row.button));
+    ASSERT_TRUE(Click(row.button));
+    EXPECT_TRUE(SlotBusy(row.mode));
+    EXPECT_TRUE(LooksIdle()) << "the manual commands do not lock the window";
+    EXPECT_TRUE(Enabled(L"BackupBTN"));
+    ASSERT_TRUE(Pump([&] { return !SlotBusy(row.mode); }, kRunLimitMs));
+    EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the workflow reported through the status line";
+  }
+}
+
+TEST_F(GuiUpdateTest, ClosingTheWindowWhileALoaderRunsEndsTheLoader) {
+  Modsim sim(WholePackageArgs(), 40);
+  Started(sim);
+  OpenMainWindow();
+  ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  // The partition download's loader runs (it reports percentages).
+  ASSERT_TRUE(Pump([&] {
+    return Frame().m_childProcs[0] != nullptr && static_cast<CProgressUI*>(Control(L"Update_progress"))->GetValue() > 0;
+  }, kRunLimitMs));
+  const int pid = Frame().m_childProcs[0]->Pid();
+
+  ASSERT_TRUE(Click(L"closebtn"));
+  EXPECT_TRUE(m_dialog->IsClosed());
+  CloseMainWindow();
+  // Ended and reaped at once: the process is gone (or a zombie no more than briefly).
+  EXPECT_TRUE(Pump([&] { return !fs::exists("/proc/" + std::to_string(pid)); }, 5000)) << pid;
+  WaitAllSlotsFree();
+  EXPECT_EQ(sim.Journal().find("qdloader: active partition"), std::string::npos) << "the update did not go on";
+}
+
+}  // namespace
