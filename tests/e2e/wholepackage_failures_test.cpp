@@ -102,5 +102,33 @@ TEST_F(WholePackageE2e, ModuleThatDoesNotComeBackGives556) {
   EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "Module do not start-up!(1)"));
 }
 
+TEST_F(WholePackageE2e, PackageWithoutModemVersionFileIsRefusedBeforeTheSwitch) {
+  fs::remove(m_dir / "fw/modem_ver.txt");
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  Outcome out = RunGui(kAtPort, Programmer());
+
+  EXPECT_TRUE(out.Said("FW package miss modem_ver.txt, can not to match module!"));
+  EXPECT_EQ(boxes, std::vector<std::string>{"FW package miss modem_ver.txt, can not to match module!"});
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_TRUE(out.slotCleared);
+  EXPECT_FALSE(Has(sim.Journal(), "sys_reboot"));
+}
+
+TEST_F(WholePackageE2e, OverlongSysCmdIsRefusedInsteadOfOverrunningTheCommand) {
+  UseSettings({"NVFASTFLASH=0", "SYSCMD=AT+" + std::string(90, 'Q')});
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), -1);
+  EXPECT_TRUE(Has(printed, "[Error]---->: SYSCMD setting too long")) << printed;
+  EXPECT_FALSE(Has(printed, "Switching, please wait a moment"));
+  EXPECT_FALSE(Has(sim.Journal(), "sys_reboot"));
+}
+
 }  // namespace
 }  // namespace wholepackage_e2e
