@@ -146,6 +146,21 @@ TEST_F(MainWindowTest, DiffPackageOnTheWrongPortEmptiesThePortText) {
   EXPECT_EQ(Text(L"SelectPoName"), L"");
 }
 
+TEST_F(MainWindowTest, ChooserAsksForARowAndLeavesThePortEmptyWhenClosed) {
+  g_portType = PORT_TYPE_AT;
+  bool stayedOpen = false;
+  WhenOpen(L"pownd", [&](CWindowWnd* chooser) {
+    uitest::Click(chooser, L"ComPortConfirm");
+    stayedOpen = uitest::FindWindow(L"pownd") != nullptr;
+    uitest::Click(chooser, L"closebtn");
+  });
+  ASSERT_TRUE(Click(L"SelectPo"));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Please Choose Port!"});
+  EXPECT_EQ(Text(L"SelectPoName"), L"");
+  EXPECT_EQ(g_portType, PORT_TYPE_NONE);
+}
+
 TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
   ASSERT_TRUE(Click(L"Plat_Qualcomm"));
   ASSERT_TRUE(Click(L"Erase_All_CB"));
@@ -266,14 +281,16 @@ TEST_F(MainWindowTest, ResultPopupCountsDownAndClosesItselfAfterSixTicks) {
   bool okDuringCountdownIgnored = false;
   WhenOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
     message = uitest::FindControl(popup, L"notify_warnmsg")->GetText();
-    std::filesystem::create_directories(ArtifactsDir());
-    uitest::GrabToPng(popup, ArtifactsDir() + "result_popup.png");
     uitest::Click(popup, L"notify_okbtn");
     okDuringCountdownIgnored = uitest::FindWindow(L"NotifyWnd") != nullptr;
   });
   WhileOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
     std::wstring text = uitest::FindControl(popup, L"notify_okbtn")->GetText();
     if (seen.empty() || seen.back() != text) seen.push_back(text);
+    if (text == L"3(s)") {
+      std::filesystem::create_directories(ArtifactsDir());
+      uitest::GrabToPng(popup, ArtifactsDir() + "result_popup.png");
+    }
   });
   PostMessage(Frame().GetHWND(), UM_UPDATE_SUCCEEDED, 0, 0);
   ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Succeed!" && !seen.empty() &&
