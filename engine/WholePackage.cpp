@@ -264,10 +264,11 @@ void WholePackageRun::Finish() {
   while (PeekMessage(&msg, nullptr, WM_COMM_ERR_DETECTED, WM_COMM_RXTEXT, PM_REMOVE)) {
     FreeCommMessage(msg.message, msg.wParam, msg.lParam);
   }
-  m_link->ClearSlot(MODE_WHOLE_PACKAGE);
+  m_engine.reset();
   m_link->m_csPortName.clear();
   m_link->m_csFwFile.clear();
-  m_engine.reset();
+  // Last: a free slot tells the front end that the run is over.
+  m_link->ClearSlot(MODE_WHOLE_PACKAGE);
 }
 
 }  // namespace
