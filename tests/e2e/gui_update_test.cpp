@@ -184,6 +184,14 @@ TEST_F(GuiUpdateTest, FotaUpdateThroughTheWindow) {
   EXPECT_NE(sim.Journal().find("fota MD5 check accepted"), std::string::npos);
 }
 
+// Occurrences of `text` in the simulator's journal.
+int JournalCount(const Modsim& sim, const std::string& text) {
+  const std::string journal = sim.Journal();
+  int n = 0;
+  for (std::size_t at = journal.find(text); at != std::string::npos; at = journal.find(text, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   Modsim sim(WholePackageArgs(), 40);
   Started(sim);
@@ -194,19 +202,37 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   ASSERT_TRUE(Click(L"BrowseFileBT"));
   ASSERT_TRUE(Click(L"Manual_CKB"));
 
-  const struct {
-    const wchar_t* button;
-    int mode;
-  } rows[] = {{L"BackupBTN", MODE_NV_BACKUP}, {L"SaharaBTN", MODE_SAHARA_RESET}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(qm::WideToUtf8(row.button));
-    ASSERT_TRUE(Click(row.button));
-    EXPECT_TRUE(SlotBusy(row.mode));
+  // Runs one manual command from its button: the window stays usable meanwhile.
+  auto run = [&](const wchar_t* button, int mode, const std::wstring& status) {
+    SCOPED_TRACE(qm::WideToUtf8(button));
+    const int normalBefore = JournalCount(sim, "ports up: normal mode");
+    ASSERT_TRUE(Click(button));
+    EXPECT_TRUE(SlotBusy(mode));
     EXPECT_TRUE(LooksIdle()) << "the manual commands do not lock the window";
     EXPECT_TRUE(Enabled(L"BackupBTN"));
-    ASSERT_TRUE(Pump([&] { return !SlotBusy(row.mode); }, kRunLimitMs));
-    EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the workflow reported through the status line";
+    ASSERT_TRUE(Pump([&] { return !SlotBusy(mode); }, kRunLimitMs));
+    ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == status; }, 5000)) << qm::WideToUtf8(Text(L"Tips_LB"));
+    // The module is back in its normal mode before the next command.
+    ASSERT_TRUE(Pump([&] { return JournalCount(sim, "ports up: normal mode") > normalBefore; }, kRunLimitMs));
+    ASSERT_TRUE(sim.WaitForPort(1));
+  };
+  run(L"BackupBTN", MODE_NV_BACKUP, L"Manual backup NV success!!!");
+
+  std::wstring efs2Dump;
+  for (const auto& entry : fs::directory_iterator(m_dir / "work/ZVAK")) {
+    if (entry.path().filename().string().find("efs2") != std::string::npos) efs2Dump = qm::Utf8ToWide(entry.path());
   }
+  ASSERT_FALSE(efs2Dump.empty());
+  ChooseFiles({efs2Dump});
+  ASSERT_TRUE(Click(L"BrowseNVBTN"));
+  EXPECT_EQ(Text(L"NVBkFwFilesEd"), efs2Dump);
+  run(L"RestoreBTN", MODE_NV_RESTORE, L"Manual restore NV success!!!");
+  EXPECT_NE(sim.Journal().find("qdloader: program efs2"), std::string::npos);
+
+  ASSERT_TRUE(Click(L"SaharaBTN"));
+  EXPECT_TRUE(LooksIdle());
+  ASSERT_TRUE(Pump([&] { return !SlotBusy(MODE_SAHARA_RESET); }, kRunLimitMs));
+  EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the reset reported through the status line";
 }
 
 TEST_F(GuiUpdateTest, ClosingTheWindowWhileALoaderRunsEndsTheLoader) {
