@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -81,8 +80,14 @@ TEST_F(NvXmlTest, EmptySerialNumberNamesDumpsByTickCount) {
   CUpdateEngine engine;
   engine.m_csNvReserve[0] = L"efs2";
   ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), L"", L""), 1);
-  EXPECT_TRUE(std::regex_search(Read("Zorvane_NVBak_Read.xml"),
-                                std::regex("filename=\"ZVAK/Time-?[0-9]+_efs2_nvbak.zvak\"")));
+  const std::string xml = Read("Zorvane_NVBak_Read.xml");
+  const std::string head = "filename=\"ZVAK/Time", tail = "_efs2_nvbak.zvak\"";
+  std::size_t at = xml.find(head), end = xml.find(tail);
+  ASSERT_NE(at, std::string::npos) << xml;
+  ASSERT_NE(end, std::string::npos) << xml;
+  std::string tick = xml.substr(at + head.size(), end - at - head.size());
+  EXPECT_FALSE(tick.empty());
+  EXPECT_EQ(tick.find_first_not_of("-0123456789"), std::string::npos) << tick;
 }
 
 TEST_F(NvXmlTest, RowChoiceFollowsLabelThenFilenameAndLaterRowsWin) {
