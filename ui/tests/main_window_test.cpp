@@ -317,11 +317,27 @@ TEST_F(MainWindowTest, RebootResultsColourTheStatusAndClearTheChoices) {
   EXPECT_FALSE(Enabled(L"Plat_MTK"));
   ASSERT_TRUE(Pump([&] { return !uitest::FindWindow(L"NotifyWnd"); }, 10000));
 
-  WhenOpen(L"NotifyWnd", [](CWindowWnd* popup) { uitest::Click(popup, L"notify_closebtn"); });
+  std::wstring failureText;
+  WhenOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
+    failureText = uitest::FindControl(popup, L"notify_warnmsg")->GetText();
+    uitest::Click(popup, L"notify_closebtn");
+  });
   PostMessage(Frame().GetHWND(), UM_UPDATE_FAILED_RETRY, 0, 0);
   ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Failed! Reboot The Device And Retry!"; }, 10000));
   EXPECT_EQ(tips->GetTextColor(), 0xFFEE2200u);
   ASSERT_TRUE(Pump([&] { return !uitest::FindWindow(L"NotifyWnd"); }, 10000));
+  EXPECT_EQ(failureText, L"Update FAIL!!!");
+}
+
+TEST_F(MainWindowTest, EscapeAndEnterNeverCloseTheWindow) {
+  ASSERT_TRUE(uitest::PressKey(&Frame(), VK_ESCAPE));
+  ASSERT_TRUE(uitest::PressKey(&Host(), VK_ESCAPE));
+  ASSERT_TRUE(uitest::PressKey(&Frame(), VK_RETURN));
+  ASSERT_TRUE(uitest::PressKey(&Host(), VK_RETURN));
+  PumpFor(50);
+  EXPECT_FALSE(m_dialog->IsClosed());
+  EXPECT_TRUE(Host().IsVisibleOnScreen());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoadersStillRunning) {
