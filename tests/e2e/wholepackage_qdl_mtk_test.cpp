@@ -41,6 +41,22 @@ TEST_F(WholePackageE2e, MediaTekFormatDownloadWritesEveryImage) {
   EXPECT_EQ(Partition(sim, "lk"), ReadBytes((m_dir / "fw/mtk/lk.img").string()));
 }
 
+TEST_F(WholePackageE2e, ConsoleMediaTekDownloadEndsWithTheNoticeBlocks) {
+  Modsim sim(ModsimArgs({"--family", "mediatek"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kAtPort, FlashXml(), &printed, PLAT_MTK), 0) << printed;
+  const std::string blank(72, ' '), stars = "  " + std::string(70, '*');
+  std::string notice = "  Notice: Please reset or restart module!!!";
+  notice.resize(72, ' ');
+  EXPECT_TRUE(Has(printed, blank + "\n" + stars + "\n" + notice + "\n" + stars + "\n" + blank + "\n")) << printed;
+  EXPECT_TRUE(Has(printed, blank + "\n  **************** [Info] MTK Plat: FW Download Finish *****************\n" + blank + "\n"));
+  EXPECT_FALSE(Has(printed, "[CALL]---->: Downloading"));  // the flash tool's runner prints only its start line
+  EXPECT_TRUE(Has(sim.Journal(), "mtk: download begins"));
+}
+
 TEST_F(WholePackageE2e, ConsoleMediaTekDownloadFailureGivesItsCode) {
   Modsim sim(ModsimArgs({"--family", "mediatek", "--fault", "loader-fail:mtk"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
