@@ -235,6 +235,28 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the reset reported through the status line";
 }
 
+TEST_F(GuiUpdateTest, AWorkflowsMessageBoxIsShownByTheWindowThread) {
+  Modsim sim(WholePackageArgs(), 40);
+  Started(sim);
+  const std::string path = (m_dir / "update_diff.zip").string();
+  std::ofstream(path, std::ios::binary) << std::string(100, 'x');
+  OpenMainWindow();
+  ASSERT_TRUE(Click(L"radio2"));
+  // A port that is not there: the FOTA worker cannot open it and asks the user.
+  Control(L"SelectPoName")->SetText(L"USB AT Port [ttyUSB8] (COM9)");
+  ChooseFiles({qm::Utf8ToWide(path)});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  WatchPopup();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  RunToResult(MODE_FOAT);
+  // The serial port kit names the port first, then the workflow's own box.
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), L"Serial port open failed!");
+  EXPECT_TRUE(BoxesOnGuiThread());
+  EXPECT_EQ(Text(L"Tips_LB"), L"Update Failed!");
+  EXPECT_TRUE(LooksIdle());
+}
+
 TEST_F(GuiUpdateTest, ClosingTheWindowWhileALoaderRunsEndsTheLoader) {
   Modsim sim(WholePackageArgs(), 40);
   Started(sim);

@@ -28,6 +28,7 @@ void UiFixture::SetUp() {
   SetMessageBoxPresenter([this](const std::wstring& text, const std::wstring&, UINT type) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_boxes.push_back(text);
+    m_boxesOnGui = m_boxesOnGui && IsGuiThread();
     return m_answer >= 0 ? m_answer : qm::DefaultAnswer(type);
   });
   SetFileDialogPresenter([this](const std::wstring& filter, std::wstring* chosen) {

@@ -48,6 +48,8 @@ protected:
   // Message boxes: every text shown so far; the answer the next ones give (default: the
   // box's default answer).
   std::vector<std::wstring> Boxes();
+  // True while every box so far was shown by the GUI thread.
+  bool BoxesOnGuiThread() const { return m_boxesOnGui; }
   void ClearBoxes();
   void AnswerBoxesWith(int answer);
   // The next file dialogs choose these paths in order (then they are cancelled);
@@ -77,6 +79,7 @@ private:
   std::mutex m_lock;
   std::vector<std::wstring> m_boxes;
   int m_answer = -1;
+  bool m_boxesOnGui = true;
   std::deque<std::wstring> m_files;
   std::vector<std::wstring> m_filters;
 };
