@@ -9,14 +9,14 @@ namespace {
 TEST_F(ManualNvE2e, BackupFromDiagnosticsOrQdloaderPortDumpsTheNvPartitionsAndResets) {
   for (const std::string& port : {kDiagPort, kQdlPort}) {
     SCOPED_TRACE(port);
-    Modsim sim(ModsimArgs(), kClockSpeed);
+    Modsim sim(ModsimArgs({}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     if (port == kQdlPort) {
       ASSERT_TRUE(EnterDownloadMode(sim));
     }
     fs::remove_all(Work("ZVAK"));
 
-    Outcome out = RunGui(MODE_NV_BACKUP, port);
+    Outcome out = RunMode(MODE_NV_BACKUP, port);
 
     ASSERT_FALSE(out.status.empty());
     EXPECT_EQ(out.status.back(), "Manual backup NV success!!!");
@@ -45,9 +45,9 @@ TEST_F(ManualNvE2e, BackupFromDiagnosticsOrQdloaderPortDumpsTheNvPartitionsAndRe
 }
 
 TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
-  Modsim sim(ModsimArgs(), kClockSpeed);
+  Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
-  ASSERT_EQ(RunGui(MODE_NV_BACKUP, kDiagPort).status.back(), "Manual backup NV success!!!");
+  ASSERT_EQ(RunMode(MODE_NV_BACKUP, kDiagPort).status.back(), "Manual backup NV success!!!");
   ASSERT_TRUE(WaitForCount(sim, "ports up: normal mode", 2));
   std::string efs2Dump;
   for (const auto& [file, label] : DumpsOfReadList())
@@ -59,7 +59,7 @@ TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
   ASSERT_EQ(Partition(sim, "efs2"), changed);
   const std::string fsg = Partition(sim, "fsg");
 
-  Outcome out = RunGui(MODE_NV_RESTORE, kDiagPort, efs2Dump);
+  Outcome out = RunMode(MODE_NV_RESTORE, kDiagPort, efs2Dump);
 
   ASSERT_FALSE(out.status.empty());
   EXPECT_EQ(out.status.back(), "Manual restore NV success!!!");
@@ -80,11 +80,11 @@ TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
 TEST_F(ManualNvE2e, WithoutBackupSectionsTheAnswerNoRunsNothingAndCountsAsSuccess) {
   UseSettings({"NVRESERVE1=", "NVRESERVE2="});
   boxAnswer = IDNO;
-  Modsim sim(ModsimArgs(), kClockSpeed);
+  Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(EnterDownloadMode(sim));
 
-  Outcome out = RunGui(MODE_NV_BACKUP, kQdlPort);
+  Outcome out = RunMode(MODE_NV_BACKUP, kQdlPort);
 
   EXPECT_EQ(boxes, std::vector<std::string>{
                        "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?"});

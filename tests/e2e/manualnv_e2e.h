@@ -2,50 +2,27 @@
 // stand-in loaders through StartWorkflow and a recording window, in a temporary working
 // folder (the generated lists, the dumps under ZVAK and the log land there).
 #pragma once
-#include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
-#include "device/SharedTypes.h"
 #include "engine/EngineWorkflows.h"
 #include "engine/ManualNv.h"
-#include "platform/core/Dialogs.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Threads.h"
-#include "platform/core/Window.h"
 #include "platform/diag/DiagFrames.h"
-#include "settings/ConfigUpdater.h"
-#include "tests/e2e/support/Modsim.h"
+#include "tests/e2e/wholepackage_e2e.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace manualnv_e2e {
 
+using wholepackage_e2e::Has;
+using wholepackage_e2e::kAtPort;
+using wholepackage_e2e::kDiagPort;
+using wholepackage_e2e::kQdlPort;
+using wholepackage_e2e::ReadBytes;
 namespace fs = std::filesystem;
 
-constexpr double kClockSpeed = 40;
-const std::string kAtPort = "USB AT Port [ttyUSB2] (COM3)";
 const std::string kModemPort = "USB Modem [ttyUSB3] (COM4)";
-const std::string kDiagPort = "USB Diagnostics Port [ttyUSB0] (COM1)";
-const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// Slow enough that a loaded machine still brings the module up within the 30 s (clock)
+// that the workflows wait for the QDLoader port.
+constexpr double kClockSpeed = 20;
 
 inline std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -108,56 +85,17 @@ inline Outcome Gather(const qm::RecordingWindow& window) {
   return out;
 }
 
-class ManualNvE2e : public ::testing::Test {
+// The whole-package fixture (temporary working folder, firmware copy, settings, the
+// loaders beside the executable) with the manual modes registered and a scripted answer.
+class ManualNvE2e : public wholepackage_e2e::WholePackageE2e {
 protected:
   void SetUp() override {
+    WholePackageE2e::SetUp();
     RegisterEngineWorkflows();
-    m_dir = fs::temp_directory_path() /
-            ("qm-manualnv-e2e-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "work");
-    fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",
-             fs::copy_options::recursive);
-    m_oldDir = fs::current_path();
-    fs::current_path(m_dir / "work");
-    qm::SetExecutableDirForTests(Modsim::BinDir());
-    UseSettings({});
     qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
       boxes.push_back(WideToAnsi(text));
       return boxAnswer;
     });
-  }
-  void TearDown() override {
-    link->m_Port.ClosePort();
-    qm::SetMessageBoxHandler({});
-    qm::SetExecutableDirForTests("");
-    fs::current_path(m_oldDir);
-    fs::remove_all(m_dir);
-  }
-
-  // The example settings with some lines replaced ("KEY=value" each).
-  void UseSettings(const std::vector<std::string>& changes) {
-    std::string text = ReadBytes(Modsim::BinDir() + "ATSettings.ini");
-    for (const std::string& change : changes) {
-      std::string key = change.substr(0, change.find('=') + 1);
-      std::size_t at = text.find("\n" + key);
-      ASSERT_NE(at, std::string::npos) << key;
-      std::size_t end = text.find('\n', at + 1);
-      text.replace(at + 1, end - at - 1, change);
-    }
-    std::string path = (m_dir / "ATSettings.ini").string();
-    std::ofstream(path, std::ios::binary) << text;
-    CConfigUpdater::GetInstance()->Load(AnsiToWide(path));
-  }
-
-  std::string Programmer() const { return (m_dir / "fw/prog_firehose_nand.mbn").string(); }
-  std::string Work(const std::string& name) const { return (m_dir / "work" / name).string(); }
-
-  static std::vector<std::string> ModsimArgs(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--reboot-ms", "1500"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
   }
 
   // Writes the inputs as the main window does and starts `mode` for `target`.
@@ -176,7 +114,7 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return link->Slot(mode).hThread == 0;
   }
-  Outcome RunGui(int mode, const std::string& port, const std::string& nvFile = "") {
+  Outcome RunMode(int mode, const std::string& port, const std::string& nvFile = "") {
     window.Clear();
     Begin(mode, port, Programmer(), nvFile, window);
     const bool ended = WaitForEnd(mode);
@@ -202,15 +140,7 @@ protected:
     return dumps;
   }
 
-  std::string Partition(const Modsim& sim, const std::string& label) const {
-    return ReadBytes(sim.StateDir() + "partitions/" + label + ".bin");
-  }
-
-  ComThread_Process* link = ComThread_Process::GetInstance();
-  qm::RecordingWindow window{&WorkflowMessageText};
-  std::vector<std::string> boxes;
   int boxAnswer = IDYES;
-  fs::path m_dir, m_oldDir;
 };
 
 }  // namespace manualnv_e2e

@@ -15,13 +15,13 @@ TEST_F(ManualNvE2e, SaharaResetFromEveryPortResetsShakesHandsAndRestarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
-    Modsim sim(ModsimArgs(), kClockSpeed);
+    Modsim sim(ModsimArgs({}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     if (c.port == kQdlPort) {
       ASSERT_TRUE(EnterDownloadMode(sim));
     }
 
-    Outcome out = RunGui(MODE_SAHARA_RESET, c.port);
+    Outcome out = RunMode(MODE_SAHARA_RESET, c.port);
 
     ASSERT_FALSE(out.status.empty());
     EXPECT_EQ(out.status.back(), "[SAHARA RESET]: Reset success!!!");
@@ -46,7 +46,7 @@ TEST_F(ManualNvE2e, SaharaResetFromEveryPortResetsShakesHandsAndRestarts) {
 }
 
 TEST_F(ManualNvE2e, UnusablePortsFailAtOnceAndOnlyModesThreeAndFourAskForAnotherPort) {
-  Modsim sim(ModsimArgs(), kClockSpeed);
+  Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   const std::string noCom = "USB Diagnostics Port [ttyUSB0]";
   struct Case { int mode; std::string port; std::vector<std::string> status; bool retry; };
@@ -61,7 +61,7 @@ TEST_F(ManualNvE2e, UnusablePortsFailAtOnceAndOnlyModesThreeAndFourAskForAnother
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.port);
     fs::remove(Work("WholePKUpdate.log"));
-    Outcome out = RunGui(c.mode, c.port);
+    Outcome out = RunMode(c.mode, c.port);
     EXPECT_EQ(out.status, c.status);
     if (c.retry) {
       EXPECT_EQ(out.failedRetry, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 0}}));
@@ -82,7 +82,7 @@ TEST_F(ManualNvE2e, UnusablePortsFailAtOnceAndOnlyModesThreeAndFourAskForAnother
 
 TEST_F(ManualNvE2e, ARunKeepsItsOwnInputsWhenAnotherModeStartsBesideIt) {
   // A slower clock leaves time to start the other mode while this run waits.
-  Modsim sim(ModsimArgs(), 5);
+  Modsim sim(ModsimArgs({}), 3);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   fs::create_directories(Work("ZVAK"));
   const std::string dump = Work("ZVAK/Mine_efs2_nvbak.zvak");
