@@ -9,6 +9,7 @@
 #include "platform/core/Window.h"
 #include "platform/devices/Devices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -91,7 +92,14 @@ int ReadModemVer(const std::wstring& firmwarePath, std::wstring* line) {
 void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& part1,
                    const std::wstring& part2) {
   if (folder.empty()) return;
-  for (const std::string& entry : qm::ListFiles(qm::WideToUtf8(folder), "*")) {
+  // Files and folders alike, in name order so that the choice does not depend on the disk.
+  std::vector<std::string> entries;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(qm::WideToUtf8(folder), error)) {
+    entries.push_back(entry.path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& entry : entries) {
     std::wstring wide = qm::Utf8ToWide(entry);
     if (wide.find(part1) != std::wstring::npos && wide.find(part2) != std::wstring::npos) {
       *name = wide;

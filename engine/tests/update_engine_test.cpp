@@ -101,6 +101,10 @@ TEST_F(FolderTest, FindFileInDirTakesTheFirstNameHoldingBothParts) {
   EXPECT_EQ(name, L"rawprogram_nand_p4K_b256K.xml");
   FindFileInDir(Path(""), &name, L".xml", L"patch_");
   EXPECT_EQ(name, L"patch_p4K.xml");
+  // Folders count as entries too.
+  fs::create_directories(m_dir / "patch_0.xml.d");
+  FindFileInDir(Path(""), &name, L"patch_", L".xml");
+  EXPECT_EQ(name, L"patch_0.xml.d");
 }
 
 TEST(DupString, CopiesUpToTheFirstZero) {
