@@ -25,16 +25,39 @@ constexpr int COUNTDOWN_SECONDS = 5;
 constexpr DWORD EDL_SEND_LIMIT_MS = 15000;
 const std::string kStars(48, '*');
 
-// The texts in which the three modes differ. "\xA3\xA1" is the full-width exclamation
-// mark, kept as its two bytes.
-struct ModeTexts {
-  const char* startBanner;
+// The texts of the way into download mode: modes 3 and 4 share them, mode 5 has its
+// prefix. "\xA3\xA1" is the full-width exclamation mark, kept as its two bytes.
+struct PortTexts {
   const char* retrieving;
   const char* comNumberFailed;  // logged
   const char* openFailed;       // logged
   const char* switchToQdloader;
   const char* switching;
   const char* switchFailed;
+};
+
+constexpr PortTexts kNvPortTexts = {
+    "Retrieving port...",
+    "Retrieve port failed\xA3\xA1",
+    "Connect_Po Failed\xA3\xA1",
+    "Prepare to switch to QDLoader port...",
+    "Switching, please wait a moment...",
+    "Switch fail! Please check the port...",
+};
+
+constexpr PortTexts kSaharaPortTexts = {
+    "[SAHARA RESET]: Retrieving port...",
+    "[SAHARA RESET]: Retrieve port failed\xA3\xA1",
+    "[SAHARA RESET]: Connect_Po Failed\xA3\xA1",
+    "[SAHARA RESET]: Prepare to switch to QDLoader port...",
+    "[SAHARA RESET]: Switching, please wait a moment...",
+    "[SAHARA RESET]: Switch fail! Please check the port...",
+};
+
+// The texts of each mode.
+struct ModeTexts {
+  const char* startBanner;
+  const PortTexts& port;
   const char* switchSuccess;
   const char* countdown;  // with the number of seconds
   const char* start;
@@ -46,12 +69,7 @@ struct ModeTexts {
 
 constexpr ModeTexts kBackupTexts = {
     "************* WholePackageUpdate 3 *************",
-    "Retrieving port...",
-    "Retrieve port failed\xA3\xA1",
-    "Connect_Po Failed\xA3\xA1",
-    "Prepare to switch to QDLoader port...",
-    "Switching, please wait a moment...",
-    "Switch fail! Please check the port...",
+    kNvPortTexts,
     "Switch success! Prepare to backup NV files...",
     "[Countdown] : %d (s) to backup NV files, please wait...",
     "Start to backup NV files, please wait...",
@@ -63,12 +81,7 @@ constexpr ModeTexts kBackupTexts = {
 
 constexpr ModeTexts kRestoreTexts = {
     "************* WholePackageUpdate 4 *************",
-    "Retrieving port...",
-    "Retrieve port failed\xA3\xA1",
-    "Connect_Po Failed\xA3\xA1",
-    "Prepare to switch to QDLoader port...",
-    "Switching, please wait a moment...",
-    "Switch fail! Please check the port...",
+    kNvPortTexts,
     "Switch success! Prepare to restore NV files...",
     "[Countdown] : %d (s) to restore NV files, please wait...",
     "Start to restore NV files, please wait...",
@@ -80,12 +93,7 @@ constexpr ModeTexts kRestoreTexts = {
 
 constexpr ModeTexts kSaharaTexts = {
     "************* WholePackageUpdate 5 *************",
-    "[SAHARA RESET]: Retrieving port...",
-    "[SAHARA RESET]: Retrieve port failed\xA3\xA1",
-    "[SAHARA RESET]: Connect_Po Failed\xA3\xA1",
-    "[SAHARA RESET]: Prepare to switch to QDLoader port...",
-    "[SAHARA RESET]: Switching, please wait a moment...",
-    "[SAHARA RESET]: Switch fail! Please check the port...",
+    kSaharaPortTexts,
     "[SAHARA RESET]: Switch success! Prepare to execute SAHARA reset operation...",
     "[Countdown] : %d (s) to execute SAHARA reset operation, please wait...",
     "Start to execute SAHARA reset operation, please wait...",
@@ -162,7 +170,7 @@ int ManualRun::Run() {
 }
 
 bool ManualRun::DiagRoad() {
-  Status(m_texts.retrieving);
+  Status(m_texts.port.retrieving);
   const int comNumber = ComNumberFromName(m_portName);
   // Modes 3 and 4 ask the window to let the user choose again when the port is unusable.
   auto unusable = [this](const char* line) {
@@ -170,11 +178,11 @@ bool ManualRun::DiagRoad() {
     if (!Sahara()) PostMessage(m_slot.hwnd, UM_UPDATE_FAILED_RETRY, 0, 0);
     return false;
   };
-  if (comNumber <= 0) return unusable(m_texts.comNumberFailed);
+  if (comNumber <= 0) return unusable(m_texts.port.comNumberFailed);
   if (Sahara()) Sleep(1000);
   DWORD owner = m_slot.threadId;
-  if (OpenPort(comNumber, &owner, Port()) != 1) return unusable(m_texts.openFailed);
-  Status(m_texts.switchToQdloader);
+  if (OpenPort(comNumber, &owner, Port()) != 1) return unusable(m_texts.port.openFailed);
+  Status(m_texts.port.switchToQdloader);
   const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
   Port()->WriteToPort(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
   Sleep(2000);
@@ -218,14 +226,14 @@ bool ManualRun::AtRoad() {
 }
 
 bool ManualRun::WaitForQdloader() {
-  Status(m_texts.switching);
+  Status(m_texts.port.switching);
   m_qdlComNumber = 0;
   for (int i = 0; i < QDLOADER_WAIT_TRIES; ++i) {
     if (FindQDLoaderPortNumber(&m_qdlComNumber) != 0) break;
     Sleep(QDLOADER_RETRY_PAUSE_MS);
   }
   if (m_qdlComNumber <= 0) {
-    Status(m_texts.switchFailed);
+    Status(m_texts.port.switchFailed);
     return false;
   }
   Status(m_texts.switchSuccess);

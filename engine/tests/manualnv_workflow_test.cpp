@@ -50,6 +50,7 @@ protected:
     std::ofstream(device / "idProduct") << "9008\n";
     fs::create_directories(m_dir / "root/sys/bus/usb/devices/1-1:1.0/ttyUSB0");
     std::ofstream(m_dir / "root/sys/bus/usb/devices/1-1:1.0/bInterfaceNumber") << "00\n";
+    std::ofstream(m_dir / "root/dev/ttyUSB0") << "";  // a port counts once its node is there
   }
 
   // Starts `mode` as the main window would and waits for its end.
