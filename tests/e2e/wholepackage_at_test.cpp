@@ -44,7 +44,10 @@ TEST_F(WholePackageE2e, AtRoadKeepsNvPartitionsThroughEraseAllAndSeesTheModuleRe
   const std::string journal = sim.Journal();
   EXPECT_TRUE(Has(journal, "qdloader: erase all")) << journal;
   EXPECT_TRUE(Has(journal, "qdloader: active partition 0"));
-  EXPECT_TRUE(Has(journal, "AT <- ATI8"));
+  // After the reset the module came back and answered the readiness check.
+  const std::size_t reset = journal.find("qdloader: reset");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_NE(journal.find("AT <- ATI8", reset), std::string::npos);
 
   const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n";
   auto row = [](const char* element, const char* label, const char* sectors) {
