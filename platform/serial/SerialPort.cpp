@@ -120,7 +120,8 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
     fd = port->m_fd;
     wake = port->m_wakeFd;
   }
-  std::string pending;  // the write being worked on
+  std::string pending;       // the write being worked on
+  std::size_t pendingAt = 0;  // how much of it is written
   auto fail = [&](WPARAM code) {
     {
       std::lock_guard<std::mutex> lock(port->m_lock);
@@ -139,6 +140,7 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
       std::lock_guard<std::mutex> lock(port->m_lock);
       if (port->m_stop) {
         // A command queued just before the close still goes out (best effort).
+        pending.erase(0, pendingAt);
         for (const std::string& queued : port->m_writeQueue) pending += queued;
         port->m_writeQueue.clear();
         for (int tries = 0; !pending.empty() && tries < 100; ++tries) {
@@ -195,9 +197,14 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
       fail(COMM_ERR_READ);
       return;
     }
-    if ((fds[0].revents & POLLOUT) && !pending.empty()) {
-      ssize_t n = ::write(fd, pending.data(), pending.size());
-      if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
+    if ((fds[0].revents & POLLOUT) && pendingAt < pending.size()) {
+      // Advance an offset: erasing the front of a large write would copy it again each time.
+      ssize_t n = ::write(fd, pending.data() + pendingAt, pending.size() - pendingAt);
+      if (n > 0) pendingAt += static_cast<std::size_t>(n);
+      if (pendingAt == pending.size()) {
+        pending.clear();
+        pendingAt = 0;
+      }
     }
   }
 }
