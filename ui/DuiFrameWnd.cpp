@@ -12,16 +12,11 @@
 #include "settings/ConfigUpdater.h"
 #include "ui/DuiFrameWndNotify.h"
 
-#include <cstdio>
+#include <cwchar>
 
 using namespace DuiLib;
 
 namespace {
-
-constexpr int PROCESS_QPSTSERVER = 1;
-constexpr int PROCESS_SSCOM = 2;
-constexpr int RESULT_SUCCESS = 1;
-constexpr int RESULT_FAILURE = 2;
 
 const wchar_t* const kStatusColorTask = L"#FFEEEE00";
 const wchar_t* const kStatusColorSucceeded = L"#FF66FF55";
@@ -103,11 +98,7 @@ void CDuiFrameWnd::InitWindow() {
   m_bManualNv = 0;
   m_pOptX->SetVisible(false);
   m_pOptY->SetVisible(false);
-  for (CControlUI* control : {static_cast<CControlUI*>(m_pNvFile), static_cast<CControlUI*>(m_pBrowseNv),
-                              static_cast<CControlUI*>(m_pBackup), static_cast<CControlUI*>(m_pRestore),
-                              static_cast<CControlUI*>(m_pSahara)}) {
-    control->SetEnabled(false);
-  }
+  for (CControlUI* control : ManualNvControls()) control->SetEnabled(false);
 
   m_pTips->SetText(L"");
   SetProgress(m_pProgress, 0);
@@ -137,10 +128,7 @@ void CDuiFrameWnd::InitWindow() {
     SelectPlatform(PLAT_NONE);
   }
 
-  if (FindProcessByName(L"SSCOM")) {
-    MessageBox(nullptr, L"SSCOM is detected. We suggest that you close SSCOM , otherwise it may cause update failed !",
-               L"", MB_OK);
-  }
+  WarnIfProcessRunning(PROCESS_SSCOM);
 
   // As if the user had clicked both types: leaves the whole package chosen, with the
   // check boxes and the panel highlight its handler sets.
@@ -266,7 +254,9 @@ void CDuiFrameWnd::SetProgress(CProgressUI* progress, int percent) {
 
 bool CDuiFrameWnd::IsSelected(COptionUI* option) const { return option && option->IsSelected(); }
 
-void CDuiFrameWnd::SetMouse(CControlUI* control, bool on) { control->SetMouseEnabled(on); }
+std::vector<CControlUI*> CDuiFrameWnd::ManualNvControls() const {
+  return {m_pNvFile, m_pBrowseNv, m_pBackup, m_pRestore, m_pSahara};
+}
 
 int CDuiFrameWnd::SelectPlatform(int platform) {
   if (platform == PLAT_MTK) {
@@ -307,22 +297,16 @@ int CDuiFrameWnd::WarnIfProcessRunning(int kind) {
 }
 
 void CDuiFrameWnd::LockUiForTask() {
-  for (CControlUI* c : {static_cast<CControlUI*>(m_pRadio1), static_cast<CControlUI*>(m_pEraseAll),
-                        static_cast<CControlUI*>(m_pBackupNv), static_cast<CControlUI*>(m_pRadio2),
-                        static_cast<CControlUI*>(m_pPlatQualcomm), static_cast<CControlUI*>(m_pPlatMtk)}) {
-    SetMouse(c, false);
+  for (CControlUI* c : std::vector<CControlUI*>{m_pRadio1, m_pEraseAll, m_pBackupNv, m_pRadio2, m_pPlatQualcomm,
+                                                 m_pPlatMtk}) {
+    c->SetMouseEnabled(false);
   }
-  for (CControlUI* c : {static_cast<CControlUI*>(m_pSelectPort), static_cast<CControlUI*>(m_pBrowseFile),
-                        static_cast<CControlUI*>(m_pDownload), static_cast<CControlUI*>(m_pManual)}) {
+  for (CControlUI* c : std::vector<CControlUI*>{m_pSelectPort, m_pBrowseFile, m_pDownload, m_pManual}) {
     c->SetEnabled(false);
   }
   m_pOptX->SetVisible(false);
   m_pOptY->SetVisible(false);
-  for (CControlUI* c : {static_cast<CControlUI*>(m_pNvFile), static_cast<CControlUI*>(m_pBrowseNv),
-                        static_cast<CControlUI*>(m_pBackup), static_cast<CControlUI*>(m_pRestore),
-                        static_cast<CControlUI*>(m_pSahara)}) {
-    c->SetEnabled(false);
-  }
+  for (CControlUI* c : ManualNvControls()) c->SetEnabled(false);
   m_pTips->SetText(L"");
   m_pLog->SetText(L"");
   SetProgress(m_pProgress, 0);
@@ -330,12 +314,10 @@ void CDuiFrameWnd::LockUiForTask() {
 }
 
 void CDuiFrameWnd::UnlockUi() {
-  for (CControlUI* c : {static_cast<CControlUI*>(m_pRadio1), static_cast<CControlUI*>(m_pEraseAll),
-                        static_cast<CControlUI*>(m_pRadio2), static_cast<CControlUI*>(m_pPlatQualcomm),
-                        static_cast<CControlUI*>(m_pPlatMtk)}) {
-    SetMouse(c, true);
+  for (CControlUI* c : std::vector<CControlUI*>{m_pRadio1, m_pEraseAll, m_pRadio2, m_pPlatQualcomm, m_pPlatMtk}) {
+    c->SetMouseEnabled(true);
   }
-  SetMouse(m_pBackupNv, false);
+  m_pBackupNv->SetMouseEnabled(false);
   m_pManual->SetEnabled(true);
   ShowManualNvControls(m_bManualNv);
   m_pSelectPort->SetEnabled(true);
@@ -348,11 +330,7 @@ void CDuiFrameWnd::UnlockUi() {
 void CDuiFrameWnd::ShowManualNvControls(int on) {
   m_pOptX->SetVisible(on != 0);
   m_pOptY->SetVisible(on != 0);
-  for (CControlUI* c : {static_cast<CControlUI*>(m_pNvFile), static_cast<CControlUI*>(m_pBrowseNv),
-                        static_cast<CControlUI*>(m_pBackup), static_cast<CControlUI*>(m_pRestore),
-                        static_cast<CControlUI*>(m_pSahara)}) {
-    c->SetEnabled(on != 0);
-  }
+  for (CControlUI* c : ManualNvControls()) c->SetEnabled(on != 0);
 }
 
 void CDuiFrameWnd::ShowResultPopup(int kind) {

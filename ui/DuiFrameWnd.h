@@ -6,6 +6,7 @@
 #include "platform/dui/UIWindow.h"
 
 #include <string>
+#include <vector>
 
 namespace DuiLib {
 class CButtonUI;
@@ -24,6 +25,10 @@ constexpr int CHILD_PROCESS_SLOTS = 20;
 
 class CDuiFrameWnd : public DuiLib::WindowImplBase {
 public:
+  // Kinds of WarnIfProcessRunning and of ShowResultPopup.
+  enum { PROCESS_QPSTSERVER = 1, PROCESS_SSCOM = 2 };
+  enum { RESULT_SUCCESS = 1, RESULT_FAILURE = 2 };
+
   CDuiFrameWnd();
   ~CDuiFrameWnd() override;
 
@@ -77,7 +82,8 @@ private:
   void OnResult(UINT message, WPARAM wParam);
   void RecordChild(qm::Process* process);
   void ForgetChild(qm::Process* process);
-  void SetMouse(DuiLib::CControlUI* control, bool on);
+  // The controls of the manual NV panel that are enabled only with it.
+  std::vector<DuiLib::CControlUI*> ManualNvControls() const;
   bool IsSelected(DuiLib::COptionUI* option) const;
 
   DuiLib::COptionUI* m_pPlatQualcomm = nullptr;

@@ -18,8 +18,6 @@ using namespace DuiLib;
 
 namespace {
 
-constexpr int PROCESS_QPSTSERVER = 1;
-constexpr int PROCESS_SSCOM = 2;
 constexpr int TYPE_WHOLE_PACKAGE = 1;
 constexpr int TYPE_DIFF_PACKAGE = 2;
 
