@@ -86,7 +86,7 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-step "Whole-package update through the AT port (COM$port), NV partitions backed up and restored"
+step "Whole-package update through the AT port (COM$port), NV partitions backed up first (they are written back only after an erase-all, -m=2)"
 run_tool "-p=$port" -m=1 "-f=$firmware"
 
 step "FOTA update to QM100_FW_V01.00.01 through the AT port (COM$port)"
