@@ -1,6 +1,8 @@
 #include "app/QuenmarkDlg.h"
 #include "ui/HostDialog.h"
 
+#include <cstdio>
+
 using namespace DuiLib;
 
 CWindowedFrontEnd::CWindowedFrontEnd(CQuenmarkDlg& dialog)
@@ -30,7 +32,11 @@ void CWindowedFrontEnd::Run() {
 }
 
 int RunWindowedFrontEnd(CQuenmarkDlg& dialog) {
-  InitGuiThread();
+  if (!InitGuiThread()) {
+    std::fputs("The window is not available: there is no display to show it on. Start the program with "
+               "options (for example -h) to use the console.\n", stderr);
+    return EXIT_REFUSED;
+  }
   {
     CWindowedFrontEnd frontEnd(dialog);
     frontEnd.Open();

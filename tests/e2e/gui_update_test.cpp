@@ -35,6 +35,7 @@ class GuiUpdateTest : public UiFixture {
 protected:
   void SetUp() override {
     UiFixture::SetUp();
+    if (HasFatalFailure()) return;
     RegisterEngineWorkflows();
     m_dir = fs::temp_directory_path() / ("qm-gui-e2e-" + std::to_string(getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -37,6 +37,7 @@ class MainWindowTest : public UiFixture {
 protected:
   void SetUp() override {
     UiFixture::SetUp();
+    if (HasFatalFailure()) return;
     UseEmptyDeviceRoot();
     for (auto& n : g_started) n = 0;
     ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &FakeWhole);

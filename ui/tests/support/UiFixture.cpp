@@ -22,7 +22,7 @@ std::string BinDir() {
 std::string ArtifactsDir() { return BinDir() + "../artifacts/"; }
 
 void UiFixture::SetUp() {
-  InitGuiThread();
+  ASSERT_TRUE(InitGuiThread()) << "no display for the windows (QT_QPA_PLATFORM=offscreen?)";
   qm::SetExecutableDirForTests(BinDir());
   CPaintManagerUI::SetResourcePath(qm::Utf8ToWide(BinDir()).c_str());
   SetMessageBoxPresenter([this](const std::wstring& text, const std::wstring&, UINT type) {
