@@ -224,6 +224,7 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
     EXPECT_TRUE(Visible(L"Opt_Y_co"));
   }
   EXPECT_EQ(ComThread_Process::GetInstance()->m_csNvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
+  Grab("main_window_manual_nv.png");
   EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
 }
 
