@@ -77,6 +77,20 @@ run_tool() {
 step "Starting the simulated Qualcomm module (firmware QM100_FW_V01.00.00)"
 start_modsim
 
+# ./demo.sh --gui: the window instead of the console runs, on the user's display.
+if [ "${1:-}" = "--gui" ]; then
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "--gui needs a display (DISPLAY or WAYLAND_DISPLAY)." >&2
+    exit 1
+  fi
+  step "Starting the window against the simulated module"
+  echo "Choose the AT port with Select..., pick $firmware"
+  echo "with Browse... and press Start Update. Close the window to end the demo."
+  export QT_ACCESSIBILITY=0  # no session bus in containers: do not wait for one
+  (cd "$work_dir" && "$bin/Quenmark") || true
+  exit 0
+fi
+
 step "Scanning for module ports"
 run_tool -s | tee "$demo_dir/scan.out"
 # The AT port's COM number, as the scan shows it: "USB AT Port [ttyUSB2] (COM3)".
