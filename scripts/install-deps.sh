@@ -1,7 +1,8 @@
 # Sourced by test.sh and demo.sh: installs the Debian packages the build needs,
 # only those that are missing.
 qm_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-  libbenchmark-dev libssl-dev libtinyxml-dev qt6-base-dev xvfb xauth fonts-wqy-zenhei)
+  libbenchmark-dev libssl-dev libtinyxml-dev qt6-base-dev xvfb xauth x11-utils imagemagick
+  fonts-wqy-zenhei)
 qm_missing=()
 for p in "${qm_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || qm_missing+=("$p")
