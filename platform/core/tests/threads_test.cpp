@@ -78,7 +78,8 @@ TEST(Window, SendRunsOnOwnerThreadAndPostIsRecorded) {
         done = true;
       },
       &senderThread);
-  ASSERT_TRUE(window.WaitFor(0x2150));
+  EXPECT_TRUE(window.WaitFor(0x2150));
+  while (!done) WaitMessageRealMs(1);  // the sender uses this frame's variables until then
   EXPECT_EQ(answer.load(), 42);
   auto records = window.Records();
   ASSERT_EQ(records.size(), 2u);
