@@ -355,18 +355,26 @@ void CPaintManagerUI::RemoveAllTimers() {
 void CPaintManagerUI::SetCapture() { m_bMouseCapture = true; }
 void CPaintManagerUI::ReleaseCapture() { m_bMouseCapture = false; }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* p) {
-  if (std::find(m_notifiers.begin(), m_notifiers.end(), p) != m_notifiers.end()) return false;
-  m_notifiers.push_back(p);
+namespace {
+// Registration lists of the manager: each entry at most once.
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) != list.end()) return false;
+  list.push_back(item);
   return true;
 }
+template <typename T>
+bool RemoveOne(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+}  // namespace
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) {
-  auto it = std::find(m_notifiers.begin(), m_notifiers.end(), p);
-  if (it == m_notifiers.end()) return false;
-  m_notifiers.erase(it);
-  return true;
-}
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return AddOnce(m_notifiers, p); }
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return RemoveOne(m_notifiers, p); }
 
 void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
   Msg.ptMouse = m_ptLastMousePos;
@@ -408,40 +416,13 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPAR
   SendNotify(msg, bAsync);
 }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* f) {
-  if (std::find(m_preFilters.begin(), m_preFilters.end(), f) != m_preFilters.end()) return false;
-  m_preFilters.push_back(f);
-  return true;
-}
-bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* f) {
-  auto it = std::find(m_preFilters.begin(), m_preFilters.end(), f);
-  if (it == m_preFilters.end()) return false;
-  m_preFilters.erase(it);
-  return true;
-}
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* f) {
-  if (std::find(m_filters.begin(), m_filters.end(), f) != m_filters.end()) return false;
-  m_filters.push_back(f);
-  return true;
-}
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* f) {
-  auto it = std::find(m_filters.begin(), m_filters.end(), f);
-  if (it == m_filters.end()) return false;
-  m_filters.erase(it);
-  return true;
-}
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* f) { return AddOnce(m_preFilters, f); }
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* f) { return RemoveOne(m_preFilters, f); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* f) { return AddOnce(m_filters, f); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* f) { return RemoveOne(m_filters, f); }
 
-bool CPaintManagerUI::AddPostPaint(CControlUI* p) {
-  if (std::find(m_postPaint.begin(), m_postPaint.end(), p) != m_postPaint.end()) return false;
-  m_postPaint.push_back(p);
-  return true;
-}
-bool CPaintManagerUI::RemovePostPaint(CControlUI* p) {
-  auto it = std::find(m_postPaint.begin(), m_postPaint.end(), p);
-  if (it == m_postPaint.end()) return false;
-  m_postPaint.erase(it);
-  return true;
-}
+bool CPaintManagerUI::AddPostPaint(CControlUI* p) { return AddOnce(m_postPaint, p); }
+bool CPaintManagerUI::RemovePostPaint(CControlUI* p) { return RemoveOne(m_postPaint, p); }
 
 void CPaintManagerUI::NeedUpdate() {
   bool wasNeeded = m_bUpdateNeeded;
