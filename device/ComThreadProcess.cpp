@@ -1,5 +1,7 @@
 #include "device/ComThreadProcess.h"
 
+#include <cstring>
+
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
@@ -77,7 +79,25 @@ void ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
     slot.hThread = g_nextThreadMark++;
     slot.hwnd = hwnd;
     slot.platform = platform;
+    slot.inputs = CurrentInputs();
+    slot.inputs.taken = true;
   });
+}
+
+WorkflowInputs ComThread_Process::CurrentInputs() const {
+  WorkflowInputs inputs;
+  inputs.portName = m_csPortName;
+  inputs.fwFile = m_csFwFile;
+  inputs.nvFile = m_csNvFile;
+  inputs.fotaFile.assign(m_szFotaFile, strnlen(m_szFotaFile, sizeof m_szFotaFile));
+  inputs.fotaComNumber = m_nFotaComNumber;
+  return inputs;
+}
+
+WorkflowInputs ComThread_Process::InputsOf(int mode) const {
+  if (mode < 1 || mode > MODE_COUNT) return CurrentInputs();
+  const ThreadSlot& slot = m_threadSlots[mode - 1];
+  return slot.inputs.taken ? slot.inputs : CurrentInputs();
 }
 
 void ComThread_Process::ClearSlot(int mode) {

@@ -32,11 +32,23 @@ private:
   std::list<PortArrival> m_list;
 };
 
+// The inputs one run works on. StartWorkflow copies them into the slot before the
+// worker starts, so a later start or the end of another run cannot change them.
+struct WorkflowInputs {
+  std::wstring portName;
+  std::wstring fwFile;
+  std::wstring nvFile;
+  std::string fotaFile;
+  int fotaComNumber = 0;
+  bool taken = false;  // set by StartWorkflow; console runs use the inputs as they stand
+};
+
 struct ThreadSlot {
   DWORD threadId = 0;
   std::uintptr_t hThread = 0;  // non-zero while the mode runs (the busy mark)
   HWND hwnd = nullptr;         // receives the workflow's messages
   int platform = 0;            // PLAT_QUALCOMM or PLAT_MTK
+  WorkflowInputs inputs;       // the inputs as they were when the mode was started
 };
 
 class ComThread_Process;
@@ -66,6 +78,9 @@ public:
   // What a workflow does at its end: all four fields of its slot to 0.
   void ClearSlot(int mode);
   ThreadSlot& Slot(int mode) { return m_threadSlots[mode - 1]; }
+  // The inputs of a run of `mode`: the slot's copy when the mode was started by
+  // StartWorkflow, else (a console run on the caller's thread) the inputs as they stand.
+  WorkflowInputs InputsOf(int mode) const;
 
   // Send operations: they take over `command` (new[]; written, then freed; null writes
   // nothing and only waits) and judge the text received since the write, all chunks
@@ -115,6 +130,7 @@ public:
 
 private:
   ComThread_Process();
+  WorkflowInputs CurrentInputs() const;
   std::mutex m_watchLock;
   std::unique_ptr<qm::PortArrivalWatcher> m_watcher;
 };

@@ -25,8 +25,9 @@ public:
       : m_link(link), m_report(report), m_port(&link->m_Port) {
     const ThreadSlot& slot = link->Slot(MODE_FOAT);
     m_ownerThread = slot.threadId;
-    m_comNumber = link->m_nFotaComNumber;
-    m_fileName.assign(link->m_szFotaFile, strnlen(link->m_szFotaFile, sizeof link->m_szFotaFile));
+    const WorkflowInputs inputs = link->InputsOf(MODE_FOAT);
+    m_comNumber = inputs.fotaComNumber;
+    m_fileName = inputs.fotaFile;
   }
 
   // The whole run; true on success. The slot is left to the caller.

@@ -114,7 +114,8 @@ class ManualRun {
 public:
   ManualRun(ComThread_Process* link, int mode)
       : m_link(link), m_mode(mode), m_texts(TextsOf(mode)), m_slot(link->Slot(mode)),
-        m_portName(link->m_csPortName), m_fwFile(link->m_csFwFile), m_nvFile(link->m_csNvFile) {}
+        m_portName(link->InputsOf(mode).portName), m_fwFile(link->InputsOf(mode).fwFile),
+        m_nvFile(link->InputsOf(mode).nvFile) {}
 
   int Run();
 

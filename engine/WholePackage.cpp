@@ -33,7 +33,8 @@ class WholePackageRun {
 public:
   WholePackageRun(ComThread_Process* link, const WholePackageReporter& report)
       : m_link(link), m_report(report), m_slot(link->Slot(MODE_WHOLE_PACKAGE)),
-        m_portName(link->m_csPortName), m_fwFile(link->m_csFwFile) {}
+        m_portName(link->InputsOf(MODE_WHOLE_PACKAGE).portName),
+        m_fwFile(link->InputsOf(MODE_WHOLE_PACKAGE).fwFile) {}
 
   // The run's result (the console twin returns it).
   int Run();
