@@ -5,11 +5,7 @@ using namespace console_e2e;
 
 namespace {
 
-const std::string kSeparator = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n";
-const std::string kHead = ScanBlock(kQualcommPorts) +
-                          PlatformBlock("[Info]---->: Current plat is: QualComm! \n") + kSeparator +
-                          Stars() + "\n" +
-                          "  **********************  FoatUpdate for CmdLine  **********************\n";
+const std::string kHead = QualcommUpdateHead("  **********************  FoatUpdate for CmdLine  **********************\n");
 const std::string kSucceeded = "  ************************  FoatUpdate SUCCEED  ************************\n";
 const std::string kFailed = "  ************************  FoatUpdate FAILED   ************************\n";
 

@@ -14,7 +14,7 @@ struct Refusal {
 
 const std::string kQualcommLine = "[Info]---->: Current plat is: QualComm! \n";
 const std::string kMtkLine = "[Info]---->: Current plat is: MTK! \n";
-const std::string kSeparator = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n";
+const std::string kSeparator = Separator();
 
 std::string BoxLine(const std::string& text) { return text.empty() ? "" : "Quenmark: " + text + "\n"; }
 

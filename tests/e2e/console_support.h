@@ -120,4 +120,13 @@ const std::vector<std::string> kQualcommPorts = {"USB Diagnostics Port [ttyUSB0]
                                                  "USB AT Port [ttyUSB2] (COM3)",
                                                  "USB Modem [ttyUSB3] (COM4)"};
 
+// The blank, star and blank lines that stand between the console's blocks.
+inline std::string Separator() { return Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n"; }
+
+// What a Qualcomm update run prints up to its own title line (a banner line as given).
+inline std::string QualcommUpdateHead(const std::string& titleLine) {
+  return ScanBlock(kQualcommPorts) + PlatformBlock("[Info]---->: Current plat is: QualComm! \n") + Separator() +
+         Stars() + "\n" + titleLine;
+}
+
 }  // namespace console_e2e

@@ -8,11 +8,7 @@ using namespace console_e2e;
 
 namespace {
 
-const std::string kSeparator = Blanks() + "\n" + Stars() + "\n" + Blanks() + "\n";
-const std::string kHead = ScanBlock(kQualcommPorts) +
-                          PlatformBlock("[Info]---->: Current plat is: QualComm! \n") + kSeparator +
-                          Stars() + "\n" +
-                          "  ******************  WholePackageUpdate for CmdLine  ******************\n";
+const std::string kHead = QualcommUpdateHead("  ******************  WholePackageUpdate for CmdLine  ******************\n");
 const std::string kSucceeded = "  ********************  WholePackageUpdate SUCCEED  ********************\n";
 const std::string kFailed = "  ********************  WholePackageUpdate FAILED  *********************\n";
 
