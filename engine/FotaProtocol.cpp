@@ -153,15 +153,15 @@ void convert_ctrl_z(char* data, int* length) {
   g_strFotaLog = qm::Utf8ToWide(Format("convert_ctrl_z():buff_len=%d", *length));
 }
 
-void Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
+int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
   std::uintmax_t size = 0;
-  if (!FileSize(fileName, &size) || size > INT32_MAX) return;
+  if (!FileSize(fileName, &size) || size > INT32_MAX) return -1;
   facts->size = static_cast<std::int32_t>(size);
   std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return;
+  if (!file) return -1;
   if (facts->size <= kFotaSmallFileBytes) {
     std::fclose(file);
-    return;
+    return 0;
   }
   std::vector<unsigned char> chunk(kFileSumChunkBytes);
   std::uint64_t sum = 0;
@@ -170,16 +170,17 @@ void Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
     std::size_t want = left < chunk.size() ? static_cast<std::size_t>(left) : chunk.size();
     if (std::fread(chunk.data(), 1, want, file) != want) {
       std::fclose(file);
-      return;
+      return -1;
     }
     sum = FotaByteSum(chunk.data(), want, sum);
     left -= want;
   }
   std::fclose(file);
   facts->checksum = FotaWholeFileChecksum(sum);
-  Md5OfFile(fileName, facts->md5);
+  if (Md5OfFile(fileName, facts->md5) != 0) return -1;
   LogLine(log, Format("Get_File_Info():file_name=%s, checksum=%" PRIu64 ", file_size=%d, md5=%s", fileName,
                       facts->checksum, facts->size, facts->md5));
+  return 0;
 }
 
 int Get_File_MD5(const char* fileName, FotaFileFacts* facts) {

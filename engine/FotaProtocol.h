@@ -84,8 +84,9 @@ int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out);
 void convert_ctrl_z(char* data, int* length);
 
 // Default variant: size, whole-file checksum and MD5 (the latter two only for files
-// longer than kFotaSmallFileBytes).
-void Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts);
+// longer than kFotaSmallFileBytes). 0 success; -1 when the file is missing, is no
+// regular file, is larger than a signed 32-bit size or cannot be read.
+int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts);
 // "575" variant: size and MD5. 0 success, -1 failure (with a line on standard output).
 int Get_File_MD5(const char* fileName, FotaFileFacts* facts);
 

@@ -66,12 +66,9 @@ int FotaGuiReporter::WaitPortsDisappear() { return m_link->WaitPortsDisappear(""
 
 int FotaGuiReporter::WaitReboot(int* comNumber) { return m_link->WaitReboot(comNumber, true); }
 
-void FotaGuiReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
-  if (variant == FotaVariant::V575) {
-    Get_File_MD5(fileName, facts);
-  } else {
-    Get_File_Info(FotaLog::Gui, fileName, facts);
-  }
+bool FotaGuiReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
+  if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
+  return Get_File_Info(FotaLog::Gui, fileName, facts) == 0;
 }
 
 // --- Console: everything printed, nothing posted or logged.
@@ -116,11 +113,9 @@ int FotaConsoleReporter::WaitPortsDisappear() { return m_link->WaitPortsDisappea
 
 int FotaConsoleReporter::WaitReboot(int* comNumber) { return m_link->WaitRebootCmdLine(comNumber, true); }
 
-void FotaConsoleReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
+// The console reads the facts twice, the default way first; the variant's own pass decides.
+bool FotaConsoleReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
   Get_File_Info(FotaLog::Console, fileName, facts);
-  if (variant == FotaVariant::V575) {
-    Get_File_MD5(fileName, facts);
-  } else {
-    Get_File_Info(FotaLog::Console, fileName, facts);
-  }
+  if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
+  return Get_File_Info(FotaLog::Console, fileName, facts) == 0;
 }

@@ -9,7 +9,7 @@
 class ComThread_Process;
 
 enum class FotaText {
-  Step1, Step1Fail, Step2, Step2Fail, Step3, Step4,
+  Step1, Step1Fail, Step2, Step2Fail, Step3, Step3Fail, Step4, Step4Fail,
   BeforeAnnounce, AnnounceFail, AfterAnnounce,
   PacketCommandFail, PacketDataFail, EndMarkFail, PacketCommandFail575, PacketDataFail575,
   Step6, Md5Fail,
@@ -49,7 +49,8 @@ public:
   virtual int GetVersion(std::string* version) = 0;
   virtual int WaitPortsDisappear() = 0;
   virtual int WaitReboot(int* comNumber) = 0;
-  virtual void FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) = 0;
+  // False when a fact the transfer needs could not be computed.
+  virtual bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) = 0;
 
 protected:
   virtual void Emit(FotaText id, const std::string& guiText, const std::string& consoleText,
@@ -76,7 +77,7 @@ public:
   int GetVersion(std::string* version) override;
   int WaitPortsDisappear() override;
   int WaitReboot(int* comNumber) override;
-  void FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
+  bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
 
 protected:
   void Emit(FotaText id, const std::string& guiText, const std::string& consoleText, unsigned channels) override;
@@ -99,7 +100,7 @@ public:
   int GetVersion(std::string* version) override;
   int WaitPortsDisappear() override;
   int WaitReboot(int* comNumber) override;
-  void FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
+  bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
 
 protected:
   void Emit(FotaText id, const std::string& guiText, const std::string& consoleText, unsigned channels) override;

@@ -57,14 +57,22 @@ public:
 private:
   FotaConfig Config() const { return CurrentFotaConfig(); }  // read afresh for every command
 
-  // Steps 3 to 6: version before, file facts, then the transfer.
+  // Steps 3 to 6: version before, file facts, then the transfer. Nothing is sent
+  // without a version to compare with after the reboot (an empty one would make any
+  // version count as new) or without the file's facts (the module would be told 0 bytes).
   bool Transfer() {
     m_report.Say(FotaText::Step3);
-    m_report.GetVersion(&m_versionBefore);
+    if (m_report.GetVersion(&m_versionBefore) != 1) {
+      m_report.Say(FotaText::Step3Fail);
+      return false;
+    }
 
     m_report.Say(FotaText::Step4);
     FotaVariant variant = Config().variant;
-    m_report.FillFileFacts(variant, m_fileName.c_str(), &m_facts);
+    if (!m_report.FillFileFacts(variant, m_fileName.c_str(), &m_facts)) {
+      m_report.Say(FotaText::Step4Fail, m_fileName.c_str());
+      return false;
+    }
 
     m_report.Say(FotaText::BeforeAnnounce);
     m_file = std::fopen(m_fileName.c_str(), "rb");

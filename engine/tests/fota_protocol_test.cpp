@@ -236,15 +236,23 @@ TEST(FotaProtocol, FileInfoComputesChecksumAndMd5OnlyAboveThirtySixBytes) {
   TempDir dir;
   std::string big = Pattern(1000);
   std::uint64_t sum = FotaByteSum(big.data(), big.size());
-  struct Row { const char* name; std::string path; std::int32_t size; std::uint64_t checksum; bool md5; } rows[] = {
-      {"missing", "/nonexistent/x_diff.zip", 0, 0, false},
-      {"empty", dir.Write("e", ""), 0, 0, false},
-      {"36 bytes", dir.Write("t", Pattern(36)), 36, 0, false},
-      {"1000 bytes", dir.Write("b", big), 1000, 0 - sum, true},
+  // One byte more than a signed 32-bit size; sparse, so it takes no room on the disk.
+  std::string huge = dir.Write("h", "");
+  std::filesystem::resize_file(huge, std::uintmax_t{INT32_MAX} + 1);
+  std::string folder = dir.Write("f", "");
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  struct Row { const char* name; std::string path; int result; std::int32_t size; std::uint64_t checksum; bool md5; } rows[] = {
+      {"missing", "/nonexistent/x_diff.zip", -1, 0, 0, false},
+      {"a folder", folder, -1, 0, 0, false},
+      {"over 2 GiB", huge, -1, 0, 0, false},
+      {"empty", dir.Write("e", ""), 0, 0, 0, false},
+      {"36 bytes", dir.Write("t", Pattern(36)), 0, 36, 0, false},
+      {"1000 bytes", dir.Write("b", big), 0, 1000, 0 - sum, true},
   };
   for (auto& row : rows) {
     FotaFileFacts facts;
-    Get_File_Info(FotaLog::Console, row.path.c_str(), &facts);
+    EXPECT_EQ(Get_File_Info(FotaLog::Console, row.path.c_str(), &facts), row.result) << row.name;
     EXPECT_EQ(facts.size, row.size) << row.name;
     EXPECT_EQ(facts.checksum, row.checksum) << row.name;
     char md5[33] = {};

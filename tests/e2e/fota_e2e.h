@@ -127,7 +127,8 @@ protected:
   }
 
   // The module applies the package for longer than the host's restart countdown, as a
-  // real one does, so its ports are seen vanishing.
+  // real one does, so its ports are seen vanishing; shorter than modsim's own default,
+  // which one test keeps, to spare real time.
   static std::vector<std::string> ModsimArgs(std::vector<std::string> extra,
                                              const std::string& newVersion = kVersionAfter) {
     std::vector<std::string> args = {"--version", kVersionBefore, "--new-version", newVersion, "--reboot-ms", "10000"};

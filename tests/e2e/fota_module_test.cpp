@@ -29,7 +29,6 @@ std::uint64_t Checksum(const std::string& package) { return FotaWholeFileChecksu
 std::string PacketCommand(std::size_t length, std::uint32_t sum, int index) {
   return "AT+QXUD=" + std::to_string(length) + "," + std::to_string(sum) + "," + std::to_string(index) + "\r\n";
 }
-std::string Sum(const std::string& raw) { return std::to_string(FotaPacketSum(raw.data(), raw.size())); }
 
 // One step of an exchange: bytes to write and what to wait for (nullptr: nothing).
 struct Step {
@@ -96,6 +95,15 @@ TEST_F(FotaModule, DefaultVariantRefusesEveryMalformedExchange) {
       {"delta start without an accepted package", {{Announce(pkg, Checksum(pkg)), "OK"}, {"AT+QXDELTA\r\n", "OK"}},
        "delta start without an accepted package"},
       {"announce of the other variant", {{"AT+QXUDSET=100\r\n", "OK"}}, "malformed announce"},
+      {"announce of an empty package", {{Announce("", 0), "OK"}}, "empty package announced"},
+      {"MD5 check without MD5",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, FotaPacketSum(pkg.data(), 100), 0), ">"},
+        {stuffed, nullptr}, {kCtrlZ, "OK"}, {"AT+QXUDCHECK=\"\"\r\n", "OK"}},
+       "MD5 text empty"},
+      {"MD5 with a letter that is no hex digit",
+       {{Announce(pkg, Checksum(pkg)), "OK"}, {PacketCommand(101, FotaPacketSum(pkg.data(), 100), 0), ">"},
+        {stuffed, nullptr}, {kCtrlZ, "OK"}, {"AT+QXUDCHECK=\"" + Md5Of(pkg).replace(0, 1, "g") + "\"\r\n", "OK"}},
+       "MD5 text malformed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -126,7 +134,7 @@ TEST_F(FotaModule, Variant575RefusesAWrongCrcAndAStuffedLength) {
       {"quoted MD5",
        {{"AT+QXUDSET=3\r\n", "OK"}, {"AT+QXUD=3,-899311408,0\r\n", ">"}, {pkg, "OK"},
         {"AT+QXUDCHECK=\"" + Md5Of(pkg) + "\"\r\n", "OK"}},
-       "MD5 mismatch"},
+       "MD5 text malformed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -15,7 +15,8 @@ void ExpectDelivered(const Modsim& sim, const std::string& package) {
 }  // namespace
 
 TEST_F(FotaE2e, DefaultVariantDeliversThePackageAndChecksTheNewVersion) {
-  Modsim sim(ModsimArgs({}), kClockSpeed);
+  // modsim's own reboot time after a delta start: it outlasts the host's restart countdown.
+  Modsim sim({"--version", kVersionBefore, "--new-version", kVersionAfter}, kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   std::string package = RandomPackage(3 * kFotaPacketBytesDefault + 1234, 1);
   package[100] = package[101] = '\x1a';
@@ -56,9 +57,8 @@ TEST_F(FotaE2e, PackagesAtTheEdgesOfThePacketSizeAndSplitReplies) {
     std::vector<std::string> fault;
   } rows[] = {
       {"exact multiple of the packet size", RandomPackage(2 * kFotaPacketBytesDefault, 3), 2, {}},
-      {"empty package", "", 0, {}},
       {"only 0x1A bytes", std::string(kFotaPacketBytesDefault + 10, '\x1a'), 2, {}},
-      {"36 bytes, sent without checksum and MD5", RandomPackage(36, 4), 1, {}},
+      {"37 bytes, the smallest sent with checksum and MD5", RandomPackage(37, 4), 1, {}},
       {"every reply split across reads", RandomPackage(kFotaPacketBytesDefault + 1, 10), 2, {"--fault", "split"}},
   };
   for (const Row& row : rows) {

@@ -76,8 +76,12 @@ private:
       std::string prefix = name.rfind("AT", 0) == 0 ? name.substr(2) : name;
       Reply("\r\n" + prefix + ": \"" + value + "\"\r\n" + OK_REPLY);
     };
+    const bool versionQuery = command == "ATI8" || (!cgmr.empty() && command == cgmr + "?");
     if (command == "AT") {
       Reply(OK_REPLY);
+    } else if (versionQuery && m_module.HasFault("version-error")) {
+      m_module.Journal("version query refused (version-error)");
+      Reply(ERROR_REPLY);
     } else if (command == "ATI8") {
       Reply("\r\n" + m_module.Version() + "\r\n" + OK_REPLY);
     } else if (!cgmm.empty() && command == cgmm + "?") {

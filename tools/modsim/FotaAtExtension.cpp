@@ -153,7 +153,7 @@ private:
     session.Reply(kOk);
     guard.unlock();
     m_module.SetVersion(version);
-    m_module.Reboot(Mode::Normal);
+    m_module.RebootApplyingDelta();
   }
 
   SimModule& m_module;

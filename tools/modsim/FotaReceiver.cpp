@@ -2,6 +2,7 @@
 
 #include "engine/Md5.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -60,6 +61,14 @@ std::uint32_t Crc32Variant(const std::string& data) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// 32 hexadecimal digits, as the module's MD5 check takes them.
+bool IsMd5Text(const std::string& text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 }  // namespace
 
 FotaReceiver::Kind FotaReceiver::Classify(const std::string& line) const {
@@ -94,6 +103,7 @@ std::string FotaReceiver::Announce(const std::string& line) {
     m_size = n[2];
   }
   if (m_size < 0 || m_size > 0x7FFFFFFF) return "announced size out of range";
+  if (m_size == 0) return "empty package announced";  // no delta is 0 bytes long
   m_announced = true;
   return "";
 }
@@ -157,13 +167,13 @@ std::string FotaReceiver::Md5Check(const std::string& line, bool badMd5Fault) {
     if (md5.size() < 2 || md5.front() != '"' || md5.back() != '"') return "MD5 text not quoted";
     md5 = md5.substr(1, md5.size() - 2);
   }
+  if (md5.empty()) return "MD5 text empty";
+  if (!IsMd5Text(md5)) return "MD5 text malformed";
   if (static_cast<std::int64_t>(m_received.size()) != m_size)
     return "received " + std::to_string(m_received.size()) + " of " + std::to_string(m_size) + " bytes";
-  std::uint64_t sum = ByteSum(m_received);
-  // The host computes no checksum and no MD5 for the smallest packages.
-  bool small = m_names.variant575 ? m_size == 0 : m_size <= kSmallFileBytes;
   if (!m_names.variant575) {
-    std::uint64_t expected = small ? 0 : (0 - sum);
+    // The host announces no checksum for the smallest packages.
+    std::uint64_t expected = m_size <= kSmallFileBytes ? 0 : (0 - ByteSum(m_received));
     if (m_checksum != expected) return "whole-file checksum mismatch";
   }
   Md5Context ctx;
@@ -171,7 +181,7 @@ std::string FotaReceiver::Md5Check(const std::string& line, bool badMd5Fault) {
   Md5Update(&ctx, m_received.data(), m_received.size());
   unsigned char digest[16];
   Md5Final(&ctx, digest);
-  if (!(md5 == Md5Hex(digest) || (small && md5.empty()))) return "MD5 mismatch";
+  if (md5 != Md5Hex(digest)) return "MD5 mismatch";
   if (badMd5Fault) return "MD5 refused (fault fota-bad-md5)";
   m_accepted = true;
   return "";

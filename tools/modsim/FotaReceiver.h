@@ -1,7 +1,8 @@
 // The module's side of the FOTA transfer, apart from the AT plumbing: it parses the
 // commands, checks every packet against its announced length, sum or CRC and index,
 // un-stuffs the default variant, and checks the whole package against the announced
-// size, checksum and MD5 before it accepts it.
+// size, checksum and MD5 before it accepts it. An empty package and an MD5 check
+// without 32 hex digits are refused, as a module refuses them.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -45,6 +45,9 @@ public:
   // Removes every port now; after --reboot-ms they come back in `next` mode
   // (renumbered when --renumber was given). Safe to call from a service.
   virtual void Reboot(Mode next) = 0;
+  // The reboot into normal mode after an accepted delta start: the module applies the
+  // package before its ports come back, which lasts far longer than a switch of mode.
+  virtual void RebootApplyingDelta() = 0;
   virtual Mode CurrentMode() const = 0;
   // The process honours QUENMARK_CLOCK_SPEED: pauses go through this.
   virtual void SleepMs(unsigned clockMs) = 0;

@@ -7,11 +7,18 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace modsim {
+
+// Reboot times without --reboot-ms (on the program's clock).
+constexpr unsigned MODE_SWITCH_REBOOT_MS = 3000;
+// Applying a delta package takes a module tens of seconds, longer than the host's
+// restart countdown, so the host sees the ports vanish.
+constexpr unsigned DELTA_APPLY_REBOOT_MS = 30000;
 
 struct Options {
   std::string root;  // ends in '/'
@@ -22,7 +29,8 @@ struct Options {
   std::string newVersion;
   std::string sn = "QM0123456789";
   std::string imei = "861234567890123";
-  unsigned rebootMs = 3000;
+  // How long the ports stay away in a reboot; --reboot-ms sets it for every reboot.
+  std::optional<unsigned> rebootMs;
   bool renumber = false;
   std::vector<std::pair<std::string, std::string>> faults;  // name, argument
 };
@@ -69,6 +77,7 @@ public:
   std::string StateDir() const override { return m_options.root + "state/"; }
   void Journal(const std::string& line) override;
   void Reboot(Mode next) override;
+  void RebootApplyingDelta() override;
   Mode CurrentMode() const override;
   void SleepMs(unsigned clockMs) override;
 
@@ -84,6 +93,7 @@ private:
   bool PresentPorts(Mode mode, std::string* error);
   void RemovePorts();
   void RemovePort(const std::string& kind);
+  void RequestReboot(Mode next, unsigned usualMs);
   std::vector<PortLayout> LayoutFor(Mode mode) const;
   std::string UsbDeviceDir() const;
 
@@ -96,6 +106,7 @@ private:
   int m_offset = 0;  // tty number shift (renumbering)
   bool m_rebootRequested = false;
   Mode m_rebootTo = Mode::Normal;
+  unsigned m_rebootMs = MODE_SWITCH_REBOOT_MS;
   std::vector<std::string> m_vanishRequests;
   std::vector<std::unique_ptr<PtyPort>> m_ports;
   std::mutex m_journalLock;

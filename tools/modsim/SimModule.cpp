@@ -145,11 +145,16 @@ void Module::Journal(const std::string& line) {
   out << GetTickCount() << " " << line << "\n";
 }
 
-void Module::Reboot(Mode next) {
+void Module::Reboot(Mode next) { RequestReboot(next, MODE_SWITCH_REBOOT_MS); }
+
+void Module::RebootApplyingDelta() { RequestReboot(Mode::Normal, DELTA_APPLY_REBOOT_MS); }
+
+void Module::RequestReboot(Mode next, unsigned usualMs) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_rebootRequested = true;
     m_rebootTo = next;
+    m_rebootMs = m_options.rebootMs.value_or(usualMs);
   }
   m_wake.notify_all();
 }
@@ -240,6 +245,7 @@ void Module::Run(const std::atomic<bool>& stop) {
   while (!stop) {
     bool reboot = false;
     Mode next = Mode::Normal;
+    unsigned rebootMs = 0;
     std::vector<std::string> vanish;
     {
       std::unique_lock<std::mutex> lock(m_lock);
@@ -247,6 +253,7 @@ void Module::Run(const std::atomic<bool>& stop) {
                       [&] { return m_rebootRequested || !m_vanishRequests.empty(); });
       reboot = m_rebootRequested;
       next = m_rebootTo;
+      rebootMs = m_rebootMs;
       m_rebootRequested = false;
       vanish.swap(m_vanishRequests);
     }
@@ -259,7 +266,7 @@ void Module::Run(const std::atomic<bool>& stop) {
     RemovePorts();
     Journal("rebooting");
     // The pause runs on the program's clock, in slices so a stop request is honoured.
-    qm::Deadline pause(m_options.rebootMs);
+    qm::Deadline pause(rebootMs);
     while (!pause.Expired() && !stop) ::Sleep(std::min<DWORD>(pause.RemainingMs(), 50));
     if (stop) return;
     if (m_options.renumber) m_offset = m_offset == 0 ? 10 : 0;

@@ -3,6 +3,9 @@
 //   modsim --root DIR [--family qualcomm|mediatek] [--settings ATSettings.ini]
 //          [--model TEXT] [--version TEXT] [--new-version TEXT] [--sn TEXT] [--imei TEXT]
 //          [--reboot-ms N] [--renumber] [--fault NAME[:ARG]]...
+//
+// --reboot-ms: how long every reboot keeps the ports away; without it a switch of mode
+// takes 3000 ms and applying a delta package 30000 ms (on the sped-up clock).
 #include "tools/modsim/SimCore.h"
 
 #include <csignal>
