@@ -87,10 +87,12 @@ int LeadingNumber(const std::wstring& text) {
     negative = text[i] == L'-';
     ++i;
   }
+  // Out of range, the value stays at the end of int's range on its side.
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long value = 0;
   for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
     value = value * 10 + (text[i] - L'0');
-    if (value > INT_MAX) value = INT_MAX;  // stays in range instead of overflowing
+    if (value > limit) value = limit;
   }
   return static_cast<int>(negative ? -value : value);
 }

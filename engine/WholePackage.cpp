@@ -10,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -290,9 +291,15 @@ int LeadingNumber(const std::wstring& text) {
   while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
   bool negative = i < text.size() && text[i] == L'-';
   if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
-  int value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && value < 100000000; ++i) value = value * 10 + (text[i] - L'0');
-  return negative ? -value : value;
+  // Reading stops before a digit that would take the number out of int's range.
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    const long long next = value * 10 + (text[i] - L'0');
+    if (next > limit) break;
+    value = next;
+  }
+  return static_cast<int>(negative ? -value : value);
 }
 
 void WholePackageUpdate(ComThread_Process* link) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using qm::console::ConsoleOptions;
 using qm::console::LeadingNumber;
 using qm::console::ParseOptions;
@@ -78,6 +80,15 @@ TEST(LeadingNumber, ReadsLikeTheCRuntime) {
   EXPECT_EQ(LeadingNumber(L""), 0);
   EXPECT_EQ(LeadingNumber(L"COM3"), 0);
   EXPECT_EQ(LeadingNumber(L"99999999999999999999"), 2147483647);
+}
+
+TEST(LeadingNumber, StaysAtTheEndsOfIntsRange) {
+  struct Case { const wchar_t* text; int value; };
+  const Case cases[] = {
+      {L"2147483647", INT_MAX}, {L"2147483648", INT_MAX},   {L"-2147483647", -INT_MAX},
+      {L"-2147483648", INT_MIN}, {L"-2147483649", INT_MIN}, {L"-99999999999999999999", INT_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;
 }
 
 TEST(JoinArguments, JoinsWithOneBlank) {
