@@ -43,7 +43,13 @@ int RunTool(CUpdateEngine& engine, HWND hwnd, const std::wstring& commandLine, i
   LogWholePk("[info] command:" + command);
   Print("[CALL]---->: Prepare execute command...\n");
 
-  std::unique_ptr<qm::Process> process = qm::Process::Start(qm::SplitCommandLine(command));
+  qm::StartFailure failure = qm::StartFailure::None;
+  std::unique_ptr<qm::Process> process = qm::Process::Start(qm::SplitCommandLine(command), "", &failure);
+  if (!process && failure == qm::StartFailure::Pipe) {
+    LogWholePk("[error] create pipe fail!");
+    Print("[CALL]---->: Create pipe fail...\n");
+    return 0;
+  }
   if (!process) {
     LogWholePk("[error] Create process fail");
     Print("[CALL]---->: Create process fail...\n");
@@ -86,7 +92,9 @@ int RunTool(CUpdateEngine& engine, HWND hwnd, const std::wstring& commandLine, i
   LogWholePk("[info] stop pipe read file!");
   if (hwnd) SendMessage(hwnd, UM_CHILD_ENDED, handle, 0);
   else console.End();
-  if (process->Running()) engine.KeepLingeringTool(std::move(process));
+  // A program that closed its output may still finish its work (a flash tool handing it
+  // to a process of its own): it is left to run and reaped when it ends, never killed.
+  process->Release();
   return (step == TOOL_STEP_RAWPROGRAM && engine.m_nProgress < 90) ? 0 : 1;
 }
 

@@ -56,11 +56,7 @@ int CUpdateEngine::RunMtkDownloadCmdLine(HWND hwnd, const std::wstring& flashXml
   PrintBoxLine("");
   std::fflush(stdout);
   // The tool may hand its work to a process of its own that outlives its output.
-  for (;;) {
-    ReapLingeringTools();
-    if (FindProcessByName(L"ThinModemFlashTool") == 0) break;
-    Sleep(MTK_TOOL_POLL_MS);
-  }
+  while (FindProcessByName(L"ThinModemFlashTool") != 0) Sleep(MTK_TOOL_POLL_MS);
   PrintBoxLine("");
   PrintBoxLine("  **************** [Info] MTK Plat: FW Download Finish *****************");
   PrintBoxLine("");

@@ -4,7 +4,6 @@
 #include "settings/ConfigUpdater.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Process.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 #include "platform/devices/Devices.h"
@@ -36,14 +35,6 @@ CUpdateEngine::CUpdateEngine() {
 }
 
 CUpdateEngine::~CUpdateEngine() = default;
-
-void CUpdateEngine::KeepLingeringTool(std::unique_ptr<qm::Process> process) {
-  m_lingeringTools.push_back(std::move(process));
-}
-
-void CUpdateEngine::ReapLingeringTools() {
-  std::erase_if(m_lingeringTools, [](const std::unique_ptr<qm::Process>& p) { return !p->Running(); });
-}
 
 int ClassifyPortName(const std::wstring& portName) {
   auto has = [&portName](const wchar_t* part) { return portName.find(part) != std::wstring::npos; };

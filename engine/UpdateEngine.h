@@ -3,11 +3,7 @@
 #pragma once
 #include "platform/core/Types.h"
 
-#include <memory>
 #include <string>
-#include <vector>
-
-namespace qm { class Process; }
 
 // The engine's kind of a port, decided from the port's friendly name.
 enum PortKind {
@@ -54,7 +50,7 @@ struct FlashPartition {
 class CUpdateEngine {
 public:
   CUpdateEngine();  // takes a snapshot of the NV settings
-  ~CUpdateEngine();  // ends a loader that still runs after its output closed
+  ~CUpdateEngine();
   CUpdateEngine(const CUpdateEngine&) = delete;
   CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 
@@ -86,10 +82,6 @@ public:
   int QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber);
   int QmslRestoreNv(int count, int comNumber);
 
-  // A loader that closed its output but runs on is kept here until it ends.
-  void KeepLingeringTool(std::unique_ptr<qm::Process> process);
-  void ReapLingeringTools();
-
   int m_nProgress = 0;
   std::string m_csSN;
   std::string m_csIMEI;
@@ -101,9 +93,6 @@ public:
   std::wstring m_csNvReserve[NV_RESERVE_SLOTS];
   NvItem m_nvItems[NV_ITEM_SLOTS];
   FlashPartition m_partitions[NV_RESERVE_SLOTS];
-
-private:
-  std::vector<std::unique_ptr<qm::Process>> m_lingeringTools;
 };
 
 // Kind of a port from its friendly name (case-sensitive tests, first hit decides).

@@ -5,13 +5,17 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
+#include "tests/support/ScarceDescriptors.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <signal.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +125,45 @@ TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsIsNotSeen) {
   ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
   Release(1);
   EXPECT_EQ(result.get(), 1);
+}
+
+TEST_F(LoaderRunnerTest, LoaderThatClosedItsOutputFinishesItsWorkAfterTheEngineIsGone) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  const fs::path done = m_dir / "done";
+  auto engine = std::make_unique<CUpdateEngine>();
+  EXPECT_EQ(engine->RunToolAndWatch(window.Handle(), Script("pid close " + Go(1) + " touch:" + done.string()),
+                                    TOOL_STEP_NV_READ),
+            1);
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  ASSERT_GE(outputs.size(), 2u);
+  const int pid = std::stoi(outputs[1].text.substr(4));
+  engine.reset();  // as the whole-package run does right after the MediaTek download
+  EXPECT_EQ(::kill(pid, 0), 0) << "the loader was killed";
+
+  Release(1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(fs::exists(done)) << "the loader did not finish its work";
+  EXPECT_NE(::kill(pid, 0), 0) << "the loader ended but was left a zombie";
+}
+
+TEST_F(LoaderRunnerTest, PipeThatCannotBeMadeHasItsOwnTexts) {
+  testing::internal::CaptureStdout();
+  int result = -1;
+  {
+    qmtest::ScarceDescriptors scarce(1);  // the log still opens, a pipe cannot
+    ASSERT_TRUE(scarce.Ready());
+    result = m_engine.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_SAHARA);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[CALL]---->: Prepare execute command...\n"
+            "[CALL]---->: Create pipe fail...\n");
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile("WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("[error] create pipe fail!"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Create process fail"), std::string::npos) << log;
 }
 
 TEST_F(LoaderRunnerTest, MissingProgramFailsWithoutChildMessages) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -76,10 +77,17 @@ Process::~Process() {
   if (m_outFd >= 0) close(m_outFd);
 }
 
-std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workDir) {
+std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workDir,
+                                        StartFailure* failure) {
+  StartFailure ignored;
+  StartFailure& why = failure ? *failure : ignored;
+  why = StartFailure::Spawn;
   if (argv.empty() || argv[0].empty()) return nullptr;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    why = StartFailure::Pipe;
+    return nullptr;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -115,6 +123,7 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
     close(fds[0]);
     return nullptr;
   }
+  why = StartFailure::None;
   std::unique_ptr<Process> process(new Process());
   process->m_pid = pid;
   process->m_outFd = fds[0];
@@ -151,6 +160,19 @@ void Process::Terminate() {
   kill(-m_pid, SIGKILL);
   kill(m_pid, SIGKILL);
   ReapLocked(true);
+}
+
+void Process::Release() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  ReapLocked(false);
+  if (m_reaped || m_pid <= 0) return;
+  const pid_t pid = m_pid;
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  m_reaped = true;  // from now on the waiting thread owns it
 }
 
 int Process::Wait() {

@@ -12,17 +12,25 @@ namespace qm {
 // quotes group, backslashes before a quote escape it).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// Why a program was not started: its output pipe could not be made, or the program
+// could not be started (missing, not executable, no command).
+enum class StartFailure { None, Pipe, Spawn };
+
 class Process {
 public:
-  ~Process();  // terminates and reaps a program still running
-  // Starts argv[0] (a path) with the arguments; null when it cannot be started.
+  ~Process();  // terminates and reaps a program still running, unless released
+  // Starts argv[0] (a path) with the arguments; null when it cannot be started, and then
+  // *failure (when given) tells why.
   static std::unique_ptr<Process> Start(const std::vector<std::string>& argv,
-                                        const std::string& workDir = "");
+                                        const std::string& workDir = "", StartFailure* failure = nullptr);
   // Reads what the program wrote, up to `max` bytes; blocks until data or end of output.
   // Returns the number of bytes read, 0 at the end of output (the pipe is closed).
   std::size_t Read(char* buffer, std::size_t max);
   // Kills and reaps the program; harmless when it has ended.
   void Terminate();
+  // Gives the program up without ending it: it runs on and is reaped in the background
+  // when it ends. The object then neither kills nor waits for it (Running is false).
+  void Release();
   // Waits for the end and returns the exit code (-1 when killed by a signal).
   int Wait();
   bool Running();

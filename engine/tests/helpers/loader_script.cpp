@@ -1,6 +1,7 @@
 // A scripted stand-in for a loader, for the loader runner's tests. Each argument is a
 // step: "out:TEXT" writes TEXT and flushes ("\n" in TEXT is a line end), "pid" writes
-// "pid=<id>\n", "wait:PATH" waits until PATH exists (at most 20 s).
+// "pid=<id>\n", "wait:PATH" waits until PATH exists (at most 20 s), "close" closes the
+// standard output and error (the program runs on), "touch:PATH" creates PATH.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
     } else if (step == "pid") {
       std::printf("pid=%d\n", static_cast<int>(getpid()));
       std::fflush(stdout);
+    } else if (step == "close") {
+      std::fclose(stdout);
+      std::fclose(stderr);
+    } else if (step.rfind("touch:", 0) == 0) {
+      std::FILE* file = std::fopen(step.substr(6).c_str(), "w");
+      if (file) std::fclose(file);
     } else if (step.rfind("wait:", 0) == 0) {
       for (int tries = 0; tries < 20000 && !std::filesystem::exists(step.substr(5)); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

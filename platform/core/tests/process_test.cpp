@@ -1,8 +1,16 @@
 #include "platform/core/Process.h"
 
+#include "tests/support/ScarceDescriptors.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +68,52 @@ TEST(Process, WorkingDirectoryIsApplied) {
 TEST(Process, MissingProgramIsNotStarted) {
   EXPECT_FALSE(qm::Process::Start({"/nonexistent/ProtocolServer.exe"}));
   EXPECT_FALSE(qm::Process::Start({}));
+}
+
+TEST(Process, StartTellsAPipeFailureFromASpawnFailure) {
+  qm::StartFailure failure = qm::StartFailure::None;
+  EXPECT_FALSE(qm::Process::Start({"/nonexistent/ProtocolServer.exe"}, "", &failure));
+  EXPECT_EQ(failure, qm::StartFailure::Spawn);
+  failure = qm::StartFailure::None;
+  EXPECT_FALSE(qm::Process::Start({}, "", &failure));
+  EXPECT_EQ(failure, qm::StartFailure::Spawn);
+  {
+    qmtest::ScarceDescriptors scarce(1);
+    ASSERT_TRUE(scarce.Ready());
+    EXPECT_FALSE(qm::Process::Start({"/bin/true"}, "", &failure));
+    EXPECT_EQ(failure, qm::StartFailure::Pipe);
+  }
+  auto process = qm::Process::Start({"/bin/true"}, "", &failure);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(failure, qm::StartFailure::None);
+  EXPECT_EQ(process->Wait(), 0);
+}
+
+TEST(Process, ReleasedProgramRunsOnAndIsReapedWhenItEnds) {
+  const std::string dir = qmtest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string go = dir + "go", done = dir + "done";
+  // Closes its output first, then waits for the test before it finishes its work.
+  auto process = qm::Process::Start(
+      {"/bin/sh", "-c", "exec >&- 2>&-; while [ ! -e " + go + " ]; do sleep 0.01; done; : > " + done});
+  ASSERT_TRUE(process);
+  char buffer[16];
+  EXPECT_EQ(process->Read(buffer, sizeof buffer), 0u);
+  const int pid = process->Pid();
+  process->Release();
+  EXPECT_FALSE(process->Running());
+  process.reset();
+  EXPECT_EQ(kill(pid, 0), 0) << "the released program was killed";
+
+  std::FILE* file = std::fopen(go.c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fclose(file);
+  // It finishes its work and is reaped: its id is gone, no zombie is left.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_NE(kill(pid, 0), 0) << "the program ended but was not reaped";
+  EXPECT_TRUE(std::filesystem::exists(done));
 }
 
 TEST(Process, TerminateKillsTheProgramAndWhatItStarted) {
