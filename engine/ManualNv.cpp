@@ -26,7 +26,7 @@ constexpr DWORD EDL_SEND_LIMIT_MS = 15000;
 const std::string kStars(48, '*');
 
 // The texts of the way into download mode: modes 3 and 4 share them, mode 5 has its
-// prefix. "\xA3\xA1" is the full-width exclamation mark, kept as its two bytes.
+// prefix.
 struct PortTexts {
   const char* retrieving;
   const char* comNumberFailed;  // logged
@@ -38,8 +38,8 @@ struct PortTexts {
 
 constexpr PortTexts kNvPortTexts = {
     "Retrieving port...",
-    "Retrieve port failed\xA3\xA1",
-    "Connect_Po Failed\xA3\xA1",
+    "Retrieve port failed！",
+    "Connect_Po Failed！",
     "Prepare to switch to QDLoader port...",
     "Switching, please wait a moment...",
     "Switch fail! Please check the port...",
@@ -47,8 +47,8 @@ constexpr PortTexts kNvPortTexts = {
 
 constexpr PortTexts kSaharaPortTexts = {
     "[SAHARA RESET]: Retrieving port...",
-    "[SAHARA RESET]: Retrieve port failed\xA3\xA1",
-    "[SAHARA RESET]: Connect_Po Failed\xA3\xA1",
+    "[SAHARA RESET]: Retrieve port failed！",
+    "[SAHARA RESET]: Connect_Po Failed！",
     "[SAHARA RESET]: Prepare to switch to QDLoader port...",
     "[SAHARA RESET]: Switching, please wait a moment...",
     "[SAHARA RESET]: Switch fail! Please check the port...",

@@ -175,12 +175,21 @@ Ending WholePackageRun::DiagRoad() {
     m_report.Step(WpStep::DiagNvList);
     std::wstring folder = m_fwFile.substr(0, m_fwFile.find_last_of(L'/') + 1);
     m_engine->LoadNvItemList(folder + L"NVbackup_modem.txt", &m_nvCount);
-    m_report.Step(WpStep::DiagNvBackup);
-    std::wstring backupPath;
-    if (m_engine->QmslBackupNv(L".", &backupPath, m_nvCount, m_comNumber) == 0) {
-      return Fail(WpFailure::F8, true);
+    if (m_nvCount == 0) {
+      // Erasing everything with nothing saved would lose the module's NV for good.
+      if (g_eraseAll == 1) {
+        m_report.Step(WpStep::DiagNoNvItemToKeep);
+        return Fail(WpFailure::F8, true);
+      }
+      m_report.Step(WpStep::DiagNoNvItem);
+    } else {
+      m_report.Step(WpStep::DiagNvBackup);
+      std::wstring backupPath;
+      if (m_engine->QmslBackupNv(L".", &backupPath, m_nvCount, m_comNumber) == 0) {
+        return Fail(WpFailure::F8, true);
+      }
+      m_report.Step(WpStep::DiagNvListDone);
     }
-    m_report.Step(WpStep::DiagNvListDone);
   }
   Sleep(2000);
   DWORD owner = m_slot.threadId;
@@ -256,7 +265,12 @@ Ending WholePackageRun::DiagReturn() {
     if (FindDiagnosticsPortNumber(&diagCom) != 0) break;
     Sleep(PORT_RETRY_PAUSE_MS);
   }
-  if (diagCom > 0 && m_engine->QmslRestoreNv(m_nvCount, diagCom) == 0) m_report.RestoreFailed();
+  // The erase took the module's NV with it: a run that could not put it back failed.
+  if (diagCom <= 0 || m_engine->QmslRestoreNv(m_nvCount, diagCom) == 0) {
+    m_report.RestoreFailed();
+    m_result = -1;
+    return Ending::Failure;
+  }
   return Ending::Success;
 }
 

@@ -11,8 +11,9 @@ class ComThread_Process;
 void WholePackageUpdate(ComThread_Process* link);
 
 // Console twin, on the calling thread (which receives the serial replies); prints its
-// steps. 0 success, -1 a failure before the download, 556 the module did not come back,
-// otherwise the download's error code.
+// steps. 0 success, -1 a failure before the download or after a good one (the module
+// silent, the NV items not written back), 556 the module did not come back, otherwise the
+// download's error code.
 int WholePackageUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId,
                                  const std::wstring& portName, const std::wstring& firmwareFile,
                                  void* threadHandle, HWND hwnd = nullptr);

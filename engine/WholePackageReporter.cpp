@@ -43,6 +43,13 @@ const StepTexts kSteps[] = {
      "[Info]---->: In Diagnostics Port(Step 0-1): Retrieving port... \n"},
     {WpStep::DiagNvList, "Getting NVbackup_modem.txt information...", nullptr,
      "[Info]---->: In Diagnostics Port(Step 0-2): Getting NVbackup_modem.txt information... \n"},
+    {WpStep::DiagNoNvItem, nullptr, "NVbackup_modem.txt is missing or lists no NV item: no NV item is backed up!",
+     "[Info]---->: In Diagnostics Port(Step 0-2): NVbackup_modem.txt is missing or lists no NV item: no NV item is "
+     "backed up!!! \n"},
+    {WpStep::DiagNoNvItemToKeep, nullptr,
+     "NVbackup_modem.txt is missing or lists no NV item: erase all would lose the module's NV!",
+     "[Error]---->: In Diagnostics Port(Step 0-2): NVbackup_modem.txt is missing or lists no NV item: erase all would "
+     "lose the module's NV!!! \n"},
     {WpStep::DiagNvBackup, nullptr, nullptr,
      "[Info]---->: In Diagnostics Port(Step 0-3): Prepare call backup NV dll, and generate the NV backup bin files... \n"},
     {WpStep::DiagNvListDone, "Getting NVbackup_modem.txt information success...", nullptr,
@@ -77,7 +84,6 @@ struct FailureTexts {
   const char* console;
 };
 
-// "！" in these texts is the full-width mark, kept as its two bytes A3 A1.
 const FailureTexts kFailures[] = {
     {WpFailure::F1, nullptr, nullptr, false,
      "[Error]---->: In AT Port(Step 0-1): From device friendly-name get COM port fail!!! \n"},
@@ -92,11 +98,11 @@ const FailureTexts kFailures[] = {
     {WpFailure::F6, "FW information not match module information, match failed!",
      "FW information not match module information, match failed!", true,
      "[Error]---->: In AT Port(Step 0-4-3): FW information not match module information, match failed!!! \n"},
-    {WpFailure::F7, nullptr, "Retrieve port failed\xA3\xA1", false,
+    {WpFailure::F7, nullptr, "Retrieve port failed！", false,
      "[Error]---->: In Diagnostics Port(Step 0-1): Retrieve port failed!!! \n"},
     {WpFailure::F8, nullptr, "Getting NVbackup_modem.txt information fail...", false,
      "[Error]---->: In Diagnostics Port(Step 0-3): Getting NVbackup_modem.txt information fail!!! \n"},
-    {WpFailure::F9, nullptr, "Connect_Po Failed\xA3\xA1", false,
+    {WpFailure::F9, nullptr, "Connect_Po Failed！", false,
      "[Error]---->: In Diagnostics Port(Step 0-4): Connect the Diagnostics port fail!!! \n"},
     {WpFailure::F10, "Switch fail! Please check the port...", nullptr, false,
      "[Error]---->: In Diagnostics Port(Step 1-1): Switch fail!!! Please check the port... \n"},
@@ -200,7 +206,6 @@ void WholePackageReporter::RestoreFailed() const {
     return;
   }
   LogWholePk("Restore NV Failed!");
-  PostMessage(m_hwnd, UM_UPDATE_FAILED_RETRY, 0, 0);
 }
 
 void WholePackageReporter::Succeeded(int rebootKind) const {

@@ -8,7 +8,8 @@
 // optional log line (windowed) and a console line. Texts may carry printf fields.
 enum class WpStep {
   AtGetPort, AtConnecting, AtConnected, AtPrepareVersion, AtVersionDone, AtSnImei, AtPrepareSwitch,
-  AtSwitched, DiagRetrieving, DiagNvList, DiagNvBackup, DiagNvListDone, DiagPrepareSwitch, QdlSwitching,
+  AtSwitched, DiagRetrieving, DiagNvList, DiagNoNvItem, DiagNoNvItemToKeep, DiagNvBackup, DiagNvListDone,
+  DiagPrepareSwitch, QdlSwitching,
   QdlSwitched, Countdown, UpdateStart, ReturnPrepare, ReturnFound, ReturnConnecting, ReturnReady, DiagFindPort,
 };
 

@@ -5,6 +5,7 @@
 #include "engine/EngineWorkflows.h"
 #include "engine/ManualNv.h"
 #include "engine/tests/manualnv_support.h"
+#include "platform/core/Text.h"
 #include "settings/ConfigUpdater.h"
 
 #include <chrono>
@@ -98,16 +99,16 @@ TEST_F(ManualWorkflowTest, UnusablePortsEndInTheFailureTail) {
       {3, "COM7", {"Manual backup NV fail!!!"}, false, kFailBanner3},
       {5, "", {kSaharaFail}, false, kFailBanner5},
       {3, "USB Diagnostics Port [ttyUSB0]", {"Retrieving port...", "Manual backup NV fail!!!"}, true,
-       "Retrieve port failed\xA3\xA1"},
+       "Retrieve port failed！"},
       {4, "USB Diagnostics Port [ttyUSB0]", {"Retrieving port...", MANUAL_RESTORE_FAILED_TEXT}, true,
-       "Retrieve port failed\xA3\xA1"},
+       "Retrieve port failed！"},
       {5, "USB Diagnostics Port [ttyUSB0]", {"[SAHARA RESET]: Retrieving port...", kSaharaFail}, false,
-       "[SAHARA RESET]: Retrieve port failed\xA3\xA1"},
+       "[SAHARA RESET]: Retrieve port failed！"},
       // COM1 has no device node here, so it cannot be opened.
       {3, "USB Diagnostics Port [ttyUSB0] (COM1)", {"Retrieving port...", "Manual backup NV fail!!!"}, true,
-       "Connect_Po Failed\xA3\xA1"},
+       "Connect_Po Failed！"},
       {5, "USB Diagnostics Port [ttyUSB0] (COM1)", {"[SAHARA RESET]: Retrieving port...", kSaharaFail}, false,
-       "[SAHARA RESET]: Connect_Po Failed\xA3\xA1"},
+       "[SAHARA RESET]: Connect_Po Failed！"},
       {5, "USB AT Port [ttyUSB2]",
        {"[SAHARA RESET]: Waiting, check and get AT port informations...", "[SAHARA RESET]: Get COM port fail...",
         kSaharaFail},
@@ -134,6 +135,7 @@ TEST_F(ManualWorkflowTest, UnusablePortsEndInTheFailureTail) {
     EXPECT_TRUE(Has(log, std::string(48, '*') + "\n")) << log;
     EXPECT_TRUE(Has(log, banner)) << log;
     EXPECT_TRUE(Has(log, c.logged)) << log;
+    EXPECT_EQ(qm::WideToUtf8(qm::Utf8ToWide(log)), log) << "the log is not valid UTF-8";
     EXPECT_TRUE(Has(log, c.mode == 3 ? kFailBanner3 : c.mode == 4 ? kFailBanner4 : kFailBanner5)) << log;
   }
   EXPECT_TRUE(Calls().empty());

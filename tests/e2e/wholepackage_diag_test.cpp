@@ -77,6 +77,108 @@ TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
   EXPECT_FALSE(Has(sim.Journal(), "diag: nv write 453"));
 }
 
+TEST_F(WholePackageDiag, EraseAllWithoutAnNvItemToKeepIsRefusedBeforeTheSwitch) {
+  struct Case { const char* list; bool console; };  // null: no list file
+  const Case cases[] = {{nullptr, false}, {"\n\r\n\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.console ? "empty list, console" : "no list, windowed");
+    if (c.list) std::ofstream(m_dir / "fw/NVbackup_modem.txt", std::ios::trunc) << c.list;
+    else fs::remove(m_dir / "fw/NVbackup_modem.txt");
+    fs::remove(Work("WholePKUpdate.log"));
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(1));
+    const std::string item550 = NvItemBytes(sim, 550);
+
+    if (c.console) {
+      std::string printed;
+      EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), -1) << printed;
+      EXPECT_TRUE(Has(printed, "[Error]---->: In Diagnostics Port(Step 0-3): Getting NVbackup_modem.txt information "
+                               "fail!!! \n")) << printed;
+      EXPECT_TRUE(Has(printed, "erase all would lose the module's NV")) << printed;
+    } else {
+      Outcome out = RunGui(kDiagPort, Programmer());
+      EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+      EXPECT_TRUE(out.succeededReboot.empty());
+      const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+      EXPECT_TRUE(Has(log, "Getting NVbackup_modem.txt information fail...")) << log;
+      EXPECT_TRUE(Has(log, "erase all would lose the module's NV")) << log;
+    }
+    const std::string journal = sim.Journal();
+    EXPECT_FALSE(Has(journal, "reboot to download mode")) << journal;
+    EXPECT_EQ(BackupFile(), "");
+    EXPECT_EQ(NvItemBytes(sim, 550), item550);
+  }
+}
+
+TEST_F(WholePackageDiag, WithoutEraseAllAMissingNvListIsOnlyNoted) {
+  g_eraseAll = 0;
+  fs::remove(m_dir / "fw/NVbackup_modem.txt");
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+
+  Outcome out = RunGui(kDiagPort, Programmer());
+
+  EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{2});
+  EXPECT_TRUE(out.failedRetry.empty());
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "no NV item is backed up"));
+  EXPECT_EQ(BackupFile(), "");
+  EXPECT_TRUE(Has(sim.Journal(), "qdloader: reset"));
+}
+
+TEST_F(WholePackageDiag, ModuleThatDoesNotAnswerTheNvLibraryIsNotSwitched) {
+  Modsim sim(ModsimArgs({"--fault", "silent"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+
+  Outcome out = RunGui(kDiagPort, Programmer());
+
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_TRUE(out.succeededReboot.empty());
+  EXPECT_FALSE(out.Said("Getting NVbackup_modem.txt information success..."));
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "Getting NVbackup_modem.txt information fail..."));
+  EXPECT_FALSE(Has(sim.Journal(), "reboot to download mode"));
+}
+
+// The erase took the NV items; a run that cannot write them back did not succeed.
+TEST_F(WholePackageDiag, NvItemsNotWrittenBackAreAFailure) {
+  {
+    SCOPED_TRACE("windowed, the module silent after the download");
+    Modsim sim(ModsimArgs({"--fault", "silent-after-download"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(1));
+    Outcome out = RunGui(kDiagPort, Programmer());
+    EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+    EXPECT_TRUE(out.succeededReboot.empty());
+    EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "Restore NV Failed!"));
+    EXPECT_TRUE(Has(sim.Journal(), "qdloader: reset"));
+  }
+  {
+    SCOPED_TRACE("console, the module silent after the download");
+    Modsim sim(ModsimArgs({"--fault", "silent-after-download"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(1));
+    std::string printed;
+    EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), -1) << printed;
+    EXPECT_TRUE(Has(printed, "[Error]---->: In Diagnostics Port(Step 3-2): Restore NV failed!!!! \n")) << printed;
+    EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate FAILED  *********************\n"));
+    EXPECT_FALSE(Has(printed, "WholePackageUpdate SUCCEED"));
+  }
+  {
+    SCOPED_TRACE("windowed, the module gone after the download");
+    auto sim = std::make_unique<Modsim>(ModsimArgs({}), 100);
+    ASSERT_TRUE(sim->Ready()) << sim->Output();
+    ASSERT_TRUE(sim->WaitForPort(1));
+    StartGui(kDiagPort, Programmer());
+    ASSERT_TRUE(sim->WaitForJournal("qdloader: reset", 60000)) << sim->Journal();
+    sim.reset();
+    Outcome out = FinishGui();
+    EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+    EXPECT_TRUE(out.succeededReboot.empty());
+  }
+}
+
 TEST_F(WholePackageDiag, NvMethodOneLeavesBackupAndRestoreOut) {
   UseSettings({"NVMETHOD=1"});
   Modsim sim(ModsimArgs({}), kClockSpeed);

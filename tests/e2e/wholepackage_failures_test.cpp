@@ -2,6 +2,8 @@
 // mode, and a module that does not come back.
 #include "tests/e2e/wholepackage_e2e.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 
 namespace wholepackage_e2e {
@@ -115,6 +117,92 @@ TEST_F(WholePackageE2e, PackageWithoutModemVersionFileIsRefusedBeforeTheSwitch) 
   EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
   EXPECT_TRUE(out.slotCleared);
   EXPECT_FALSE(Has(sim.Journal(), "sys_reboot"));
+}
+
+TEST_F(WholePackageE2e, PackageForAnotherModelIsRefusedBeforeTheSwitch) {
+  std::ofstream(m_dir / "fw/modem_ver.txt", std::ios::trunc) << "QX900_FW_V02.00.00\n";
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+
+  Outcome out = RunGui(kAtPort, Programmer());
+
+  EXPECT_TRUE(out.Said("FW information not match module information, match failed!"));
+  EXPECT_EQ(boxes, std::vector<std::string>{"FW information not match module information, match failed!"});
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_TRUE(out.succeededReboot.empty());
+  EXPECT_TRUE(Has(sim.Journal(), "AT <- AT+CGMM?"));
+  EXPECT_FALSE(Has(sim.Journal(), "sys_reboot"));
+}
+
+TEST_F(WholePackageE2e, NvXmlThatCannotBeGeneratedStopsBeforeTheHandshakeAndTheErase) {
+  UseSettings({"NVFASTFLASH=0"});
+  g_eraseAll = 1;
+  g_backupNv = 1;
+  std::ofstream(m_dir / "fw/rawprogram_nand_p4k_b256k.xml", std::ios::trunc) << "<data><program label=";
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+  const std::string sbl = Partition(sim, "sbl");
+
+  std::string printed;
+  EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), DL_ERR_PROGRAMMER) << printed;
+  EXPECT_TRUE(Has(printed, "[Error]---->: GenerateReadWriteXML Failed!!! Error code: 1 \n")) << printed;
+  EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate FAILED  *********************\n"));
+  EXPECT_FALSE(Has(printed, "[CALL]---->: Prepare execute command...")) << printed;
+  const std::string journal = sim.Journal();
+  EXPECT_TRUE(Has(journal, "ports up: download mode")) << journal;
+  EXPECT_FALSE(Has(journal, "qdloader: sahara")) << journal;
+  EXPECT_FALSE(Has(journal, "qdloader: erase")) << journal;
+  EXPECT_EQ(Partition(sim, "sbl"), sbl);
+}
+
+// After a good download the module's AT port comes back but never answers.
+TEST_F(WholePackageE2e, ModuleSilentAfterAGoodDownloadIsNoSuccessInEitherFrontEnd) {
+  UseSettings({"NVFASTFLASH=0"});
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console ? "console" : "windowed");
+    Modsim sim(ModsimArgs({"--fault", "silent-after-download"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    if (console) {
+      std::string printed;
+      EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), -1) << printed;
+      EXPECT_TRUE(Has(printed, "[Error]---->: In AT Port(Step 3-3): Check ATI8 command over time!!! \n")) << printed;
+      EXPECT_FALSE(Has(printed, "WholePackageUpdate SUCCEED")) << printed;
+    } else {
+      Outcome out = RunGui(kAtPort, Programmer());
+      EXPECT_TRUE(out.Said("Module AT over time!"));
+      EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+      EXPECT_TRUE(out.succeededReboot.empty());
+      EXPECT_TRUE(out.slotCleared);
+    }
+    const std::string journal = sim.Journal();
+    const std::size_t reset = journal.find("qdloader: reset");
+    ASSERT_NE(reset, std::string::npos) << journal;
+    EXPECT_NE(journal.find("AT <- ATI8", reset), std::string::npos) << journal;
+  }
+}
+
+TEST_F(WholePackageE2e, UnusableDiagnosticsPortIsLoggedInUtf8) {
+  UseSettings({"NVMETHOD=1"});
+  g_portType = PORT_TYPE_DIAGNOSTICS;
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  struct Case { const char* port; const char* logged; };
+  const Case cases[] = {
+      {"USB Diagnostics Port [ttyUSB0]", "Retrieve port failed\uFF01"},       // no COM number
+      {"USB Diagnostics Port [ttyUSB8] (COM9)", "Connect_Po Failed\uFF01"},  // no such port
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    fs::remove(Work("WholePKUpdate.log"));
+    Outcome out = RunGui(c.port, Programmer());
+    EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+    const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+    EXPECT_TRUE(Has(log, c.logged)) << log;
+    EXPECT_EQ(qm::WideToUtf8(qm::Utf8ToWide(log)), log) << "the log is not valid UTF-8";
+  }
 }
 
 TEST_F(WholePackageE2e, OverlongSysCmdIsRefusedInsteadOfOverrunningTheCommand) {

@@ -3,6 +3,7 @@
 #include "tools/modsim/PtyPort.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 
 namespace modsim {
@@ -72,9 +73,15 @@ private:
     const std::string qxsn = Setting("NV_TYPE", "QXSN");
     const std::string sysen = Setting("SYS_TYPE", "SYSEN");
     const std::string syscmd = Setting("SYS_TYPE", "SYSCMD");
-    auto quoted = [&](const std::string& name, const std::string& value) {
-      std::string prefix = name.rfind("AT", 0) == 0 ? name.substr(2) : name;
-      Reply("\r\n" + prefix + ": \"" + value + "\"\r\n" + OK_REPLY);
+    // "+NAME: "first","second"..." and OK.
+    auto quoted = [&](const std::string& name, std::initializer_list<std::string> values) {
+      std::string line = (name.rfind("AT", 0) == 0 ? name.substr(2) : name) + ": ";
+      std::string separator;
+      for (const std::string& value : values) {
+        line += separator + "\"" + value + "\"";
+        separator = ",";
+      }
+      Reply("\r\n" + line + "\r\n" + OK_REPLY);
     };
     const bool versionQuery = command == "ATI8" || (!cgmr.empty() && command == cgmr + "?");
     if (command == "AT") {
@@ -85,13 +92,14 @@ private:
     } else if (command == "ATI8") {
       Reply("\r\n" + m_module.Version() + "\r\n" + OK_REPLY);
     } else if (!cgmm.empty() && command == cgmm + "?") {
-      quoted(cgmm, m_module.Model());
+      // The model comes first, then more fields: the tool reads the name before the comma.
+      quoted(cgmm, {m_module.Model(), m_module.Version()});
     } else if (!cgmr.empty() && command == cgmr + "?") {
-      quoted(cgmr, m_module.Version());
+      quoted(cgmr, {m_module.Version()});
     } else if (!qxsn.empty() && command == qxsn + "=0,5") {
-      quoted(qxsn, m_module.Sn());
+      quoted(qxsn, {m_module.Sn()});
     } else if (!qxsn.empty() && command == qxsn + "=0,7") {
-      quoted(qxsn, m_module.Imei());
+      quoted(qxsn, {m_module.Imei()});
     } else if (!sysen.empty() && command == sysen + "=1") {
       Reply(OK_REPLY);
     } else if (!syscmd.empty() && command == syscmd + "=\"SYS_REBOOT EDL\"") {

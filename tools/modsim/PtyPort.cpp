@@ -110,6 +110,9 @@ static std::vector<std::string> SplitReply(const std::string& bytes) {
 
 void PtyPort::Write(const std::string& bytes) {
   if (bytes.empty() || m_module.HasFault("silent")) return;
+  // A module that came back from a download without a working firmware: its normal ports
+  // show up but never answer.
+  if (m_layout.kind != "QDLoader" && m_module.HasFault("silent-after-download") && m_module.BeenInDownloadMode()) return;
   std::string arg;
   if (m_module.HasFault("slow", &arg)) m_module.SleepMs(arg.empty() ? 1500u : static_cast<unsigned>(std::atoi(arg.c_str())));
   if (m_module.HasFault("split")) {

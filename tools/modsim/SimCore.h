@@ -84,6 +84,8 @@ public:
   // Core side.
   bool Start(std::string* error);      // presents the ports of normal mode
   void RequestPortVanish(const std::string& kind);
+  // True once the module has presented its download-mode port.
+  bool BeenInDownloadMode() const;
   // Runs the requests (reboots, vanishing ports) until *stop becomes true.
   void Run(const std::atomic<bool>& stop);
   void RemoveAll();                    // every port and the device tree
@@ -103,6 +105,7 @@ private:
   std::condition_variable m_wake;
   std::string m_version;
   Mode m_mode = Mode::Normal;
+  bool m_beenInDownloadMode = false;
   int m_offset = 0;  // tty number shift (renumbering)
   bool m_rebootRequested = false;
   Mode m_rebootTo = Mode::Normal;

@@ -164,6 +164,11 @@ Mode Module::CurrentMode() const {
   return m_mode;
 }
 
+bool Module::BeenInDownloadMode() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_beenInDownloadMode;
+}
+
 void Module::SleepMs(unsigned clockMs) { ::Sleep(clockMs); }
 
 void Module::RequestPortVanish(const std::string& kind) {
@@ -212,6 +217,7 @@ bool Module::PresentPorts(Mode mode, std::string* error) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_mode = mode;
+    if (mode == Mode::Download) m_beenInDownloadMode = true;
   }
   Journal(std::string("ports up: ") + (mode == Mode::Download ? "download" : "normal") + " mode");
   return true;
