@@ -33,10 +33,11 @@ std::wstring Upper(std::wstring text) {
 
 void Box(const wchar_t* text) { MessageBox(nullptr, text, L"", MB_OK); }
 
-// One file dialog: the filter in the Windows form, the chosen path into `target`.
-void BrowseInto(CControlUI* target, const wchar_t* filter) {
+// One file dialog: the filter in the Windows form and the default extension ("*.mbn"),
+// the chosen path into `target`.
+void BrowseInto(CControlUI* target, const wchar_t* filter, const wchar_t* defaultExtension) {
   std::wstring path;
-  if (qm::ShowOpenFileDialog(filter, &path)) target->SetText(path.c_str());
+  if (qm::ShowOpenFileDialog(filter, defaultExtension, &path)) target->SetText(path.c_str());
 }
 
 }  // namespace
@@ -155,18 +156,18 @@ void CDuiFrameWnd::HighlightOption(int chosen, CControlUI* panel) {
 
 void CDuiFrameWnd::OnBrowseFirmware() {
   if (m_pPlatQualcomm->IsSelected() && m_nDownloadType == TYPE_WHOLE_PACKAGE) {
-    BrowseInto(m_pFwFile, L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||");
+    BrowseInto(m_pFwFile, L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||", L"*.mbn");
   } else if (m_pPlatQualcomm->IsSelected() && m_nDownloadType == TYPE_DIFF_PACKAGE) {
-    BrowseInto(m_pFwFile, L"Programmer Files (*.zip)|*diff.zip||");
+    BrowseInto(m_pFwFile, L"Programmer Files (*.zip)|*diff.zip||", L"*.zip");
   } else if (m_pPlatMtk->IsSelected() && m_nDownloadType == TYPE_WHOLE_PACKAGE) {
-    BrowseInto(m_pFwFile, L"Programmer Files (*.xml)|*flash*.xml||");
+    BrowseInto(m_pFwFile, L"Programmer Files (*.xml)|*flash*.xml||", L"*.xml");
   }
 }
 
 void CDuiFrameWnd::OnBrowseNvFile() {
   if (m_pPlatQualcomm->IsSelected()) {
     if (m_nDownloadType == TYPE_WHOLE_PACKAGE) {
-      BrowseInto(m_pNvFile, L"NV Backup Files (*.zvak)|*Time*.zvak||");
+      BrowseInto(m_pNvFile, L"NV Backup Files (*.zvak)|*Time*.zvak||", L"*.zvak");
     }
   } else if (m_pPlatMtk->IsSelected()) {
     Box(kMtkUnsupported);

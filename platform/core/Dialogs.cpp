@@ -42,7 +42,7 @@ void SetFileDialogHandler(FileDialogHandler handler) {
   TheHooks().fileDialog = std::move(handler);
 }
 
-bool ShowOpenFileDialog(const std::wstring& filter, std::wstring* chosenPath) {
+bool ShowOpenFileDialog(const std::wstring& filter, const std::wstring& defaultExtension, std::wstring* chosenPath) {
   FileDialogHandler handler;
   {
     std::lock_guard<std::mutex> lock(TheHooks().mutex);
@@ -50,7 +50,7 @@ bool ShowOpenFileDialog(const std::wstring& filter, std::wstring* chosenPath) {
   }
   if (!handler) return false;  // no user to ask: cancelled
   std::wstring path;
-  bool chosen = handler(filter, &path);
+  bool chosen = handler(filter, defaultExtension, &path);
   if (chosen && chosenPath) *chosenPath = path;
   return chosen;
 }

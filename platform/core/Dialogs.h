@@ -31,9 +31,12 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // The answer a box of this type gives without a user (first button, or the second with MB_DEFBUTTON2).
 int DefaultAnswer(UINT type);
 
-// filter is in the Windows form "Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||".
-using FileDialogHandler = std::function<bool(const std::wstring& filter, std::wstring* chosenPath)>;
+// An open-file dialog: `filter` in the Windows form "Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||",
+// `defaultExtension` in the form "*.mbn" (empty: none), the extension a file name typed
+// without one gets.
+using FileDialogHandler =
+    std::function<bool(const std::wstring& filter, const std::wstring& defaultExtension, std::wstring* chosenPath)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 // Shows an open-file dialog; false when cancelled.
-bool ShowOpenFileDialog(const std::wstring& filter, std::wstring* chosenPath);
+bool ShowOpenFileDialog(const std::wstring& filter, const std::wstring& defaultExtension, std::wstring* chosenPath);
 }  // namespace qm

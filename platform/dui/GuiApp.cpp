@@ -125,18 +125,22 @@ int MessageBoxOnGui(HWND, const std::wstring& text, const std::wstring& caption,
   }));
 }
 
-bool FileDialogOnGui(const std::wstring& filter, std::wstring* chosen) {
+bool FileDialogOnGui(const std::wstring& filter, const std::wstring& defaultExtension, std::wstring* chosen) {
   std::wstring qtFilter = QtFilterFromWindows(filter);
+  std::wstring suffix = QtSuffixFromWindows(defaultExtension);
   return RunOnGuiThread([&]() -> LRESULT {
            FileDialogPresenter presenter;
            {
              std::lock_guard<std::mutex> lock(g_hookMutex);
              presenter = g_filePresenter;
            }
-           if (presenter) return presenter(qtFilter, chosen) ? 1 : 0;
-           QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), ToQString(qtFilter));
-           if (path.isEmpty()) return 0;
-           if (chosen) *chosen = FromQString(path);
+           if (presenter) return presenter(qtFilter, suffix, chosen) ? 1 : 0;
+           QFileDialog dialog(nullptr, QString(), QString(), ToQString(qtFilter));
+           dialog.setAcceptMode(QFileDialog::AcceptOpen);
+           dialog.setFileMode(QFileDialog::ExistingFile);
+           dialog.setDefaultSuffix(ToQString(suffix));  // a name typed without extension gets it
+           if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+           if (chosen) *chosen = FromQString(dialog.selectedFiles().first());
            return 1;
          }) != 0;
 }
@@ -179,6 +183,11 @@ std::wstring QtFilterFromWindows(const std::wstring& filter) {
     out += (desc.empty() ? std::wstring(L"Files") : desc) + L" (" + pats + L")";
   }
   return out;
+}
+
+std::wstring QtSuffixFromWindows(const std::wstring& defaultExtension) {
+  std::size_t start = defaultExtension.find_first_not_of(L"*.");
+  return start == std::wstring::npos ? std::wstring() : defaultExtension.substr(start);
 }
 
 bool IsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }

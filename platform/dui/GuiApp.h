@@ -28,12 +28,16 @@ void SetGuiThreadMessageHandler(std::function<void(const MSG&)> handler);
 // What shows a message box or a file dialog on the GUI thread; empty restores the Qt dialogs.
 using MessageBoxPresenter = std::function<int(const std::wstring& text, const std::wstring& caption, UINT type)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
-using FileDialogPresenter = std::function<bool(const std::wstring& qtFilter, std::wstring* chosenPath)>;
+// A file dialog's presenter gets the filter and the default suffix in Qt's forms.
+using FileDialogPresenter =
+    std::function<bool(const std::wstring& qtFilter, const std::wstring& defaultSuffix, std::wstring* chosenPath)>;
 void SetFileDialogPresenter(FileDialogPresenter presenter);
 
 // "Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||" becomes
 // "Programmer Files (*firehose*.mbn *firehose*.elf)"; several pairs are joined by ";;".
 std::wstring QtFilterFromWindows(const std::wstring& filter);
+// A default extension "*.mbn" becomes the suffix "mbn".
+std::wstring QtSuffixFromWindows(const std::wstring& defaultExtension);
 
 // A borderless top-level dialog that hosts a child window filling it. DoModal creates
 // it, calls OnInitDialog, shows it (unless hidden meanwhile) and runs its loop until

@@ -226,6 +226,7 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
   EXPECT_EQ(ComThread_Process::GetInstance()->m_csNvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
   Grab("main_window_manual_nv.png");
   EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
+  EXPECT_EQ(FileSuffixes(), std::vector<std::wstring>{L"zvak"});
 }
 
 TEST_F(MainWindowTest, FileDialogFiltersFollowPlatformAndType) {
@@ -237,8 +238,16 @@ TEST_F(MainWindowTest, FileDialogFiltersFollowPlatformAndType) {
   EXPECT_EQ(Text(L"SelectFwFilesEd"), L"") << "a change of type empties the path";
   ASSERT_TRUE(Click(L"BrowseFileBT"));
   EXPECT_EQ(Text(L"SelectFwFilesEd"), L"/fw/update_diff.zip");
+  // A chosen platform disables the other one: MediaTek in a fresh window.
+  CloseMainWindow();
+  OpenMainWindow();
+  ChooseFiles({L"/fw/mtk/flash.xml"});
+  ASSERT_TRUE(Click(L"Plat_MTK"));
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  EXPECT_EQ(Text(L"SelectFwFilesEd"), L"/fw/mtk/flash.xml");
   EXPECT_EQ(FileFilters(), (std::vector<std::wstring>{L"Programmer Files (*firehose*.mbn *firehose*.elf)",
-                                                      L"Programmer Files (*diff.zip)"}));
+                                                      L"Programmer Files (*diff.zip)", L"Programmer Files (*flash*.xml)"}));
+  EXPECT_EQ(FileSuffixes(), (std::vector<std::wstring>{L"mbn", L"zip", L"xml"}));
 }
 
 TEST_F(MainWindowTest, MaximiseThenRestoreGivesBackTheExactRectangle) {

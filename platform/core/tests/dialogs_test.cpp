@@ -43,13 +43,16 @@ TEST(Dialogs, ScriptedHandlerAnswersAndGetsTheApplicationNameAsCaption) {
 
 TEST(Dialogs, FileDialogIsCancelledWithoutHandler) {
   std::wstring path = L"unchanged";
-  EXPECT_FALSE(qm::ShowOpenFileDialog(L"Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||", &path));
+  EXPECT_FALSE(qm::ShowOpenFileDialog(L"Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||", L"*.mbn", &path));
   EXPECT_EQ(path, L"unchanged");
-  qm::SetFileDialogHandler([](const std::wstring& filter, std::wstring* chosen) {
+  std::wstring extension;
+  qm::SetFileDialogHandler([&](const std::wstring& filter, const std::wstring& defaultExtension, std::wstring* chosen) {
+    extension = defaultExtension;
     *chosen = filter.find(L"*.mbn") != std::wstring::npos ? L"/fw/prog_firehose.mbn" : L"";
     return true;
   });
-  EXPECT_TRUE(qm::ShowOpenFileDialog(L"Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||", &path));
+  EXPECT_TRUE(qm::ShowOpenFileDialog(L"Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||", L"*.mbn", &path));
   EXPECT_EQ(path, L"/fw/prog_firehose.mbn");
+  EXPECT_EQ(extension, L"*.mbn");
   qm::SetFileDialogHandler(nullptr);
 }

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <atomic>
+#include <fstream>
 
 using namespace duitest;
 
@@ -373,19 +377,50 @@ TEST_F(DuiWindow, TheRealMessageBoxShowsTheTextAndAnswersTheButtonPressed) {
   EXPECT_EQ(shownText, QString::fromWCharArray(L"Are you sure to erase all partition before update \uFF1F"));
 }
 
-TEST_F(DuiWindow, FileDialogsGetTheFilterInQtsForm) {
-  std::wstring seen;
-  SetFileDialogPresenter([&](const std::wstring& filter, std::wstring* chosen) {
+TEST_F(DuiWindow, FileDialogsGetTheFilterAndSuffixInQtsForm) {
+  std::wstring seen, seenSuffix;
+  SetFileDialogPresenter([&](const std::wstring& filter, const std::wstring& suffix, std::wstring* chosen) {
     seen = filter;
+    seenSuffix = suffix;
     *chosen = L"/tmp/prog_firehose_x.mbn";
     return true;
   });
   std::wstring path;
-  ASSERT_TRUE(qm::ShowOpenFileDialog(L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||", &path));
+  ASSERT_TRUE(
+      qm::ShowOpenFileDialog(L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||", L"*.mbn", &path));
   EXPECT_EQ(path, L"/tmp/prog_firehose_x.mbn");
   EXPECT_EQ(seen, L"Programmer Files (*firehose*.mbn *firehose*.elf)");
-  SetFileDialogPresenter([](const std::wstring&, std::wstring*) { return false; });
-  EXPECT_FALSE(qm::ShowOpenFileDialog(L"NV Backup Files (*.zvak)|*Time*.zvak||", &path));
+  EXPECT_EQ(seenSuffix, L"mbn");
+  SetFileDialogPresenter([](const std::wstring&, const std::wstring&, std::wstring*) { return false; });
+  EXPECT_FALSE(qm::ShowOpenFileDialog(L"NV Backup Files (*.zvak)|*Time*.zvak||", L"*.zvak", &path));
+}
+
+TEST_F(DuiWindow, TheRealFileDialogGivesANameTypedWithoutExtensionTheDefaultOne) {
+  const std::string dir = qmtest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "prog_firehose_x.mbn") << "programmer";
+  std::ofstream(dir + "prog_firehose_x") << "not this one";
+  QString filter;
+  uitest::RunLater([&] {
+    ProcessGuiEvents(kWaitRealMs, [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    filter = dialog->selectedNameFilter();
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile(QStringLiteral("prog_firehose_x"));  // as typed into the name field
+    QMetaObject::invokeMethod(dialog, "accept");  // the Open button
+  }, 10);
+  std::wstring path;
+  ASSERT_TRUE(
+      qm::ShowOpenFileDialog(L"Programmer Files (*.mbn;*.elf)|*firehose*.mbn;*firehose*.elf||", L"*.mbn", &path));
+  EXPECT_EQ(qm::WideToUtf8(path), dir + "prog_firehose_x.mbn");
+  EXPECT_EQ(filter, QStringLiteral("Programmer Files (*firehose*.mbn *firehose*.elf)"));
+}
+
+TEST(DuiFilters, WindowsDefaultExtensionsBecomeQtSuffixes) {
+  EXPECT_EQ(QtSuffixFromWindows(L"*.mbn"), L"mbn");
+  EXPECT_EQ(QtSuffixFromWindows(L"zvak"), L"zvak");
+  EXPECT_EQ(QtSuffixFromWindows(L""), L"");
 }
 
 TEST(DuiFilters, WindowsFiltersBecomeQtFilters) {

@@ -31,9 +31,10 @@ void UiFixture::SetUp() {
     m_boxesOnGui = m_boxesOnGui && IsGuiThread();
     return m_answer >= 0 ? m_answer : qm::DefaultAnswer(type);
   });
-  SetFileDialogPresenter([this](const std::wstring& filter, std::wstring* chosen) {
+  SetFileDialogPresenter([this](const std::wstring& filter, const std::wstring& suffix, std::wstring* chosen) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_filters.push_back(filter);
+    m_suffixes.push_back(suffix);
     if (m_files.empty()) return false;
     *chosen = m_files.front();
     m_files.pop_front();
@@ -109,6 +110,11 @@ void UiFixture::ChooseFiles(std::vector<std::wstring> paths) {
 std::vector<std::wstring> UiFixture::FileFilters() {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_filters;
+}
+
+std::vector<std::wstring> UiFixture::FileSuffixes() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_suffixes;
 }
 
 bool UiFixture::ChoosePort(const std::wstring& part, bool byDoubleClick) {

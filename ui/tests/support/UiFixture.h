@@ -53,9 +53,10 @@ protected:
   void ClearBoxes();
   void AnswerBoxesWith(int answer);
   // The next file dialogs choose these paths in order (then they are cancelled);
-  // every filter asked for is kept.
+  // every filter and default suffix asked for is kept (in Qt's forms).
   void ChooseFiles(std::vector<std::wstring> paths);
   std::vector<std::wstring> FileFilters();
+  std::vector<std::wstring> FileSuffixes();
 
   // Picks a port in the chooser as a user does: opens it with "SelectPo", then selects
   // the row whose text contains `part` and confirms it (button or double-click).
@@ -82,6 +83,7 @@ private:
   bool m_boxesOnGui = true;
   std::deque<std::wstring> m_files;
   std::vector<std::wstring> m_filters;
+  std::vector<std::wstring> m_suffixes;
 };
 
 // $QM_BIN_DIR with a trailing '/'.
