@@ -265,6 +265,8 @@ void CControlUI::NeedParentUpdate() {
 }
 
 void CControlUI::Init() {
+  if (m_bInited) return;
+  m_bInited = true;
   DoInit();
   OnInit(this);
 }

@@ -109,8 +109,12 @@ public:
   void NeedParentUpdate();
   DWORD GetAdjustColor(DWORD dwColor) const { return dwColor; }
 
+  // Runs DoInit and the OnInit delegates, once in the control's life: a control that
+  // joins the tree again (moved, or initialised early by a container's Add while the
+  // skin builder applies its attributes) keeps the parts it built the first time.
   virtual void Init();
   virtual void DoInit();
+  bool IsInited() const { return m_bInited; }
 
   virtual void Event(TEventUI& event);
   virtual void DoEvent(TEventUI& event);
@@ -159,6 +163,7 @@ protected:
   bool m_bFloat = false;
   bool m_bSetPos = false;  // guards against SetPos recursion
   bool m_bResourceText = false;
+  bool m_bInited = false;
 
   CDuiString m_sText;
   CDuiString m_sToolTip;

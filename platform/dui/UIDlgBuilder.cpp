@@ -105,10 +105,30 @@ bool IsSettingTag(const CDuiString& tag) {
   return false;
 }
 
+bool Join(CControlUI* pParent, CControlUI* control) {
+  auto* container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
+  return container && container->Add(control);
+}
+
+// Defaults of the tag, then the element's own attributes, with the manager lent for
+// the while (fonts, DPI, option groups) and the parent kept.
+void ApplyAttributes(const TiXmlElement* node, const CDuiString& tag, CControlUI* control, CPaintManagerUI* pm) {
+  CControlUI* parent = control->GetParent();
+  if (pm) {
+    control->SetManager(pm, parent, false);
+    if (LPCTSTR defaults = pm->GetDefaultAttributeList(tag.c_str())) control->ApplyAttributeList(defaults);
+  }
+  for (const TiXmlAttribute* a = node->FirstAttribute(); a; a = a->Next())
+    control->SetAttribute(W(a->Name()).c_str(), W(a->Value()).c_str());
+  if (pm) control->SetManager(nullptr, parent, false);
+}
+
 CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintManagerUI* pm,
                   IDialogBuilderCallback* callback) {
+  // A parent already in a window initialises what joins it: such controls join after
+  // their attributes, as the controls of a whole skin are initialised after theirs.
+  const bool parentLive = pParent && pParent->GetManager();
   CControlUI* first = nullptr;
-  IContainerUI* container = nullptr;
   for (const TiXmlElement* node = parentNode->FirstChildElement(); node; node = node->NextSiblingElement()) {
     CDuiString tag = W(node->Value());
     if (IsSettingTag(tag)) continue;
@@ -117,20 +137,15 @@ CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintMan
     if (!control) continue;
     // Children first, then the control joins its parent, then its own attributes.
     if (node->FirstChildElement()) Parse(node, control, pm, callback);
-    if (pParent) {
-      if (!container) container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
-      if (!container || !container->Add(control)) {
-        delete control;
-        continue;
-      }
+    if (pParent && !parentLive && !Join(pParent, control)) {
+      delete control;
+      continue;
     }
-    if (pm) {
-      control->SetManager(pm, nullptr, false);
-      if (LPCTSTR defaults = pm->GetDefaultAttributeList(tag.c_str())) control->ApplyAttributeList(defaults);
+    ApplyAttributes(node, tag, control, pm);
+    if (parentLive && !Join(pParent, control)) {
+      delete control;
+      continue;
     }
-    for (const TiXmlAttribute* a = node->FirstAttribute(); a; a = a->Next())
-      control->SetAttribute(W(a->Name()).c_str(), W(a->Value()).c_str());
-    if (pm) control->SetManager(nullptr, nullptr, false);
     if (!first) first = control;
   }
   return first;
