@@ -19,6 +19,7 @@ public:
 
 struct TImageInfo {
   QImage image;
+  bool owned = false;  // made for a caller (CreateBitmap, LoadOwnedBitmap), not shared
 };
 
 inline QColor ToQColor(DWORD argb) {

@@ -156,29 +156,60 @@ std::map<CDuiString, std::unique_ptr<TImageInfo>>& ImageCache() {
   static std::map<CDuiString, std::unique_ptr<TImageInfo>> cache;
   return cache;
 }
+
+// Relative names lie below the resource path; '\\' separates like '/'.
+CDuiString ImagePath(LPCTSTR bitmap) {
+  CDuiString path = bitmap;
+  for (auto& ch : path)
+    if (ch == L'\\') ch = L'/';
+  if (path[0] != L'/') path = CPaintManagerUI::GetResourcePath() + path;
+  return path;
+}
+
+// Premultiplied, as every bitmap of the library is drawn.
+HBITMAP NewBitmap(const QImage& image, bool owned) {
+  auto* info = new TImageInfo;
+  info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  info->owned = owned;
+  return info;
+}
 }  // namespace
 
 HBITMAP CRenderEngine::LoadImage(LPCTSTR bitmap) {
   if (!bitmap || !*bitmap) return nullptr;
-  CDuiString name = bitmap;
-  for (auto& ch : name)
-    if (ch == L'\\') ch = L'/';
-  CDuiString path = name;
-  if (path[0] != L'/') {
-    while (path.size() > 1 && path[0] == L'/') path.erase(0, 1);
-    path = CPaintManagerUI::GetResourcePath() + path;
-  }
+  CDuiString path = ImagePath(bitmap);
   std::lock_guard<std::mutex> lock(g_imageMutex);
   auto& cache = ImageCache();
   auto it = cache.find(path);
   if (it != cache.end()) return it->second.get();
   QImage image(ToQString(path));
   if (image.isNull()) return nullptr;
-  auto info = std::make_unique<TImageInfo>();
-  info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  HBITMAP h = info.get();
-  cache[path] = std::move(info);
+  HBITMAP h = NewBitmap(image, false);
+  cache[path].reset(h);
   return h;
+}
+
+HBITMAP CRenderEngine::LoadOwnedBitmap(LPCTSTR bitmap) {
+  if (!bitmap || !*bitmap) return nullptr;
+  QImage image(ToQString(ImagePath(bitmap)));
+  if (image.isNull()) return nullptr;
+  return NewBitmap(image, true);
+}
+
+HBITMAP CRenderEngine::CreateBitmap(int cx, int cy, const DWORD* pArgbPixels) {
+  if (cx <= 0 || cy <= 0 || !pArgbPixels) return nullptr;
+  QImage image(cx, cy, QImage::Format_ARGB32);
+  if (image.isNull()) return nullptr;
+  for (int y = 0; y < cy; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const DWORD* row = pArgbPixels + static_cast<size_t>(y) * static_cast<size_t>(cx);
+    for (int x = 0; x < cx; ++x) line[x] = row[x];
+  }
+  return NewBitmap(image, true);
+}
+
+void CRenderEngine::DeleteBitmap(HBITMAP hBitmap) {
+  if (hBitmap && hBitmap->owned) delete hBitmap;
 }
 
 SIZE CRenderEngine::GetImageSize(HBITMAP hBitmap) {

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/dui/UIDefs.h"
 
+#include <memory>
+
 namespace DuiLib {
 
 // A font of the skin. Its size is the pixel height before the DPI scale.
@@ -38,10 +40,24 @@ public:
                         const RECT& rcCorners, bool bAlpha, unsigned char uFade = 255, bool hole = false,
                         bool xtiled = false, bool ytiled = false);
   // Loads an image file (relative names below the resource path); null when it is missing.
+  // The bitmap is shared and stays with the library.
   static HBITMAP LoadImage(LPCTSTR bitmap);
+  // Bitmaps owned by the caller, who frees them with DeleteBitmap (or holds them in a
+  // COwnedBitmap): from `cx` x `cy` ARGB pixels, row by row, or a copy of an image
+  // file named as for LoadImage. Null for an empty size, no pixels or a missing file.
+  static HBITMAP CreateBitmap(int cx, int cy, const DWORD* pArgbPixels);
+  static HBITMAP LoadOwnedBitmap(LPCTSTR bitmap);
+  // Frees an owned bitmap; null and the shared bitmaps of LoadImage are left alone.
+  static void DeleteBitmap(HBITMAP hBitmap);
   static SIZE GetImageSize(HBITMAP hBitmap);
   // Size of a text in a font, single line.
   static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
 };
+
+struct CBitmapDeleter {
+  void operator()(HBITMAP hBitmap) const { CRenderEngine::DeleteBitmap(hBitmap); }
+};
+// A bitmap freed with its holder.
+using COwnedBitmap = std::unique_ptr<TImageInfo, CBitmapDeleter>;
 
 }  // namespace DuiLib

@@ -179,4 +179,76 @@ TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
   std::remove(path.c_str());
 }
 
+// Paints a bitmap it owns over its whole rectangle.
+class Picture : public CControlUI {
+public:
+  explicit Picture(HBITMAP bitmap) : m_bitmap(bitmap) {}
+  void PaintBkImage(HDC hDC) override {
+    SIZE sz = CRenderEngine::GetImageSize(m_bitmap.get());
+    CRenderEngine::DrawImage(hDC, m_bitmap.get(), m_rcItem, m_rcPaint, RECT{0, 0, sz.cx, sz.cy}, RECT{}, false);
+  }
+
+private:
+  COwnedBitmap m_bitmap;
+};
+
+TEST_F(DuiLayout, OwnedBitmapsFromPixelsOrFilesAreDrawnAndFreedWithTheirHolder) {
+  // 2 x 2 pixels: red, green / blue, half-transparent white.
+  const DWORD pixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+  HBITMAP fromPixels = CRenderEngine::CreateBitmap(2, 2, pixels);
+  ASSERT_NE(fromPixels, nullptr);
+  HBITMAP fromFile = CRenderEngine::LoadOwnedBitmap(L"np.png");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_NE(fromFile, CRenderEngine::LoadImage(L"np.png"));  // a copy of its own, not the shared one
+  EXPECT_EQ(CRenderEngine::GetImageSize(fromFile).cx, 30);
+  auto* root = wnd.Find<CContainerUI>(L"root");
+  struct Row {
+    HBITMAP bitmap;
+    RECT pos;
+  } rows[] = {{fromPixels, RECT{200, 90, 240, 130}}, {fromFile, RECT{250, 90, 280, 120}}};
+  for (const Row& row : rows) {
+    auto* picture = new Picture(row.bitmap);
+    picture->SetFloat(true);
+    picture->SetFixedXY(SIZE{row.pos.left, row.pos.top});
+    picture->SetFixedWidth(RectWidth(row.pos));
+    picture->SetFixedHeight(RectHeight(row.pos));
+    root->Add(picture);
+  }
+  uitest::Layout(&wnd);
+  std::string path = "/tmp/dui_bitmap_test_" + std::to_string(::getpid()) + ".png";
+  ASSERT_TRUE(uitest::GrabToPng(&wnd, path));
+  QImage img(QString::fromStdString(path));
+  std::remove(path.c_str());
+  auto at = [&](int x, int y) { return img.pixelColor(x, y).rgb() & 0xFFFFFF; };
+  EXPECT_EQ(at(205, 95), 0xFF0000u);
+  EXPECT_EQ(at(235, 95), 0x00FF00u);
+  EXPECT_EQ(at(205, 125), 0x0000FFu);
+  EXPECT_EQ(at(252, 92), 0xFF0000u);  // np.png's corner
+  EXPECT_EQ(at(265, 105), 0x0000FFu);  // and its middle
+  // The pictures free their bitmaps when the tree goes (the leak check sees the rest).
+}
+
+TEST(DuiBitmaps, SharedBitmapsStayAndNothingIsMadeOfNothing) {
+  SetUpGui();
+  const DWORD pixel = 0xFF123456;
+  struct Row {
+    const char* what;
+    HBITMAP bitmap;
+  } rows[] = {
+      {"no width", CRenderEngine::CreateBitmap(0, 1, &pixel)},
+      {"negative height", CRenderEngine::CreateBitmap(1, -1, &pixel)},
+      {"no pixels", CRenderEngine::CreateBitmap(1, 1, nullptr)},
+      {"missing file", CRenderEngine::LoadOwnedBitmap(L"missing.png")},
+      {"no name", CRenderEngine::LoadOwnedBitmap(L"")},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.bitmap, nullptr) << row.what;
+  // Deleting a shared bitmap or null does nothing: the shared one still serves.
+  HBITMAP shared = CRenderEngine::LoadImage(L"np.png");
+  ASSERT_NE(shared, nullptr);
+  CRenderEngine::DeleteBitmap(shared);
+  CRenderEngine::DeleteBitmap(nullptr);
+  EXPECT_EQ(CRenderEngine::LoadImage(L"np.png"), shared);
+  EXPECT_EQ(CRenderEngine::GetImageSize(shared).cy, 30);
+}
+
 }  // namespace
