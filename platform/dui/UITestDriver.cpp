@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace DuiLib::uitest {
 
 void Layout(CWindowWnd* wnd) {
@@ -107,15 +109,62 @@ bool MoveMouse(CWindowWnd* wnd, POINT pt) {
   return true;
 }
 
+bool ButtonDownAt(CWindowWnd* wnd, POINT pt) {
+  if (!wnd || !wnd->Host() || !wnd->IsCreated()) return false;
+  QPointer<QWidget> w(wnd->Host());
+  SendMouse(w, QEvent::MouseMove, pt, Qt::NoButton, Qt::NoButton);
+  if (w) SendMouse(w, QEvent::MouseButtonPress, pt, Qt::LeftButton, Qt::LeftButton);
+  return true;
+}
+
+bool MoveHeldTo(CWindowWnd* wnd, POINT pt) {
+  if (!wnd || !wnd->Host()) return false;
+  SendMouse(wnd->Host(), QEvent::MouseMove, pt, Qt::NoButton, Qt::LeftButton);
+  return true;
+}
+
+bool ButtonUpAt(CWindowWnd* wnd, POINT pt) {
+  if (!wnd || !wnd->Host()) return false;
+  SendMouse(wnd->Host(), QEvent::MouseButtonRelease, pt, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+bool Drag(CWindowWnd* wnd, POINT from, POINT to, int steps) {
+  if (!wnd || !wnd->Host() || !wnd->IsCreated()) return false;
+  // The window may go away on any of these; its widget tells.
+  QPointer<QWidget> w(wnd->Host());
+  SendMouse(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  if (w) SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps && w; ++i) {
+    POINT pt{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+    SendMouse(w, QEvent::MouseMove, pt, Qt::NoButton, Qt::LeftButton);
+  }
+  if (w) SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+bool WheelAt(CWindowWnd* wnd, POINT pt, int steps) {
+  if (!wnd || !wnd->Host()) return false;
+  QPointer<QWidget> host(wnd->Host());
+  QPointer<QWidget> target(host->childAt(QPoint(pt.x, pt.y)));
+  if (!target) target = host;
+  // A widget that leaves the wheel hands it to its parent, as Qt does with real input
+  // (and not with events sent by a program).
+  while (target && host) {
+    QPointF local = target->mapFrom(host, QPointF(pt.x, pt.y));
+    QWheelEvent e(local, target->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+    if (e.isAccepted() || target == host) break;
+    target = target->parentWidget();
+  }
+  return true;
+}
+
 bool Wheel(CWindowWnd* wnd, LPCTSTR controlName, int steps) {
   POINT pt;
-  if (!CentreOf(wnd, controlName, &pt)) return false;
-  QWidget* w = wnd->Host();
-  QPointF local(pt.x, pt.y);
-  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &e);
-  return true;
+  return CentreOf(wnd, controlName, &pt) && WheelAt(wnd, pt, steps);
 }
 
 static QWidget* KeyTarget(CWindowWnd* wnd) {
@@ -150,17 +199,32 @@ static int QtKeyOf(UINT vk) {
   return static_cast<int>(vk);
 }
 
-bool PressKey(CWindowWnd* wnd, UINT vk) {
-  QPointer<QWidget> target(KeyTarget(wnd));
-  if (!target) return false;
+static void SendKey(QWidget* target, QEvent::Type type, UINT vk) {
   QString text;
   if (vk == VK_RETURN) text = QStringLiteral("\r");
   else if (vk == VK_SPACE) text = QStringLiteral(" ");
-  QKeyEvent press(QEvent::KeyPress, QtKeyOf(vk), Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  if (!target) return true;
-  QKeyEvent release(QEvent::KeyRelease, QtKeyOf(vk), Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
+  QKeyEvent e(type, QtKeyOf(vk), Qt::NoModifier, text);
+  QApplication::sendEvent(target, &e);
+}
+
+bool KeyDown(CWindowWnd* wnd, UINT vk) {
+  QWidget* target = KeyTarget(wnd);
+  if (target) SendKey(target, QEvent::KeyPress, vk);
+  return target != nullptr;
+}
+
+bool KeyUp(CWindowWnd* wnd, UINT vk) {
+  QWidget* target = KeyTarget(wnd);
+  if (target) SendKey(target, QEvent::KeyRelease, vk);
+  return target != nullptr;
+}
+
+bool PressKey(CWindowWnd* wnd, UINT vk) {
+  // The release goes where the press went, unless the press closed it (the window too, maybe).
+  QPointer<QWidget> target(KeyTarget(wnd));
+  if (!target) return false;
+  SendKey(target, QEvent::KeyPress, vk);
+  if (target) SendKey(target, QEvent::KeyRelease, vk);
   return true;
 }
 

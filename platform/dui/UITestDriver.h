@@ -22,11 +22,23 @@ bool ClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index);
 bool DoubleClickItem(CWindowWnd* wnd, LPCTSTR containerName, int index);
 bool ClickAt(CWindowWnd* wnd, POINT pt);
 bool DoubleClickAt(CWindowWnd* wnd, POINT pt);
-// Mouse wheel over a control: one notch per step, negative steps turn it down.
+// Left button down, moves with it held, and up, one by one or as a whole drag from
+// `from` to `to` in `steps` even moves (at least one).
+bool ButtonDownAt(CWindowWnd* wnd, POINT pt);
+bool MoveHeldTo(CWindowWnd* wnd, POINT pt);
+bool ButtonUpAt(CWindowWnd* wnd, POINT pt);
+bool Drag(CWindowWnd* wnd, POINT from, POINT to, int steps = 4);
+// Mouse wheel over a control or a point: one notch per step, negative steps turn it
+// down. It reaches what lies under the pointer, an open native edit included, and
+// whatever that leaves goes on to the window.
 bool Wheel(CWindowWnd* wnd, LPCTSTR controlName, int steps);
+bool WheelAt(CWindowWnd* wnd, POINT pt, int steps);
 bool MoveMouse(CWindowWnd* wnd, POINT pt);
-// Key press and release (a virtual key) for whatever has the keyboard focus in the window.
+// Key press and release (a virtual key) for whatever has the keyboard focus in the
+// window, together or one at a time.
 bool PressKey(CWindowWnd* wnd, UINT vk);
+bool KeyDown(CWindowWnd* wnd, UINT vk);
+bool KeyUp(CWindowWnd* wnd, UINT vk);
 // Types characters into whatever has the keyboard focus in the window (a native edit while one is open).
 bool TypeText(CWindowWnd* wnd, const std::wstring& text);
 
