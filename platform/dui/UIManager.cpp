@@ -576,11 +576,14 @@ void CPaintManagerUI::Unhover() {
   QToolTip::hideText();
 }
 
-// Controls that take the pointer themselves; elsewhere the caption area drags the window.
-static bool IsActiveControl(CControlUI* c) {
-  static const LPCTSTR kActive[] = {L"Button", L"Edit", L"RichEdit", L"Slider", L"List", L"ListItem", L"ScrollBar"};
-  for (LPCTSTR name : kActive)
-    if (c->GetInterface(name)) return true;
+// Whether a press in the caption belongs to the control under the pointer rather than
+// to a move of the window: controls with a tab stop or a cursor of their own take the
+// pointer, and so does what lies inside them (a list's rows), and the parts that a
+// container keeps outside its items (its scroll bars, which have no parent).
+static bool TakesPointer(const CControlUI* c, const CControlUI* root) {
+  if (c != root && !c->GetParent()) return true;
+  for (const CControlUI* p = c; p; p = p->GetParent())
+    if ((p->GetControlFlags() & (UIFLAG_TABSTOP | UIFLAG_SETCURSOR)) != 0) return true;
   return false;
 }
 
@@ -661,7 +664,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       SIZE client = GetClientSize();
       RECT cap = m_dpi.Scale(m_rcCaption);
       bool inCaption = pt.x >= cap.left && pt.x < client.cx - cap.right && pt.y >= cap.top && pt.y < cap.bottom;
-      if (inCaption && (!c || !IsActiveControl(c))) {
+      if (inCaption && (!c || !TakesPointer(c, m_pRoot))) {
         // Dragging the caption moves the top-level window that holds this one.
         if (QWidget* w = WidgetOf(this)) {
           if (QWindow* handle = w->window()->windowHandle()) handle->startSystemMove();

@@ -2,6 +2,8 @@
 // set-cursor event, the caption's hit test, and the shared button state of the base.
 #include "platform/dui/tests/TestWindow.h"
 
+#include "platform/dui/QtHost.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -96,6 +98,140 @@ TEST_F(DuiControlInit, AFragmentBuiltIntoALiveContainerJoinsItOnceItsAttributesA
   EXPECT_EQ(g_inits[L"frag"], 1);
   EXPECT_EQ(g_inits[L"frag.built"], 1);
   EXPECT_EQ(g_inits[L"frag.attr"], 1);
+}
+
+// A control with the flags it is given, answering "Cst_Edit" as a custom edit does; it
+// shows the west-east cursor and counts the events it receives by type.
+class Flagged : public CControlUI {
+public:
+  Flagged(LPCTSTR name, UINT flags, RECT pos) : m_flags(flags) {
+    SetName(name);
+    SetFloat(true);
+    SetFixedXY(SIZE{pos.left, pos.top});
+    SetFixedWidth(RectWidth(pos));
+    SetFixedHeight(RectHeight(pos));
+  }
+  UINT GetControlFlags() const override { return m_flags; }
+  LPVOID GetInterface(LPCTSTR name) override {
+    if (EqualsNoCase(name, L"Cst_Edit")) return this;
+    return CControlUI::GetInterface(name);
+  }
+  void DoEvent(TEventUI& event) override {
+    ++seen[event.Type];
+    if (event.Type == UIEVENT_SETCURSOR) {
+      lastCursorPoint = event.ptMouse;
+      if (m_pManager) m_pManager->SetCursor(IDC_SIZEWE);
+      return;
+    }
+    CControlUI::DoEvent(event);
+  }
+  std::map<int, int> seen;
+  POINT lastCursorPoint;
+
+private:
+  UINT m_flags;
+};
+
+// Counts the events of any control through its OnEvent delegates.
+struct EventCount {
+  std::map<int, int> seen;
+  bool Count(void* param) {
+    ++seen[static_cast<TEventUI*>(param)->Type];
+    return true;
+  }
+};
+
+class DuiManagerEvents : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetUpGui();
+    wnd.Create(nullptr, L"events", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
+    ASSERT_TRUE(wnd.IsCreated());
+    uitest::Layout(&wnd);
+  }
+  Flagged* AddFlagged(LPCTSTR name, UINT flags, RECT pos) {
+    auto* c = new Flagged(name, flags, pos);
+    wnd.Find<CContainerUI>(L"root")->Add(c);
+    uitest::Layout(&wnd);
+    return c;
+  }
+  static POINT Centre(CControlUI* c) {
+    RECT rc = c->GetPos();
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  }
+  Qt::CursorShape Cursor() { return wnd.Host()->cursor().shape(); }
+  TestWindow wnd;
+};
+
+TEST_F(DuiManagerEvents, OnlyControlsWithTheirOwnCursorGetTheSetCursorEvent) {
+  struct Row {
+    UINT flags;
+    bool gets;
+  } rows[] = {{0, false}, {UIFLAG_TABSTOP, false}, {UIFLAG_SETCURSOR, true}, {UIFLAG_TABSTOP | UIFLAG_SETCURSOR, true}};
+  int x = 150;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.flags);
+    Flagged* c = AddFlagged(L"flagged", row.flags, RECT{x, 150, x + 20, 170});
+    x += 30;
+    ASSERT_TRUE(uitest::MoveMouse(&wnd, Centre(c)));
+    EXPECT_EQ(c->seen[UIEVENT_SETCURSOR], row.gets ? 1 : 0);
+    EXPECT_EQ(Cursor(), row.gets ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (row.gets) {
+      EXPECT_EQ(c->lastCursorPoint.x, Centre(c).x);
+    }
+    uitest::MoveMouse(&wnd, POINT{5, 295});
+    EXPECT_EQ(Cursor(), Qt::ArrowCursor);
+  }
+}
+
+TEST_F(DuiManagerEvents, AControlHoldingThePointerKeepsItsCursorOutsideItself) {
+  Flagged* c = AddFlagged(L"handle", UIFLAG_SETCURSOR, RECT{150, 150, 170, 170});
+  ASSERT_TRUE(uitest::ButtonDownAt(&wnd, Centre(c)));
+  ASSERT_TRUE(uitest::MoveHeldTo(&wnd, POINT{5, 295}));
+  EXPECT_EQ(c->seen[UIEVENT_SETCURSOR], 2);
+  EXPECT_EQ(c->lastCursorPoint.y, 295);
+  EXPECT_EQ(Cursor(), Qt::SizeHorCursor);
+  ASSERT_TRUE(uitest::ButtonUpAt(&wnd, POINT{5, 295}));
+  uitest::MoveMouse(&wnd, POINT{5, 294});
+  EXPECT_EQ(Cursor(), Qt::ArrowCursor);
+}
+
+TEST_F(DuiManagerEvents, InTheCaptionControlsThatTakeThePointerKeepThePress) {
+  // The whole window is caption here.
+  wnd.GetPaintManager()->SetCaptionRect(RECT{0, 0, 0, 300});
+  auto* list = wnd.Find<CListUI>(L"list");
+  for (int i = 0; i < 10; ++i) {
+    auto* row = new CListTextElementUI;
+    row->SetFixedHeight(30);
+    row->SetName((L"row" + std::to_wstring(i)).c_str());
+    list->Add(row);
+  }
+  AddFlagged(L"custom edit", UIFLAG_TABSTOP | UIFLAG_SETCURSOR, RECT{150, 150, 170, 170});
+  AddFlagged(L"tab stop", UIFLAG_TABSTOP, RECT{180, 150, 200, 170});
+  AddFlagged(L"own cursor", UIFLAG_SETCURSOR, RECT{210, 150, 230, 170});
+  AddFlagged(L"passive", 0, RECT{240, 150, 260, 170});
+  CScrollBarUI* bar = list->GetList()->GetVerticalScrollBar();
+  bar->SetName(L"listbar");
+  struct Row {
+    LPCTSTR name;
+    bool keeps;
+  } rows[] = {
+      {L"custom edit", true}, {L"tab stop", true}, {L"own cursor", true}, {L"passive", false},
+      {L"fixedbtn", true},    {L"opt2", true},     {L"edit", true},       {L"row1", true},
+      {L"listbar", true},     {L"titlelb", false}, {L"adj1", false},      {L"prog", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(qm::WideToUtf8(row.name));
+    CControlUI* c = row.name == std::wstring(L"listbar") ? bar : wnd.Find<CControlUI>(row.name);
+    ASSERT_NE(c, nullptr);
+    EventCount count;
+    c->OnEvent += MakeDelegate(&count, &EventCount::Count);
+    POINT pt = Centre(c);
+    if (c == bar) pt.y = bar->GetPos().bottom - 2;  // beside the thumb
+    ASSERT_TRUE(uitest::ClickAt(&wnd, pt));
+    EXPECT_EQ(count.seen[UIEVENT_BUTTONDOWN], row.keeps ? 1 : 0);
+    c->OnEvent -= MakeDelegate(&count, &EventCount::Count);
+  }
 }
 
 }  // namespace
