@@ -211,6 +211,7 @@ void CControlUI::SetInternVisible(bool bVisible) {
 
 bool CControlUI::IsEnabled() const { return m_bEnabled; }
 void CControlUI::SetEnabled(bool bEnable) {
+  if (!bEnable) m_uButtonState = 0;
   if (m_bEnabled == bEnable) return;
   m_bEnabled = bEnable;
   Invalidate();
@@ -228,6 +229,50 @@ void CControlUI::SetFloat(bool bFloat) {
   if (m_bFloat == bFloat) return;
   m_bFloat = bFloat;
   NeedParentUpdate();
+}
+
+void CControlUI::SetButtonState(UINT uState) {
+  m_uButtonState = uState;
+  Invalidate();
+}
+
+bool CControlUI::IsMouseEvent(const TEventUI& event) {
+  return event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND;
+}
+
+void CControlUI::SetStateBits(UINT bits, bool on) {
+  UINT state = on ? (m_uButtonState | bits) : (m_uButtonState & ~bits);
+  if (state == m_uButtonState) return;
+  m_uButtonState = state;
+  Invalidate();
+}
+
+void CControlUI::RefreshStateBits() {
+  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
+  else m_uButtonState &= ~UISTATE_FOCUSED;
+  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
+  else m_uButtonState &= ~UISTATE_DISABLED;
+}
+
+bool CControlUI::TrackHot(const TEventUI& event) {
+  if (event.Type == UIEVENT_MOUSEENTER) {
+    if (IsEnabled()) SetStateBits(UISTATE_HOT, true);
+    return true;
+  }
+  if (event.Type == UIEVENT_MOUSELEAVE) {
+    SetStateBits(UISTATE_HOT, false);
+    return true;
+  }
+  return false;
+}
+
+bool CControlUI::ForwardMouseIfDisabled(TEventUI& event) { return ForwardMouseIfDisabled(event, m_pParent); }
+
+bool CControlUI::ForwardMouseIfDisabled(TEventUI& event, CControlUI* receiver) {
+  if (IsMouseEnabled() || !IsMouseEvent(event)) return false;
+  if (receiver) receiver->DoEvent(event);
+  else CControlUI::DoEvent(event);
+  return true;
 }
 
 CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags) {

@@ -101,6 +101,13 @@ public:
   virtual bool IsFloat() const;
   virtual void SetFloat(bool bFloat = true);
 
+  // The button state (UISTATE_* bits) of controls that follow the pointer and the
+  // focus. Disabling a control clears it.
+  UINT GetButtonState() const { return m_uButtonState; }
+  void SetButtonState(UINT uState);
+  // Mouse events are the types 9 to 21 (move to wheel).
+  static bool IsMouseEvent(const TEventUI& event);
+
   virtual CControlUI* FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFlags);
 
   void Invalidate();
@@ -143,6 +150,19 @@ public:
   CEventSource OnPostPaint;
 
 protected:
+  // Sets or clears state bits; repaints when that changed them.
+  void SetStateBits(UINT bits, bool on);
+  // Takes the focused and disabled bits from the control, before painting by the state.
+  void RefreshStateBits();
+  // Mouse enter sets the hot bit of an enabled control, mouse leave clears it; true
+  // for those two events.
+  bool TrackHot(const TEventUI& event);
+  // A control that takes no mouse input hands its mouse events to `receiver` (its
+  // parent by default) or, without one, to the plain control handling. True when it
+  // did, so the caller's own handling of the event is skipped.
+  bool ForwardMouseIfDisabled(TEventUI& event);
+  bool ForwardMouseIfDisabled(TEventUI& event, CControlUI* receiver);
+
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
   CDuiString m_sName;
@@ -164,6 +184,7 @@ protected:
   bool m_bSetPos = false;  // guards against SetPos recursion
   bool m_bResourceText = false;
   bool m_bInited = false;
+  UINT m_uButtonState = 0;
 
   CDuiString m_sText;
   CDuiString m_sToolTip;

@@ -171,22 +171,12 @@ bool CButtonUI::Activate() {
   return true;
 }
 
-void CButtonUI::SetEnabled(bool bEnable) {
-  CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
 void CButtonUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pParent) m_pParent->DoEvent(event);
-    else CLabelUI::DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event) || TrackHot(event)) return;
   switch (event.Type) {
     case UIEVENT_SETFOCUS:
     case UIEVENT_KILLFOCUS:
-      m_bFocused = event.Type == UIEVENT_SETFOCUS;
-      Invalidate();
+      CControlUI::DoEvent(event);  // the focus shows at once (a label's does not)
       return;
     case UIEVENT_KEYDOWN:
       if (IsKeyboardEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) {
@@ -196,35 +186,15 @@ void CButtonUI::DoEvent(TEventUI& event) {
       break;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
-      if (PtInRect(m_rcItem, event.ptMouse) && IsEnabled()) {
-        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-        Invalidate();
-      }
+      if (PtInRect(m_rcItem, event.ptMouse) && IsEnabled()) SetStateBits(UISTATE_PUSHED | UISTATE_CAPTURED, true);
       return;
     case UIEVENT_MOUSEMOVE:
-      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        if (PtInRect(m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-        else m_uButtonState &= ~UISTATE_PUSHED;
-        Invalidate();
-      }
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) SetStateBits(UISTATE_PUSHED, PtInRect(m_rcItem, event.ptMouse));
       return;
     case UIEVENT_BUTTONUP:
       if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-        Invalidate();
+        SetStateBits(UISTATE_PUSHED | UISTATE_CAPTURED, false);
         if (PtInRect(m_rcItem, event.ptMouse)) Activate();
-      }
-      return;
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSELEAVE:
-      if (IsEnabled()) {
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
       }
       return;
     case UIEVENT_SETCURSOR:
@@ -268,10 +238,7 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CButtonUI::PaintText(HDC hDC) {
-  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-  else m_uButtonState &= ~UISTATE_FOCUSED;
-  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-  else m_uButtonState &= ~UISTATE_DISABLED;
+  RefreshStateBits();
   if (m_dwTextColor == 0 && m_pManager) m_dwTextColor = m_pManager->GetDefaultFontColor();
   if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
   if (m_sText.empty()) return;
@@ -286,10 +253,7 @@ void CButtonUI::PaintText(HDC hDC) {
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
-  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-  else m_uButtonState &= ~UISTATE_FOCUSED;
-  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-  else m_uButtonState &= ~UISTATE_DISABLED;
+  RefreshStateBits();
   if ((m_uButtonState & UISTATE_DISABLED) != 0) {
     if (DrawImage(hDC, m_sDisabledImage)) return;
   } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
@@ -524,11 +488,6 @@ LPVOID CSliderUI::GetInterface(LPCTSTR pstrName) {
 }
 UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
 
-void CSliderUI::SetEnabled(bool bEnable) {
-  CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
 RECT CSliderUI::GetThumbRect() const {
   CDPI dpi;
   if (m_pManager) dpi = *m_pManager->GetDPIObj();
@@ -564,11 +523,7 @@ int CSliderUI::ValueFromPoint(POINT pt) const {
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pParent) m_pParent->DoEvent(event);
-    else CProgressUI::DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event)) return;
   switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
@@ -601,10 +556,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
         if (m_bSendMove && m_pManager) m_pManager->SendNotify(this, L"movevaluechanged");
         Invalidate();
       } else {
-        UINT old = m_uButtonState;
-        if (IsEnabled() && PtInRect(GetThumbRect(), event.ptMouse)) m_uButtonState |= UISTATE_HOT;
-        else m_uButtonState &= ~UISTATE_HOT;
-        if (old != m_uButtonState) Invalidate();
+        SetStateBits(UISTATE_HOT, IsEnabled() && PtInRect(GetThumbRect(), event.ptMouse));
       }
       return;
     case UIEVENT_SCROLLWHEEL:
@@ -619,11 +571,10 @@ void CSliderUI::DoEvent(TEventUI& event) {
       }
       return;
     case UIEVENT_MOUSELEAVE:
-      m_uButtonState &= ~UISTATE_HOT;
-      Invalidate();
+      SetStateBits(UISTATE_HOT, false);
       return;
     case UIEVENT_MOUSEENTER:
-      return;
+      return;  // hot only over the thumb (mouse move)
     case UIEVENT_SETCURSOR:
       if (m_pManager) m_pManager->SetCursor(IDC_HAND);
       return;

@@ -50,7 +50,6 @@ public:
   UINT GetControlFlags() const override;
 
   bool Activate() override;
-  void SetEnabled(bool bEnable = true) override;
   void DoEvent(TEventUI& event) override;
 
   CDuiString GetNormalImage() const { return m_sNormalImage; }
@@ -70,11 +69,6 @@ public:
   DWORD GetHotTextColor() const { return m_dwHotTextColor; }
   void SetPushedTextColor(DWORD c) { m_dwPushedTextColor = c; }
   void SetFocusedTextColor(DWORD c) { m_dwFocusedTextColor = c; }
-  UINT GetButtonState() const { return m_uButtonState; }
-  void SetButtonState(UINT uState) {
-    m_uButtonState = uState;
-    Invalidate();
-  }
 
   SIZE EstimateSize(SIZE szAvailable) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -82,7 +76,6 @@ public:
   void PaintStatusImage(HDC hDC) override;
 
 protected:
-  UINT m_uButtonState = 0;
   DWORD m_dwHotBkColor = 0;
   DWORD m_dwPushedBkColor = 0;
   DWORD m_dwHotTextColor = 0;
@@ -181,7 +174,6 @@ public:
   LPVOID GetInterface(LPCTSTR pstrName) override;
   UINT GetControlFlags() const override;
 
-  void SetEnabled(bool bEnable = true) override;
   int GetChangeStep() const { return m_nStep; }
   void SetChangeStep(int step) { m_nStep = step; }
   void SetThumbSize(SIZE szXY) { m_szThumb = szXY; }
@@ -198,7 +190,6 @@ public:
 
 protected:
   SIZE m_szThumb;
-  UINT m_uButtonState = 0;
   int m_nStep = 1;
   bool m_bSendMove = false;
   CDuiString m_sThumbImage;

@@ -48,10 +48,7 @@ UINT CEditUI::GetControlFlags() const {
 
 void CEditUI::SetEnabled(bool bEnable) {
   CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled()) {
-    m_uButtonState = 0;
-    CloseNativeEdit();
-  }
+  if (!IsEnabled()) CloseNativeEdit();
 }
 
 void CEditUI::SetText(LPCTSTR pstrText) {
@@ -180,11 +177,7 @@ SIZE CEditUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pParent) m_pParent->DoEvent(event);
-    else CLabelUI::DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event) || TrackHot(event)) return;
   switch (event.Type) {
     case UIEVENT_SETCURSOR:
       if (IsEnabled() && m_pManager) {
@@ -231,18 +224,6 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP:
     case UIEVENT_CONTEXTMENU:
       return;
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSELEAVE:
-      if (IsEnabled()) {
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-      }
-      return;
     default:
       break;
   }
@@ -268,10 +249,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-  else m_uButtonState &= ~UISTATE_FOCUSED;
-  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-  else m_uButtonState &= ~UISTATE_DISABLED;
+  RefreshStateBits();
   if ((m_uButtonState & UISTATE_DISABLED) && DrawImage(hDC, m_sDisabledImage)) return;
   if ((m_uButtonState & UISTATE_FOCUSED) && DrawImage(hDC, m_sFocusedImage)) return;
   if ((m_uButtonState & UISTATE_HOT) && DrawImage(hDC, m_sHotImage)) return;

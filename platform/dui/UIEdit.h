@@ -59,7 +59,6 @@ protected:
   bool m_bPasswordMode = false;
   bool m_bNumberOnly = false;
   TCHAR m_cPasswordChar = L'*';
-  UINT m_uButtonState = 0;
   CDuiString m_sNormalImage;
   CDuiString m_sHotImage;
   CDuiString m_sFocusedImage;

@@ -104,17 +104,8 @@ void CListElementUI::SetVisible(bool bVisible) {
   }
 }
 
-void CListElementUI::SetEnabled(bool bEnable) {
-  CControlUI::SetEnabled(bEnable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
 void CListElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CControlUI::DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event, dynamic_cast<CControlUI*>(m_pOwner)) || TrackHot(event)) return;
   switch (event.Type) {
     case UIEVENT_DBLCLICK:
       if (IsEnabled()) {
@@ -132,16 +123,6 @@ void CListElementUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_BUTTONUP:
     case UIEVENT_MOUSEMOVE:
-      return;
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSELEAVE:
-      m_uButtonState &= ~UISTATE_HOT;
-      Invalidate();
       return;
     case UIEVENT_KEYDOWN:
     case UIEVENT_SCROLLWHEEL:
@@ -381,10 +362,7 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pParent) m_pParent->DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event)) return;
   switch (event.Type) {
     case UIEVENT_SETFOCUS:
       m_bFocused = true;

@@ -84,7 +84,6 @@ public:
   virtual bool Select(bool bSelect = true);
   bool Activate() override;
   void SetVisible(bool bVisible = true) override;
-  void SetEnabled(bool bEnable = true) override;
 
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -94,7 +93,6 @@ public:
 protected:
   int m_iIndex = -1;
   bool m_bSelected = false;
-  UINT m_uButtonState = 0;
   IListOwnerUI* m_pOwner = nullptr;
   int m_iFont = -2;  // -2: the list's item font
 };

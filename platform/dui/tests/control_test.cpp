@@ -234,4 +234,68 @@ TEST_F(DuiManagerEvents, InTheCaptionControlsThatTakeThePointerKeepThePress) {
   }
 }
 
+// Keeps the types of the events handed to it.
+template <class Base>
+class Recorder : public Base {
+public:
+  void DoEvent(TEventUI& event) override { types.push_back(event.Type); }
+  std::vector<int> types;
+};
+
+TEST(DuiButtonState, StockControlsShareTheBaseStateAndHandMouseEventsOnWhenMouseDisabled) {
+  SetUpGui();
+  Recorder<CHorizontalLayoutUI> parent;
+  auto* list = new Recorder<CListUI>;
+  parent.Add(list);
+  auto* row = new CListTextElementUI;
+  list->Add(row);
+  struct Row {
+    const char* name;
+    CControlUI* control;
+    std::vector<int>* receiver;  // where a mouse-disabled control's events go
+    bool hot;                    // follows mouse enter and leave
+  } rows[] = {
+      {"button", new CButtonUI, &parent.types, true},
+      {"option", new COptionUI, &parent.types, true},
+      {"edit", new CEditUI, &parent.types, true},
+      {"slider", new CSliderUI, &parent.types, false},
+      {"list row", row, &list->types, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.control != row) parent.Add(r.control);
+    r.control->SetPos(RECT{0, 0, 10, 10});
+    auto send = [&](int type) {
+      TEventUI e;
+      e.Type = type;
+      e.ptMouse = POINT{5, 5};
+      r.control->DoEvent(e);
+    };
+    send(UIEVENT_MOUSEENTER);
+    EXPECT_EQ((r.control->GetButtonState() & UISTATE_HOT) != 0, r.hot);
+    send(UIEVENT_MOUSELEAVE);
+    EXPECT_EQ(r.control->GetButtonState() & UISTATE_HOT, 0u);
+    r.control->SetButtonState(UISTATE_HOT | UISTATE_CAPTURED);
+    r.control->SetEnabled(false);
+    EXPECT_EQ(r.control->GetButtonState(), 0u);  // disabling clears the state
+    send(UIEVENT_MOUSEENTER);
+    EXPECT_EQ(r.control->GetButtonState(), 0u);
+    r.control->SetEnabled(true);
+    // Without mouse input, mouse events go to the parent or owner instead.
+    r.control->SetMouseEnabled(false);
+    r.receiver->clear();
+    send(UIEVENT_BUTTONDOWN);
+    send(UIEVENT_SCROLLWHEEL);
+    EXPECT_EQ(*r.receiver, (std::vector<int>{UIEVENT_BUTTONDOWN, UIEVENT_SCROLLWHEEL}));
+    EXPECT_EQ(r.control->GetButtonState(), 0u);
+  }
+  // A mouse-disabled list hands them to its parent in turn.
+  list->SetMouseEnabled(false);
+  parent.types.clear();
+  TEventUI e;
+  e.Type = UIEVENT_BUTTONUP;
+  list->CListUI::DoEvent(e);
+  EXPECT_EQ(parent.types, std::vector<int>{UIEVENT_BUTTONUP});
+}
+
 }  // namespace
