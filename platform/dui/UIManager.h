@@ -150,7 +150,29 @@ private:
   struct Timer;
   void DeliverTimer(CControlUI* pControl, UINT id);
   void SendAsyncNotifies();
+
+  // Input (UIManagerInput.cpp).
+  TEventUI MakeEvent(int type, CControlUI* sender, WPARAM wParam, LPARAM lParam) const;
+  void SendEvent(CControlUI* pControl, int type, WPARAM wParam, LPARAM lParam);
+  void SendKeyEvent(CControlUI* pControl, int type, WPARAM wParam, LPARAM lParam);
+  // Notes the pointer of a mouse message and answers the control of this window under it.
+  CControlUI* HitTest(LPARAM lParam);
+  void Hover(CControlUI* pControl, WPARAM wParam, LPARAM lParam);
   void Unhover();
+  void UpdateCursor(WPARAM wParam, LPARAM lParam);
+  bool InCaption(POINT pt) const;
+  void StartWindowMove();
+  void OnSize(WPARAM wParam, LPARAM lParam);
+  void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  void OnButtonDown(WPARAM wParam, LPARAM lParam);
+  void OnDoubleClick(WPARAM wParam, LPARAM lParam);
+  void OnButtonUp(WPARAM wParam, LPARAM lParam);
+  void OnRightButtonDown(WPARAM wParam, LPARAM lParam);
+  void OnRightButtonUp(WPARAM wParam, LPARAM lParam);
+  void OnWheel(WPARAM wParam, LPARAM lParam);
+  bool OnKeyDown(WPARAM wParam, LPARAM lParam);
+  void OnKeyUp(WPARAM wParam, LPARAM lParam);
+
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
   CControlUI* m_pEventKey = nullptr;
