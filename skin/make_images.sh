@@ -59,3 +59,38 @@ convert -size 48x48 xc:none -fill '#1F9D55' -draw "circle 24,24 24,2" \
   -stroke white -strokewidth 4 -fill none -draw "polyline 13,25 21,33 35,16" ok.png
 convert -size 48x48 xc:none -fill '#D83B3B' -draw "circle 24,24 24,2" \
   -stroke white -strokewidth 4 -draw "line 16,16 32,32 line 32,16 16,32" fail.png
+
+# Value edit steppers (30x30): minus and plus, normal and pushed.
+stepper() {  # name fill mark-draw-commands
+  convert -size 30x30 xc:none -fill "$2" -stroke '#4A5666' -strokewidth 1 \
+    -draw "roundrectangle 0.5,0.5 29.5,29.5 3,3" -stroke '#E6EAF0' -strokewidth 2.4 -draw "$3" "$1"
+}
+MINUS="line 9,15 21,15"
+PLUS="line 9,15 21,15 line 15,9 15,21"
+stepper bt_minus_n.png '#3A4452' "$MINUS"; stepper bt_minus_p.png '#2263AD' "$MINUS"
+stepper bt_plus_n.png  '#3A4452' "$PLUS";  stepper bt_plus_p.png  '#2263AD' "$PLUS"
+
+# Slider track and fill (24x8, corner='4,0,4,0' and '4,0,0,0'); thumbs (14x14).
+convert -size 24x8 xc:none -fill '#555B63' -draw "roundrectangle 0,1 23,6 3,3" slider_gray.png
+convert -size 24x8 xc:none -fill '#2F8FEA' -draw "roundrectangle 0,1 23,6 3,3" slider_blue_2.png
+thumb() {  # name fill
+  convert -size 14x14 xc:none -fill "$2" -stroke '#E6EAF0' -strokewidth 1.5 -draw "circle 7,7 7,1.5" "$1"
+}
+thumb thumb_n.png '#2F80D8'; thumb thumb_p.png '#4AA3F5'; thumb thumb_dis.png '#5A6270'
+
+# Drawer bars: the plain parts (13x13, stretched along the bar) and the handle in the
+# middle, 13x30 on the left and right bars, 30x13 on the top and bottom ones, with an
+# arrow along the bar's direction: N normal, H hot, P pushed.
+for s in N:'#333333' H:'#3D3D3D' P:'#2A2A2A'; do
+  convert -size 13x13 xc:"${s#*:}" "BK${s%%:*}Drawer.png"
+done
+handle() {  # name size fill arrow-points
+  convert -size "$2" xc:"$3" -fill '#D8DEE6' -stroke none -draw "polygon $4" "$1"
+}
+for s in N:'#228899' H:'#2AA5B8' P:'#1A6E7B'; do
+  state=${s%%:*}; fill=${s#*:}
+  handle "VL${state}Drawer.png" 13x30 "$fill" "4,15 9,10 9,20"
+  handle "VR${state}Drawer.png" 13x30 "$fill" "9,15 4,10 4,20"
+  handle "HU${state}Drawer.png" 30x13 "$fill" "15,4 10,9 20,9"
+  handle "HD${state}Drawer.png" 30x13 "$fill" "15,9 10,4 20,4"
+done
