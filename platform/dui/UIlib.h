@@ -10,7 +10,11 @@
 // window messages (posted or sent from any thread with PostMessage/SendMessage on its HWND).
 // Controls derive from CControlUI and the stock controls and hook DoInit, DoEvent,
 // SetAttribute, SetPos, EstimateSize, the Paint* operations, GetClass and GetInterface;
-// edit controls built elsewhere use CNativeEdit for their native line edit.
+// DoInit runs once, when the control first joins a window's tree. The base keeps the
+// button state and the helpers around it (SetStateBits, TrackHot, RefreshStateBits,
+// ForwardMouseIfDisabled). Edit controls built elsewhere use CNativeEdit for their native
+// line edit; a control that owns a bitmap holds a COwnedBitmap (CRenderEngine::CreateBitmap,
+// LoadOwnedBitmap). Tests drive windows through UITestDriver.h.
 #pragma once
 #include "platform/dui/GuiApp.h"
 #include "platform/dui/NativeEdit.h"
