@@ -534,6 +534,7 @@ CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR 
 }
 
 void CPaintManagerUI::SetCursor(UINT cursorId) {
+  m_uCursor = cursorId;
   QWidget* w = WidgetOf(this);
   if (!w) return;
   Qt::CursorShape shape = Qt::ArrowCursor;
