@@ -1,0 +1,34 @@
+#include "controls/ControlFactory.h"
+
+#include "controls/CenterLayouts.h"
+
+#include <new>
+
+using namespace DuiLib;
+
+namespace {
+
+template <class T>
+CControlUI* Make() {
+  return new (std::nothrow) T;
+}
+
+struct FactoryRow {
+  LPCTSTR tag;
+  CControlUI* (*create)();
+};
+
+// In the order the tags are tried; the first equal tag wins.
+constexpr FactoryRow kRows[] = {
+    {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
+    {L"Cst_V_CenterLayout", Make<CCst_V_CenterLayoutUI>},
+};
+
+}  // namespace
+
+CControlUI* CreateCustomControl(LPCTSTR tag) {
+  if (!tag) return nullptr;
+  for (const FactoryRow& row : kRows)
+    if (EqualsNoCase(tag, row.tag)) return row.create();
+  return nullptr;
+}

@@ -1,0 +1,38 @@
+// The control factory: the tags it answers, in any case, and the ones it leaves to the library.
+#include "controls/ControlFactory.h"
+#include "platform/core/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
+  struct Row {
+    LPCTSTR tag;
+    LPCTSTR cls;
+  } rows[] = {
+      {L"Cst_H_CenterLayout", L"CCst_H_CenterLayoutUI"},
+      {L"cst_v_centerlayout", L"CCst_V_CenterLayoutUI"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(qm::WideToUtf8(row.tag));
+    std::unique_ptr<CControlUI> control(CreateCustomControl(row.tag));
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetClass(), row.cls);
+  }
+}
+
+TEST(ControlFactory, TagsOfTheLibraryAndUnknownTagsGetNull) {
+  for (LPCTSTR tag : {L"Button", L"Edit", L"Label", L"VerticalLayout", L"Option", L"", L"Cst_", L"Cst_Nothing"}) {
+    SCOPED_TRACE(qm::WideToUtf8(tag));
+    EXPECT_EQ(CreateCustomControl(tag), nullptr);
+  }
+  EXPECT_EQ(CreateCustomControl(nullptr), nullptr);
+}
+
+}  // namespace
