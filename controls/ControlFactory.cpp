@@ -1,5 +1,6 @@
 #include "controls/ControlFactory.h"
 
+#include "controls/Buttons.h"
 #include "controls/CenterLayouts.h"
 
 #include <new>
@@ -20,8 +21,11 @@ struct FactoryRow {
 
 // In the order the tags are tried; the first equal tag wins.
 constexpr FactoryRow kRows[] = {
+    {L"Cst_Button", Make<CCst_ButtonUI>},
+    {L"Cst_Label", Make<CCst_LabelUI>},
     {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
     {L"Cst_V_CenterLayout", Make<CCst_V_CenterLayoutUI>},
+    {L"Cst_Option", Make<CCst_OptionUI>},
 };
 
 }  // namespace

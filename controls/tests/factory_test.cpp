@@ -15,15 +15,21 @@ TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
   struct Row {
     LPCTSTR tag;
     LPCTSTR cls;
+    LPCTSTR interface;  // answered by the control itself, in any case
   } rows[] = {
-      {L"Cst_H_CenterLayout", L"CCst_H_CenterLayoutUI"},
-      {L"cst_v_centerlayout", L"CCst_V_CenterLayoutUI"},
+      {L"Cst_Button", L"CCst_ButtonUI", L"cst_button"},
+      {L"cst_label", L"CCst_LabelUI", L"Cst_Label"},
+      {L"CST_LABEL", L"CCst_LabelUI", L"CST_LABEL"},
+      {L"Cst_H_CenterLayout", L"CCst_H_CenterLayoutUI", L"Cst_H_CenterLayout"},
+      {L"cst_v_centerlayout", L"CCst_V_CenterLayoutUI", L"Cst_VerticalLayout"},
+      {L"Cst_Option", L"CCst_OptionUI", L"Cst_Option"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(qm::WideToUtf8(row.tag));
     std::unique_ptr<CControlUI> control(CreateCustomControl(row.tag));
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->GetClass(), row.cls);
+    EXPECT_EQ(control->GetInterface(row.interface), control.get());
   }
 }
 

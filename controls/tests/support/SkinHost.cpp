@@ -1,5 +1,6 @@
 #include "controls/tests/support/SkinHost.h"
 
+#include "controls/Buttons.h"
 #include "controls/CustomLayouts.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ CControlUI* SkinHost::CreateControl(LPCTSTR pstrClass) {
   // The custom layouts have no tag of their own in the product's skins.
   if (EqualsNoCase(pstrClass, L"TestHLayout")) return new CCst_HorizontalLayoutUI;
   if (EqualsNoCase(pstrClass, L"TestVLayout")) return new CCst_VerticalLayoutUI;
+  if (EqualsNoCase(pstrClass, L"TestOptionBK")) return new CCst_Option_BKUI;
   return CreateCustomControl(pstrClass);
 }
 

@@ -29,8 +29,9 @@ struct ProbeEvent {
   WPARAM wParam;
 };
 
-// Tags of the test host besides the factory's: "TestHLayout" and "TestVLayout" give the
-// custom layouts, "Probe" a recorder of custom events.
+// Tags of the test host besides the factory's: "TestHLayout", "TestVLayout" and
+// "TestOptionBK" give controls that the product's skins never name, "Probe" a recorder
+// of custom events.
 // A vertical layout (tag "Probe") that records the custom events it receives.
 class CProbeUI : public CVerticalLayoutUI {
 public:
