@@ -1,7 +1,9 @@
 #include "controls/ControlFactory.h"
 
+#include "controls/AdjustableLayout.h"
 #include "controls/Buttons.h"
 #include "controls/CenterLayouts.h"
+#include "controls/GridLayout.h"
 
 #include <new>
 
@@ -25,6 +27,8 @@ constexpr FactoryRow kRows[] = {
     {L"Cst_Label", Make<CCst_LabelUI>},
     {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
     {L"Cst_V_CenterLayout", Make<CCst_V_CenterLayoutUI>},
+    {L"Cst_V_H_AdjLayout", Make<CCst_V_H_AdjLayoutUI>},
+    {L"Cst_H4V3CO", Make<CCst_H4V3CO_UI>},
     {L"Cst_Option", Make<CCst_OptionUI>},
 };
 

@@ -22,6 +22,8 @@ TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
       {L"CST_LABEL", L"CCst_LabelUI", L"CST_LABEL"},
       {L"Cst_H_CenterLayout", L"CCst_H_CenterLayoutUI", L"Cst_H_CenterLayout"},
       {L"cst_v_centerlayout", L"CCst_V_CenterLayoutUI", L"Cst_VerticalLayout"},
+      {L"Cst_V_H_AdjLayout", L"CCst_VerticalLayoutUI", L"Cst_VerticalLayout"},
+      {L"cst_h4v3co", L"CCst_H4V3CO_UI", L"Cst_H4V3CO"},
       {L"Cst_Option", L"CCst_OptionUI", L"Cst_Option"},
   };
   for (const Row& row : rows) {

@@ -9,7 +9,10 @@
 namespace ctltest {
 
 void CProbeUI::DoEvent(TEventUI& event) {
-  if (event.Type > UIEVENT__LAST) events.push_back(ProbeEvent{event.Type, event.pSender, event.wParam});
+  if (event.Type > UIEVENT__LAST) {
+    events.push_back(ProbeEvent{event.Type, event.pSender, event.wParam});
+    return;
+  }
   CVerticalLayoutUI::DoEvent(event);
 }
 

@@ -32,7 +32,7 @@ struct ProbeEvent {
 // Tags of the test host besides the factory's: "TestHLayout", "TestVLayout" and
 // "TestOptionBK" give controls that the product's skins never name, "Probe" a recorder
 // of custom events.
-// A vertical layout (tag "Probe") that records the custom events it receives.
+// A vertical layout (tag "Probe") that keeps the custom events it receives.
 class CProbeUI : public CVerticalLayoutUI {
 public:
   void DoEvent(TEventUI& event) override;
