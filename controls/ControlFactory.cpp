@@ -4,6 +4,8 @@
 #include "controls/Buttons.h"
 #include "controls/CenterLayouts.h"
 #include "controls/GridLayout.h"
+#include "controls/PopCards.h"
+#include "controls/TabContainer.h"
 
 #include <new>
 
@@ -27,6 +29,9 @@ constexpr FactoryRow kRows[] = {
     {L"Cst_Label", Make<CCst_LabelUI>},
     {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
     {L"Cst_V_CenterLayout", Make<CCst_V_CenterLayoutUI>},
+    {L"Cst_HPopCard", Make<CCst_HPopCardUI>},
+    {L"Cst_VPop", Make<CCst_VPopUI>},
+    {L"Cst_TabCo", Make<CCst_TabCoUI>},
     {L"Cst_V_H_AdjLayout", Make<CCst_V_H_AdjLayoutUI>},
     {L"Cst_H4V3CO", Make<CCst_H4V3CO_UI>},
     {L"Cst_Option", Make<CCst_OptionUI>},

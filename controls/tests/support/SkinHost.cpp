@@ -13,7 +13,14 @@ void CProbeUI::DoEvent(TEventUI& event) {
     events.push_back(ProbeEvent{event.Type, event.pSender, event.wParam});
     return;
   }
+  libraryEvents.push_back(event.Type);
   CVerticalLayoutUI::DoEvent(event);
+}
+
+bool CProbeUI::Received(int type) const {
+  for (int t : libraryEvents)
+    if (t == type) return true;
+  return false;
 }
 
 SkinHost::SkinHost(std::wstring fragment, int cx, int cy)

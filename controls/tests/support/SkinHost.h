@@ -32,11 +32,14 @@ struct ProbeEvent {
 // Tags of the test host besides the factory's: "TestHLayout", "TestVLayout" and
 // "TestOptionBK" give controls that the product's skins never name, "Probe" a recorder
 // of custom events.
-// A vertical layout (tag "Probe") that keeps the custom events it receives.
+// A vertical layout (tag "Probe") that keeps the custom events it receives and notes
+// the types of the library's events that reach it.
 class CProbeUI : public CVerticalLayoutUI {
 public:
   void DoEvent(TEventUI& event) override;
+  bool Received(int type) const;
   std::vector<ProbeEvent> events;
+  std::vector<int> libraryEvents;
 };
 
 class SkinHost : public WindowImplBase {
