@@ -6,7 +6,8 @@
 // the first ones one pixel more when it does not divide evenly. Across the line each
 // child takes its fixed size (the library's layouts) or its maximum size (layouts built on
 // them elsewhere; there a maximum of 0 means no limit), the whole space less its padding
-// when that is 0, never more than the space or its fixed size allows.
+// when that is 0, and never more than the space, nor than its fixed size (without one,
+// its maximum size).
 #pragma once
 #include "platform/dui/UIManager.h"
 
