@@ -2,6 +2,7 @@
 #include "ui/DuiFrameWnd.h"
 
 #include "app/ProductVersion.h"
+#include "controls/ControlFactory.h"
 #include "device/LogFile.h"
 #include "device/Messages.h"
 #include "device/PortDiscovery.h"
@@ -52,7 +53,7 @@ CDuiFrameWnd::~CDuiFrameWnd() {
   }
 }
 
-CControlUI* CDuiFrameWnd::CreateControl(LPCTSTR) { return nullptr; }
+CControlUI* CDuiFrameWnd::CreateControl(LPCTSTR pstrClass) { return CreateCustomControl(pstrClass); }
 
 void CDuiFrameWnd::FindControls() {
   m_pPlatQualcomm = Find<COptionUI>(m_pm, L"Plat_Qualcomm");

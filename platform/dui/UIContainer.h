@@ -2,6 +2,8 @@
 // and tab layouts.
 #pragma once
 #include "platform/dui/UIControl.h"
+#include "platform/dui/UILayoutSeparator.h"
+#include "platform/dui/UILinearLayout.h"
 
 #include <vector>
 
@@ -135,6 +137,7 @@ public:
   virtual CScrollBarUI* GetHorizontalScrollBar() const;
 
 protected:
+  friend class CLinearLayoutPass;
   virtual void SetFloatPos(int iIndex);
   virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
 
@@ -159,9 +162,9 @@ public:
   UINT GetControlFlags() const override;
 
   void SetSepHeight(int iHeight);
-  int GetSepHeight() const { return m_iSepHeight; }
+  int GetSepHeight() const { return m_separator.GetSize(); }
   void SetSepImmMode(bool bImmediately);
-  bool IsSepImmMode() const { return m_bImmMode; }
+  bool IsSepImmMode() const { return m_separator.IsImmMode(); }
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void DoEvent(TEventUI& event) override;
 
@@ -171,11 +174,7 @@ public:
   RECT GetThumbRect(bool bUseNew = false) const;
 
 protected:
-  int m_iSepHeight = 0;
-  UINT m_uButtonState = 0;
-  POINT ptLastMouse;
-  RECT m_rcNewPos;
-  bool m_bImmMode = false;
+  CLayoutSeparator m_separator{false};
 };
 
 class CHorizontalLayoutUI : public CContainerUI {
@@ -186,9 +185,9 @@ public:
   UINT GetControlFlags() const override;
 
   void SetSepWidth(int iWidth);
-  int GetSepWidth() const { return m_iSepWidth; }
+  int GetSepWidth() const { return m_separator.GetSize(); }
   void SetSepImmMode(bool bImmediately);
-  bool IsSepImmMode() const { return m_bImmMode; }
+  bool IsSepImmMode() const { return m_separator.IsImmMode(); }
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void DoEvent(TEventUI& event) override;
 
@@ -198,11 +197,7 @@ public:
   RECT GetThumbRect(bool bUseNew = false) const;
 
 protected:
-  int m_iSepWidth = 0;
-  UINT m_uButtonState = 0;
-  POINT ptLastMouse;
-  RECT m_rcNewPos;
-  bool m_bImmMode = false;
+  CLayoutSeparator m_separator{true};
 };
 
 // Shows one child at a time.

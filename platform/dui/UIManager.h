@@ -135,8 +135,9 @@ public:
   CControlUI* FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const;
   CControlUI* FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex = 0);
 
-  // Cursor shown while the pointer is over the window (IDC_* ids).
+  // Cursor shown while the pointer is over the window (IDC_* ids), and the last one set.
   void SetCursor(UINT cursorId);
+  UINT GetCursor() const { return m_uCursor; }
 
   bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -194,6 +195,7 @@ private:
   RECT m_rcSizeBox;
   RECT m_rcCaption;
   CDPI m_dpi;
+  UINT m_uCursor = IDC_ARROW;
   DWORD m_dwDefaultDisabledColor = 0xFFA7A6AA;
   DWORD m_dwDefaultFontColor = 0xFF000000;
   DWORD m_dwDefaultSelectedBkColor = 0xFFBAE4FF;

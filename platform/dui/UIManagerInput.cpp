@@ -46,6 +46,7 @@ POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(l
 }  // namespace
 
 void CPaintManagerUI::SetCursor(UINT cursorId) {
+  m_uCursor = cursorId;
   QWidget* w = WidgetOf(this);
   if (!w) return;
   Qt::CursorShape shape = Qt::ArrowCursor;

@@ -8,6 +8,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Process.h"
+#include "ui/DuiFrameWndComSelect.h"
+#include "ui/DuiFrameWndNotify.h"
 
 #include <atomic>
 #include <filesystem>
@@ -58,6 +60,20 @@ protected:
     return Pump([&] { return g_started[mode] == 1; }, 5000);
   }
 };
+
+TEST(WindowControlFactories, OnlyTheMainWindowBuildsCustomControls) {
+  CDuiFrameWnd frame;
+  CDuiFrameWndComSelect chooser;
+  CDuiFrameWndNotify popup;
+  for (LPCTSTR tag : {L"Cst_H_CenterLayout", L"CST_H_CENTERLAYOUT"}) {
+    std::unique_ptr<CControlUI> control(frame.CreateControl(tag));
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetClass(), L"CCst_H_CenterLayoutUI");
+    EXPECT_EQ(chooser.CreateControl(tag), nullptr);
+    EXPECT_EQ(popup.CreateControl(tag), nullptr);
+  }
+  EXPECT_EQ(frame.CreateControl(L"Button"), nullptr);
+}
 
 TEST_F(MainWindowTest, StartsIdleWithTitleTypeAndSizeFromTheSkin) {
   EXPECT_EQ(Text(L"Instance_Name_LB").rfind(L"Quenmark: Common-NA V", 0), 0u) << Text(L"Instance_Name_LB");

@@ -150,6 +150,86 @@ TEST(DuiAttributes, ThreeAdjustableChildrenShareEightyPixels) {
   EXPECT_EQ(kids[2]->GetWidth(), 23);
 }
 
+// Lays its children out taking the size across the row from their maximum size.
+class MaximumCrossRow : public CHorizontalLayoutUI {
+public:
+  void SetPos(RECT rc, bool bNeedInvalidate) override {
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    CLinearLayoutPass(*this, LayoutAxis::Horizontal, CrossSizeFrom::MaximumSize).Run();
+  }
+};
+
+TEST(DuiLinearLayout, CrossSizeComesFromTheFixedOrTheMaximumSize) {
+  SetUpGui();
+  struct Case {
+    const char* what;
+    int fixedHeight, maxHeight;
+    int fromFixed, fromMaximum;
+  } cases[] = {
+      {"nothing set: the whole row", 0, 9999, 50, 50},
+      {"a fixed height", 20, 9999, 20, 20},
+      {"a maximum below the fixed height", 40, 30, 40, 30},
+      {"a maximum of 0", 0, 0, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CHorizontalLayoutUI stock;
+    MaximumCrossRow custom;
+    for (CHorizontalLayoutUI* row : {static_cast<CHorizontalLayoutUI*>(&stock), static_cast<CHorizontalLayoutUI*>(&custom)}) {
+      auto* child = new CControlUI;
+      child->SetFixedHeight(c.fixedHeight);
+      child->SetMaxHeight(c.maxHeight);
+      row->Add(child);
+      row->SetPos(RECT{0, 0, 80, 50}, false);
+    }
+    EXPECT_EQ(stock.GetItemAt(0)->GetHeight(), c.fromFixed);
+    EXPECT_EQ(custom.GetItemAt(0)->GetHeight(), c.fromMaximum);
+  }
+}
+
+// Dragging a layout's separator through the window's mouse input.
+TEST(DuiSeparator, DraggingTheHandleResizesTheLayout) {
+  SetUpGui();
+  struct Case {
+    const char* what;
+    LPCTSTR layout;
+    POINT press, moveTo;
+    UINT cursor;      // over the press point before pressing
+    RECT duringDrag;  // the layout's position after the move
+    RECT afterRelease;
+  } cases[] = {
+      // Its maximum height makes it 180 high.
+      {"bottom edge, immediate", L"vimm", {50, 176}, {50, 126}, IDC_SIZENS, {0, 0, 100, 130}, {0, 0, 100, 130}},
+      {"below the minimum: the move is dropped", L"vimm", {50, 176}, {50, 20}, IDC_SIZENS, {0, 0, 100, 180},
+       {0, 0, 100, 180}},
+      {"top edge with a shade: applied on release", L"vshade", {130, 4}, {130, 44}, IDC_SIZENS, {100, 0, 160, 200},
+       {100, 0, 160, 160}},
+      {"right edge, immediate", L"himm", {277, 100}, {237, 100}, IDC_SIZEWE, {160, 0, 240, 200}, {160, 0, 240, 200}},
+      {"no handle under the pointer", L"himm", {200, 100}, {150, 100}, IDC_ARROW, {160, 0, 280, 200},
+       {160, 0, 280, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow fresh(L"test_separator.xml");
+    fresh.Create(nullptr, L"separator", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
+    ASSERT_TRUE(fresh.IsCreated());
+    uitest::Layout(&fresh);
+    CControlUI* layout = fresh.Find<CControlUI>(c.layout);
+    ASSERT_NE(layout, nullptr);
+    auto mouse = [&](UINT msg, POINT pt) {
+      fresh.SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    };
+    fresh.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.press.x, c.press.y));
+    EXPECT_EQ(fresh.GetPaintManager()->GetCursor(), c.cursor);
+    mouse(WM_LBUTTONDOWN, c.press);
+    mouse(WM_MOUSEMOVE, c.moveTo);
+    EXPECT_EQ(layout->GetPos(), c.duringDrag);
+    mouse(WM_LBUTTONUP, c.moveTo);
+    uitest::Layout(&fresh);
+    EXPECT_EQ(layout->GetPos(), c.afterRelease);
+  }
+}
+
 TEST_F(DuiLayout, RenderingShowsColoursImagesAndText) {
   std::string path = "/tmp/dui_layout_test_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(uitest::GrabToPng(&wnd, path));

@@ -1,0 +1,47 @@
+#include "controls/ControlFactory.h"
+
+#include "controls/AdjustableLayout.h"
+#include "controls/Buttons.h"
+#include "controls/CenterLayouts.h"
+#include "controls/GridLayout.h"
+#include "controls/PopCards.h"
+#include "controls/TabContainer.h"
+
+#include <new>
+
+using namespace DuiLib;
+
+namespace {
+
+template <class T>
+CControlUI* Make() {
+  return new (std::nothrow) T;
+}
+
+struct FactoryRow {
+  LPCTSTR tag;
+  CControlUI* (*create)();
+};
+
+// In the order the tags are tried; the first equal tag wins.
+constexpr FactoryRow kRows[] = {
+    {L"Cst_Button", Make<CCst_ButtonUI>},
+    {L"Cst_Label", Make<CCst_LabelUI>},
+    {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
+    {L"Cst_V_CenterLayout", Make<CCst_V_CenterLayoutUI>},
+    {L"Cst_HPopCard", Make<CCst_HPopCardUI>},
+    {L"Cst_VPop", Make<CCst_VPopUI>},
+    {L"Cst_TabCo", Make<CCst_TabCoUI>},
+    {L"Cst_V_H_AdjLayout", Make<CCst_V_H_AdjLayoutUI>},
+    {L"Cst_H4V3CO", Make<CCst_H4V3CO_UI>},
+    {L"Cst_Option", Make<CCst_OptionUI>},
+};
+
+}  // namespace
+
+CControlUI* CreateCustomControl(LPCTSTR tag) {
+  if (!tag) return nullptr;
+  for (const FactoryRow& row : kRows)
+    if (EqualsNoCase(tag, row.tag)) return row.create();
+  return nullptr;
+}

@@ -1,0 +1,49 @@
+// The control factory: the tags it answers, in any case, and the ones it leaves to the library.
+#include "controls/ControlFactory.h"
+#include "platform/core/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
+  struct Row {
+    LPCTSTR tag;
+    LPCTSTR cls;
+    LPCTSTR interface;  // answered by the control itself, in any case
+  } rows[] = {
+      {L"Cst_Button", L"CCst_ButtonUI", L"cst_button"},
+      {L"cst_label", L"CCst_LabelUI", L"Cst_Label"},
+      {L"CST_LABEL", L"CCst_LabelUI", L"CST_LABEL"},
+      {L"Cst_H_CenterLayout", L"CCst_H_CenterLayoutUI", L"Cst_H_CenterLayout"},
+      {L"cst_v_centerlayout", L"CCst_V_CenterLayoutUI", L"Cst_VerticalLayout"},
+      {L"Cst_HPopCard", L"CCst_HPopCardUI", L"Cst_HPopCard"},
+      {L"cst_vpop", L"CCst_VPopUI", L"Cst_VPop"},
+      {L"Cst_TabCo", L"CCst_TabCoUI", L"cst_tabco"},
+      {L"Cst_V_H_AdjLayout", L"CCst_VerticalLayoutUI", L"Cst_VerticalLayout"},
+      {L"cst_h4v3co", L"CCst_H4V3CO_UI", L"Cst_H4V3CO"},
+      {L"Cst_Option", L"CCst_OptionUI", L"Cst_Option"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(qm::WideToUtf8(row.tag));
+    std::unique_ptr<CControlUI> control(CreateCustomControl(row.tag));
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetClass(), row.cls);
+    EXPECT_EQ(control->GetInterface(row.interface), control.get());
+  }
+}
+
+TEST(ControlFactory, TagsOfTheLibraryAndUnknownTagsGetNull) {
+  for (LPCTSTR tag : {L"Button", L"Edit", L"Label", L"VerticalLayout", L"Option", L"", L"Cst_", L"Cst_Nothing"}) {
+    SCOPED_TRACE(qm::WideToUtf8(tag));
+    EXPECT_EQ(CreateCustomControl(tag), nullptr);
+  }
+  EXPECT_EQ(CreateCustomControl(nullptr), nullptr);
+}
+
+}  // namespace

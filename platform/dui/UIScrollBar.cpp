@@ -1,0 +1,175 @@
+#include "platform/dui/UIContainer.h"
+#include "platform/dui/UIManager.h"
+#include "platform/dui/UIRender.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace DuiLib {
+
+constexpr int kScrollBarSize = 10;
+
+CScrollBarUI::CScrollBarUI() {
+  m_cxyFixed.cx = kScrollBarSize;
+  m_cxyFixed.cy = 0;
+}
+
+LPCTSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
+
+LPVOID CScrollBarUI::GetInterface(LPCTSTR pstrName) {
+  if (EqualsNoCase(pstrName, L"ScrollBar")) return this;
+  return CControlUI::GetInterface(pstrName);
+}
+
+void CScrollBarUI::SetHorizontal(bool bHorizontal) {
+  if (m_bHorizontal == bHorizontal) return;
+  m_bHorizontal = bHorizontal;
+  if (m_bHorizontal) {
+    if (m_cxyFixed.cy == 0) {
+      m_cxyFixed.cx = 0;
+      m_cxyFixed.cy = kScrollBarSize;
+    }
+  } else if (m_cxyFixed.cx == 0) {
+    m_cxyFixed.cx = kScrollBarSize;
+    m_cxyFixed.cy = 0;
+  }
+  if (m_pOwner) m_pOwner->NeedUpdate();
+}
+
+void CScrollBarUI::SetScrollRange(int nRange) {
+  if (nRange < 0) nRange = 0;
+  if (m_nRange == nRange) return;
+  m_nRange = nRange;
+  if (m_nScrollPos > m_nRange) m_nScrollPos = m_nRange;
+  UpdateThumb();
+}
+
+void CScrollBarUI::SetScrollPos(int nPos) {
+  nPos = std::clamp(nPos, 0, m_nRange);
+  if (m_nScrollPos == nPos) return;
+  m_nScrollPos = nPos;
+  UpdateThumb();
+}
+
+void CScrollBarUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CControlUI::SetPos(rc, bNeedInvalidate);
+  UpdateThumb();
+}
+
+void CScrollBarUI::UpdateThumb() {
+  RECT rc = m_rcItem;
+  if (m_bHorizontal) {
+    int len = rc.right - rc.left;
+    int thumb = std::max(len * len / std::max(1, len + m_nRange), std::min(len, 2 * kScrollBarSize));
+    int pos = m_nRange > 0 ? (len - thumb) * m_nScrollPos / m_nRange : 0;
+    m_rcThumb = RECT{rc.left + pos, rc.top, rc.left + pos + thumb, rc.bottom};
+  } else {
+    int len = rc.bottom - rc.top;
+    int thumb = std::max(len * len / std::max(1, len + m_nRange), std::min(len, 2 * kScrollBarSize));
+    int pos = m_nRange > 0 ? (len - thumb) * m_nScrollPos / m_nRange : 0;
+    m_rcThumb = RECT{rc.left, rc.top + pos, rc.right, rc.top + pos + thumb};
+  }
+  Invalidate();
+}
+
+void CScrollBarUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pOwner) m_pOwner->DoEvent(event);
+    return;
+  }
+  auto applyPos = [&](int pos) {
+    if (!m_pOwner) {
+      SetScrollPos(pos);
+      return;
+    }
+    SIZE sz = m_pOwner->GetScrollPos();
+    if (m_bHorizontal) sz.cx = pos;
+    else sz.cy = pos;
+    m_pOwner->SetScrollPos(sz);
+  };
+  switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+      if (PtInRect(m_rcThumb, event.ptMouse)) {
+        m_uThumbState |= UISTATE_CAPTURED | UISTATE_PUSHED;
+        m_ptLastMouse = event.ptMouse;
+        m_nLastScrollPos = m_nScrollPos;
+      } else {
+        // A click beside the thumb moves one page.
+        int page = m_bHorizontal ? GetWidth() : GetHeight();
+        bool before = m_bHorizontal ? event.ptMouse.x < m_rcThumb.left : event.ptMouse.y < m_rcThumb.top;
+        applyPos(m_nScrollPos + (before ? -page : page));
+      }
+      return;
+    case UIEVENT_BUTTONUP:
+      m_uThumbState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
+      Invalidate();
+      return;
+    case UIEVENT_MOUSEMOVE:
+      if (m_uThumbState & UISTATE_CAPTURED) {
+        int track = m_bHorizontal ? (GetWidth() - (m_rcThumb.right - m_rcThumb.left))
+                                  : (GetHeight() - (m_rcThumb.bottom - m_rcThumb.top));
+        int delta = m_bHorizontal ? event.ptMouse.x - m_ptLastMouse.x : event.ptMouse.y - m_ptLastMouse.y;
+        if (track > 0) applyPos(m_nLastScrollPos + delta * m_nRange / track);
+      } else {
+        bool hot = PtInRect(m_rcThumb, event.ptMouse);
+        UINT old = m_uThumbState;
+        if (hot) m_uThumbState |= UISTATE_HOT;
+        else m_uThumbState &= ~UISTATE_HOT;
+        if (old != m_uThumbState) Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      m_uThumbState &= ~UISTATE_HOT;
+      Invalidate();
+      return;
+    case UIEVENT_SCROLLWHEEL:
+      if (m_pOwner) m_pOwner->DoEvent(event);
+      return;
+    default:
+      break;
+  }
+  if (event.Type == UIEVENT_SETCURSOR || event.Type == UIEVENT_TIMER) CControlUI::DoEvent(event);
+}
+
+void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  if (EqualsNoCase(pstrName, L"hor")) SetHorizontal(ParseBool(pstrValue));
+  else if (EqualsNoCase(pstrName, L"linesize")) SetLineSize(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (EqualsNoCase(pstrName, L"range")) SetScrollRange(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (EqualsNoCase(pstrName, L"value")) SetScrollPos(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (EqualsNoCase(pstrName, L"thumbnormalimage")) m_sThumbNormalImage = pstrValue;
+  else if (EqualsNoCase(pstrName, L"thumbhotimage")) m_sThumbHotImage = pstrValue;
+  else if (EqualsNoCase(pstrName, L"bknormalimage")) m_sBkNormalImage = pstrValue;
+  else if (EqualsNoCase(pstrName, L"thumbcolor")) m_dwThumbColor = ParseColor(pstrValue);
+  else if (EqualsNoCase(pstrName, L"thumbhotcolor")) m_dwThumbHotColor = ParseColor(pstrValue);
+  else if (EqualsNoCase(pstrName, L"trackcolor")) m_dwTrackColor = ParseColor(pstrValue);
+  else CControlUI::SetAttribute(pstrName, pstrValue);
+}
+
+bool CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
+  if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem)) return true;
+  PaintBkColor(hDC);
+  if (!m_sBkNormalImage.empty()) DrawImage(hDC, m_sBkNormalImage);
+  else CRenderEngine::DrawColor(hDC, m_rcItem, m_dwTrackColor);
+  const CDuiString& img = (m_uThumbState & (UISTATE_HOT | UISTATE_PUSHED)) && !m_sThumbHotImage.empty()
+                              ? m_sThumbHotImage
+                              : m_sThumbNormalImage;
+  if (!img.empty()) {
+    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, img.c_str());
+  } else {
+    RECT t = m_rcThumb;
+    if (m_bHorizontal) {
+      t.top += 2;
+      t.bottom -= 2;
+    } else {
+      t.left += 2;
+      t.right -= 2;
+    }
+    DWORD c = (m_uThumbState & (UISTATE_HOT | UISTATE_PUSHED)) ? m_dwThumbHotColor : m_dwThumbColor;
+    int r = m_bHorizontal ? t.bottom - t.top : t.right - t.left;
+    CRenderEngine::DrawRoundColor(hDC, t, r, r, c);
+  }
+  return true;
+}
+
+}  // namespace DuiLib
