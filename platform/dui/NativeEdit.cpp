@@ -24,9 +24,11 @@ struct CNativeEdit::Impl : public QObject {
   DWORD text = 0;
   TCHAR passwordChar = L'*';
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  QPointer<QWidget> filling;  // the window the edit fills, if any
 
-  Impl(CPaintManagerUI* manager, Handlers h) : pm(manager), handlers(std::move(h)) {
-    QWidget* host = WidgetOf(pm);
+  // inWindow: fill `parent`; otherwise lie on the paint manager's window.
+  Impl(CPaintManagerUI* manager, Handlers h, bool inWindow, QWidget* parent) : pm(manager), handlers(std::move(h)) {
+    QWidget* host = inWindow ? parent : WidgetOf(pm);
     if (!host) return;
     edit = new QLineEdit(host);
     edit->setFrame(false);
@@ -34,10 +36,20 @@ struct CNativeEdit::Impl : public QObject {
     QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString&) {
       if (!muted && handlers.onTextChanged) handlers.onTextChanged();
     });
+    if (inWindow) {
+      filling = parent;
+      edit->setGeometry(parent->rect());
+      parent->setFocusProxy(edit);
+      parent->installEventFilter(this);
+    }
   }
 
   ~Impl() override {
     *alive = false;
+    if (filling) {
+      filling->removeEventFilter(this);
+      filling->setFocusProxy(nullptr);
+    }
     if (edit) {
       edit->removeEventFilter(this);
       edit->hide();
@@ -54,20 +66,33 @@ struct CNativeEdit::Impl : public QObject {
     edit->setStyleSheet(s);
   }
 
+  // In a window of its own, input the handlers leave is the edit's alone (as a native
+  // edit window's would be): it is handled here and not passed on to the parents.
+  bool Keep(QEvent* e, bool consumed) {
+    if (consumed || !filling) return consumed;
+    static_cast<QObject*>(edit.data())->event(e);
+    e->accept();  // an ignored key would still go on to the parent
+    return true;
+  }
+
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (filling && watched == filling) {
+      if (e->type() == QEvent::Resize && edit) edit->setGeometry(filling->rect());
+      return false;
+    }
     if (watched != edit) return false;
     switch (e->type()) {
       case QEvent::KeyPress: {
         UINT vk = VirtualKeyOf(static_cast<QKeyEvent*>(e)->key());
-        return vk && handlers.onKeyDown && handlers.onKeyDown(vk);
+        return Keep(e, vk && handlers.onKeyDown && handlers.onKeyDown(vk));
       }
       case QEvent::KeyRelease: {
         UINT vk = VirtualKeyOf(static_cast<QKeyEvent*>(e)->key());
-        return vk && handlers.onKeyUp && handlers.onKeyUp(vk);
+        return Keep(e, vk && handlers.onKeyUp && handlers.onKeyUp(vk));
       }
       case QEvent::Wheel: {
         int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
-        return handlers.onWheel && handlers.onWheel(delta);
+        return Keep(e, handlers.onWheel && handlers.onWheel(delta));
       }
       case QEvent::FocusOut: {
         if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || !handlers.onFocusLost) return false;
@@ -85,7 +110,14 @@ struct CNativeEdit::Impl : public QObject {
   }
 };
 
-CNativeEdit::CNativeEdit(CPaintManagerUI* pManager, Handlers handlers) : m_impl(new Impl(pManager, std::move(handlers))) {
+CNativeEdit::CNativeEdit(CPaintManagerUI* pManager, Handlers handlers)
+    : m_impl(new Impl(pManager, std::move(handlers), false, nullptr)) {
+  m_impl->Restyle();
+}
+
+CNativeEdit::CNativeEdit(CWindowWnd* pWindow, CPaintManagerUI* pManager, Handlers handlers)
+    : m_impl(new Impl(pManager, std::move(handlers), true,
+                      pWindow && pWindow->IsCreated() ? pWindow->Host() : nullptr)) {
   m_impl->Restyle();
 }
 
@@ -102,6 +134,12 @@ void CNativeEdit::SetText(LPCTSTR pstrText) {
   m_impl->muted = true;
   m_impl->edit->setText(ToQString(pstrText));
   m_impl->muted = false;
+}
+
+void CNativeEdit::SetTextAndNotify(LPCTSTR pstrText) {
+  if (!m_impl->edit) return;
+  SetText(pstrText);
+  if (m_impl->handlers.onTextChanged) m_impl->handlers.onTextChanged();
 }
 
 CDuiString CNativeEdit::GetText() const { return m_impl->edit ? FromQString(m_impl->edit->text()) : CDuiString(); }

@@ -1,6 +1,7 @@
 // A native single-line edit laid over a control while the user types. Edit controls
 // (the library's and those built on it elsewhere) open one on focus and close it when
-// it loses the keyboard focus. It lives on the window of a paint manager.
+// it loses the keyboard focus. It lives on the window of a paint manager, or fills a
+// child window of its own (a CWindowWnd created with WS_CHILD) that follows it.
 #pragma once
 #include "platform/dui/UIManager.h"
 
@@ -19,6 +20,10 @@ public:
   };
 
   CNativeEdit(CPaintManagerUI* pManager, Handlers handlers);
+  // Fills `pWindow` (already created) and takes the keys and the wheel that reach it: what
+  // the handlers leave goes to the edit's own handling and never on to the parent windows.
+  // Fonts come from `pManager`.
+  CNativeEdit(CWindowWnd* pWindow, CPaintManagerUI* pManager, Handlers handlers);
   ~CNativeEdit();
   CNativeEdit(const CNativeEdit&) = delete;
   CNativeEdit& operator=(const CNativeEdit&) = delete;
@@ -27,9 +32,11 @@ public:
   void SetRect(const RECT& rc);
   // Sets the text without calling onTextChanged.
   void SetText(LPCTSTR pstrText);
+  // Sets the text and calls onTextChanged, as a native edit window's text does.
+  void SetTextAndNotify(LPCTSTR pstrText);
   CDuiString GetText() const;
   void SetFont(int iFont);
-  // ARGB colours; a background of 0 or 0xFFFFFFFF keeps the usual white, a text colour of 0 the usual black.
+  // ARGB colours; a background of 0 or 0xFFFFFFFF keeps the system colours, a text colour of 0 the system's.
   void SetColors(DWORD dwBkColor, DWORD dwTextColor);
   void SetMaxChar(UINT uMax);
   void SetReadOnly(bool bReadOnly);

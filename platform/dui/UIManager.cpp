@@ -203,9 +203,13 @@ void CPaintManagerUI::RemoveAllOptionGroups() { m_optionGroups.clear(); }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl, bool bFocusWnd) {
   QWidget* w = WidgetOf(this);
-  if (bFocusWnd && w && pControl) {
+  if (bFocusWnd && w) {
     QWidget* f = QApplication::focusWidget();
-    if (!f || (f != w && !w->isAncestorOf(f))) w->setFocus(Qt::OtherFocusReason);
+    bool outside = !f || (f != w && !w->isAncestorOf(f));
+    // A native edit inside the window loses the keyboard when the focus control changes,
+    // also to none, so an edit that closes on losing it does close.
+    bool inNativeChild = f && f != w && w->isAncestorOf(f);
+    if ((pControl && outside) || (pControl != m_pFocus && inNativeChild)) w->setFocus(Qt::OtherFocusReason);
   }
   if (pControl == m_pFocus) return;
   if (m_pFocus) {

@@ -21,6 +21,7 @@ CWindowWnd* AsWindow(HWND hWnd) {
 CWindowWnd::CWindowWnd() = default;
 
 CWindowWnd::~CWindowWnd() {
+  m_alive.reset();
   if (m_host) {
     CWindowHost* host = m_host;
     m_host = nullptr;
@@ -141,7 +142,12 @@ void CWindowWnd::DestroyWindow() {
   for (auto& t : m_host->timers) t.second->stop();
   m_host->hide();
   if (m_host->modalLoop) m_host->modalLoop->exit(static_cast<int>(m_nModalResult));
-  OnFinalMessage(GetHWND());
+  // From the event loop, once the message being handled has returned: a window may
+  // delete itself in OnFinalMessage. A window destroyed before then gets none.
+  std::weak_ptr<bool> alive = m_alive;
+  QTimer::singleShot(0, QCoreApplication::instance(), [this, alive] {
+    if (!alive.expired()) OnFinalMessage(GetHWND());
+  });
 }
 
 LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 #include "platform/dui/UIManager.h"
 
 #include <functional>
+#include <memory>
 
 namespace DuiLib {
 
@@ -42,6 +43,7 @@ public:
   void CenterWindow();
   void SetIcon(UINT) {}
   void ResizeClient(int cx = -1, int cy = -1);
+  // Destroys the screen window (WM_DESTROY first); OnFinalMessage follows from the event loop.
   void DestroyWindow();
 
   LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -84,6 +86,7 @@ protected:
 private:
   friend class CWindowHost;
   CWindowHost* m_host = nullptr;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Routes the notifications of a window's controls to the window.
