@@ -8,6 +8,7 @@
 enum CustomEventType {
   CSTEVENT_SEPARATOR_MOVED = 323,
   CSTEVENT_SEPARATOR_RELEASED = 324,
+  CSTEVENT_MODULE_SET_VALUE = 500,  // a module stores and shows the value (no control here sends it)
   CSTEVENT_EDIT_COMMIT = 501,
   CSTEVENT_VALUEEDIT_CHANGED = 502,
   CSTEVENT_SLIDER_CHANGED = 550,

@@ -25,12 +25,14 @@ struct CNativeEdit::Impl : public QObject {
   TCHAR passwordChar = L'*';
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   QPointer<QWidget> filling;  // the window the edit fills, if any
+  QObject* editObject = nullptr;  // for comparisons only: events still come while it is destroyed
 
   // inWindow: fill `parent`; otherwise lie on the paint manager's window.
   Impl(CPaintManagerUI* manager, Handlers h, bool inWindow, QWidget* parent) : pm(manager), handlers(std::move(h)) {
     QWidget* host = inWindow ? parent : WidgetOf(pm);
     if (!host) return;
     edit = new QLineEdit(host);
+    editObject = edit;
     edit->setFrame(false);
     edit->installEventFilter(this);
     QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString&) {
@@ -76,11 +78,10 @@ struct CNativeEdit::Impl : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (filling && watched == filling) {
-      if (e->type() == QEvent::Resize && edit) edit->setGeometry(filling->rect());
+    if (watched != editObject) {
+      if (e->type() == QEvent::Resize && filling && watched == filling && edit) edit->setGeometry(filling->rect());
       return false;
     }
-    if (watched != edit) return false;
     switch (e->type()) {
       case QEvent::KeyPress: {
         UINT vk = VirtualKeyOf(static_cast<QKeyEvent*>(e)->key());
@@ -153,6 +154,9 @@ void CNativeEdit::SetColors(DWORD dwBkColor, DWORD dwTextColor) {
   m_impl->text = dwTextColor;
   m_impl->Restyle();
 }
+
+DWORD CNativeEdit::GetBkColor() const { return m_impl->bk; }
+DWORD CNativeEdit::GetTextColor() const { return m_impl->text; }
 
 void CNativeEdit::SetMaxChar(UINT uMax) {
   if (m_impl->edit) m_impl->edit->setMaxLength(static_cast<int>(std::min<UINT>(uMax, 32767)));

@@ -38,6 +38,8 @@ public:
   void SetFont(int iFont);
   // ARGB colours; a background of 0 or 0xFFFFFFFF keeps the system colours, a text colour of 0 the system's.
   void SetColors(DWORD dwBkColor, DWORD dwTextColor);
+  DWORD GetBkColor() const;
+  DWORD GetTextColor() const;
   void SetMaxChar(UINT uMax);
   void SetReadOnly(bool bReadOnly);
   void SetPassword(bool bPassword, TCHAR cPasswordChar = L'*');

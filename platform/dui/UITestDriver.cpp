@@ -275,6 +275,12 @@ void RunLater(std::function<void()> fn, int delayRealMs) {
   QTimer::singleShot(delayRealMs, QCoreApplication::instance(), std::move(fn));
 }
 
+bool WaitUntilActive(CWindowWnd* wnd, int realMs) {
+  if (!wnd || !wnd->Host()) return false;
+  QPointer<QWidget> top(wnd->Host()->window());
+  return ProcessGuiEvents(realMs, [top] { return top && top->isActiveWindow(); });
+}
+
 bool GrabToPng(CWindowWnd* wnd, const std::string& path) {
   if (!wnd || !wnd->Host()) return false;
   Layout(wnd);

@@ -51,6 +51,10 @@ CWindowWnd* WaitForWindow(LPCTSTR windowNameOrClass, int realMs = 10000);
 // whatever loop runs then (nested modal loops included).
 void RunLater(std::function<void()> fn, int delayRealMs = 0);
 
+// Waits (running the event loop) until the window's top-level window is the active one:
+// only then does the keyboard focus move, with its focus-in and focus-out, inside it.
+bool WaitUntilActive(CWindowWnd* wnd, int realMs = 10000);
+
 // Saves a picture of the window's top-level window; false when it cannot.
 bool GrabToPng(CWindowWnd* wnd, const std::string& path);
 

@@ -58,7 +58,7 @@ protected:
     ASSERT_TRUE(wnd.IsCreated());
     uitest::Layout(&wnd);
     // Keyboard focus needs the window active.
-    ProcessGuiEvents(kWaitRealMs, [] { return QApplication::activeWindow() != nullptr; });
+    uitest::WaitUntilActive(&wnd, kWaitRealMs);
   }
   TestWindow wnd;
 };
