@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 #include <QWheelEvent>
@@ -279,6 +280,14 @@ bool WaitUntilActive(CWindowWnd* wnd, int realMs) {
   if (!wnd || !wnd->Host()) return false;
   QPointer<QWidget> top(wnd->Host()->window());
   return ProcessGuiEvents(realMs, [top] { return top && top->isActiveWindow(); });
+}
+
+DWORD PixelAt(CWindowWnd* wnd, POINT pt) {
+  if (!wnd || !wnd->Host()) return 0;
+  Layout(wnd);
+  QImage image = wnd->Host()->grab().toImage();
+  if (!image.valid(pt.x, pt.y)) return 0;
+  return static_cast<DWORD>(image.pixel(pt.x, pt.y)) | 0xFF000000u;
 }
 
 bool GrabToPng(CWindowWnd* wnd, const std::string& path) {

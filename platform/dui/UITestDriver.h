@@ -55,6 +55,10 @@ void RunLater(std::function<void()> fn, int delayRealMs = 0);
 // only then does the keyboard focus move, with its focus-in and focus-out, inside it.
 bool WaitUntilActive(CWindowWnd* wnd, int realMs = 10000);
 
+// The colour (0xFFRRGGBB) of one pixel of the window's client area as it paints now;
+// 0 outside it.
+DWORD PixelAt(CWindowWnd* wnd, POINT pt);
+
 // Saves a picture of the window's top-level window; false when it cannot.
 bool GrabToPng(CWindowWnd* wnd, const std::string& path);
 

@@ -3,6 +3,7 @@
 // record the events reaching them under a class name the skin gives ("spyclass").
 #pragma once
 #include "controls/EditControls.h"
+#include "controls/PictureControl.h"
 #include "platform/core/Text.h"
 #include "platform/dui/UITestDriver.h"
 #include "platform/dui/UIlib.h"
@@ -60,6 +61,7 @@ public:
     if (EqualsNoCase(pstrClass, L"Spy")) return new SpyLayout;
     if (EqualsNoCase(pstrClass, L"VrexEdit")) return new Vrex_CEditUI;
     if (EqualsNoCase(pstrClass, L"Cst_Edit")) return new CCst_Edit_UI;
+    if (EqualsNoCase(pstrClass, L"ControlEx")) return new UIControlEx;
     return nullptr;
   }
 
