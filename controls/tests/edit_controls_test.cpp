@@ -164,16 +164,19 @@ TEST_F(EditWindow, UpAndDownStepTheNumberNotifyTheChangeAndSendTheStepEvent) {
   }
 }
 
-TEST_F(EditWindow, EnterNotifiesReturnAndThenSendsTheReturnEvent) {
+TEST_F(EditWindow, EnterDownNotifiesReturnAndEnterUpSendsTheReturnEvent) {
   vrex->SetText(L"7");
   Edit(L"vrex");
   g_log.clear();
-  uitest::PressKey(&wnd, VK_RETURN);
-  ASSERT_EQ(g_log.size(), 2u);
+  uitest::KeyDown(&wnd, VK_RETURN);
+  ASSERT_EQ(g_log.size(), 1u);
   EXPECT_EQ(g_log[0].kind, L"notify");
   EXPECT_EQ(g_log[0].name, L"return");
   EXPECT_EQ(g_log[0].sender, vrex);
+  uitest::KeyUp(&wnd, VK_RETURN);
+  ASSERT_EQ(g_log.size(), 2u);
   EXPECT_EQ(g_log[1].kind, L"event");
+  EXPECT_EQ(g_log[1].name, L"bar");  // passed up from the edit
   EXPECT_EQ(g_log[1].type, CSTEVENT_EDIT_RETURN);
   EXPECT_EQ(g_log[1].sender, vrex);
   EXPECT_EQ(vrex->GetText(), L"7");  // Enter never reached the edit
@@ -181,6 +184,39 @@ TEST_F(EditWindow, EnterNotifiesReturnAndThenSendsTheReturnEvent) {
   uitest::PressKey(&wnd, VK_TAB);
   EXPECT_TRUE(vrex->GetNativeWindow()->HasKeyboardFocus());
   EXPECT_EQ(wnd.GetPaintManager()->GetFocus(), vrex);
+}
+
+TEST_F(EditWindow, TheWheelStepsInValueModeAndGoesToAPresetBarOtherwise) {
+  struct Case {
+    LPCTSTR edit;
+    int notches;
+    LPCTSTR text;     // after the wheel
+    int eventType;    // what reached the edit's parent
+    WPARAM wParam;
+    bool fromEdit;    // the event's sender is the edit
+  } cases[] = {
+      {L"valmode", 1, L"6", CSTEVENT_EDIT_WHEEL_STEP, VK_UP, false},
+      {L"valmode", -1, L"4", CSTEVENT_EDIT_WHEEL_STEP, VK_DOWN, false},
+      {L"vrex", 1, L"5", UIEVENT_SCROLLWHEEL, 0, true},   // forward
+      {L"vrex", -1, L"5", UIEVENT_SCROLLWHEEL, 1, true},  // backward
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.edit) + L" " + std::to_wstring(c.notches));
+    auto* edit = wnd.Find<Vrex_CEditUI>(c.edit);
+    edit->SetText(L"5");
+    Edit(c.edit);
+    g_log.clear();
+    uitest::Wheel(&wnd, c.edit, c.notches);
+    EXPECT_EQ(edit->GetText(), c.text);
+    std::vector<Record> events;
+    for (auto& r : g_log)
+      if (r.kind == L"event") events.push_back(r);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, c.eventType);
+    EXPECT_EQ(events[0].wParam, c.wParam);
+    EXPECT_EQ(events[0].sender, c.fromEdit ? edit : nullptr);
+    Leave(c.edit);
+  }
 }
 
 TEST_F(EditWindow, TypingIsCopiedIntoTheControlAndLeavingClosesTheNativeEdit) {
