@@ -3,9 +3,12 @@
 #include "controls/AdjustableLayout.h"
 #include "controls/Buttons.h"
 #include "controls/CenterLayouts.h"
+#include "controls/EditControls.h"
 #include "controls/GridLayout.h"
+#include "controls/PictureControl.h"
 #include "controls/PopCards.h"
 #include "controls/TabContainer.h"
+#include "controls/ValueControls.h"
 
 #include <new>
 
@@ -33,7 +36,12 @@ constexpr FactoryRow kRows[] = {
     {L"Cst_VPop", Make<CCst_VPopUI>},
     {L"Cst_TabCo", Make<CCst_TabCoUI>},
     {L"Cst_V_H_AdjLayout", Make<CCst_V_H_AdjLayoutUI>},
+    {L"Cst_ValueEdit", Make<CCst_ValueEdit_UI>},
+    {L"Cst_Edit", Make<CCst_Edit_UI>},
+    {L"Cst_ValAdjModual", Make<CCst_ValAdjModual_UI>},
+    {L"Cst_TxVAM", Make<CCst_TxVAM_UI>},
     {L"Cst_H4V3CO", Make<CCst_H4V3CO_UI>},
+    {L"ControlEx", Make<UIControlEx>},
     {L"Cst_Option", Make<CCst_OptionUI>},
 };
 

@@ -98,11 +98,6 @@ void Vrex_CEditUI::SetInternVisible(bool bVisible) {
   if (!IsVisible() && m_pWindow && m_pManager) m_pManager->SetFocus(nullptr);
 }
 
-void Vrex_CEditUI::SetEnabled(bool bEnable) {
-  CLabelUI::SetEnabled(bEnable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
 SIZE Vrex_CEditUI::EstimateSize(SIZE szAvailable) {
   if (m_cxyFixed.cy != 0) return CLabelUI::EstimateSize(szAvailable);
   CDPI dpi;
@@ -118,11 +113,8 @@ void Vrex_CEditUI::OpenNativeWindow() {
 }
 
 void Vrex_CEditUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-    if (m_pParent) m_pParent->DoEvent(event);
-    else CLabelUI::DoEvent(event);
-    return;
-  }
+  if (ForwardMouseIfDisabled(event)) return;
+  if (IsEnabled() && TrackHot(event)) return;
   switch (event.Type) {
     case UIEVENT_SETCURSOR:
       if (IsEnabled()) {
@@ -160,15 +152,6 @@ void Vrex_CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONUP:
     case UIEVENT_CONTEXTMENU:
       return;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      if (IsEnabled()) {
-        if (event.Type == UIEVENT_MOUSEENTER) m_uButtonState |= UISTATE_HOT;
-        else m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-      }
-      break;
     default:
       break;
   }
@@ -224,10 +207,7 @@ void Vrex_CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void Vrex_CEditUI::PaintStatusImage(HDC hDC) {
-  if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-  else m_uButtonState &= ~UISTATE_FOCUSED;
-  if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-  else m_uButtonState &= ~UISTATE_DISABLED;
+  RefreshStateBits();
   const CDuiString* picked = nullptr;
   if (m_uButtonState & UISTATE_DISABLED) picked = &m_sDisabledImage;
   else if (m_uButtonState & UISTATE_FOCUSED) picked = &m_sFocusedImage;

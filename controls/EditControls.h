@@ -37,7 +37,6 @@ public:
   void Move(DuiLib::SIZE szOffset, bool bNeedInvalidate = true) override;
   void SetVisible(bool bVisible = true) override;
   void SetInternVisible(bool bVisible = true) override;
-  void SetEnabled(bool bEnable = true) override;
   void DoEvent(DuiLib::TEventUI& event) override;
   void SetAttribute(DuiLib::LPCTSTR pstrName, DuiLib::LPCTSTR pstrValue) override;
   DuiLib::SIZE EstimateSize(DuiLib::SIZE szAvailable) override;
@@ -53,7 +52,6 @@ public:
   DWORD GetTipValueColor() const { return m_dwTipValueColor; }
   DWORD GetNativeBkColor() const { return m_dwEditBkColor; }
   DWORD GetNativeTextColor() const { return m_dwEditTextColor; }
-  UINT GetButtonState() const { return m_uButtonState; }
   // The open native edit window, null while none is open.
   Vrex_CEditWnd* GetNativeWindow() const { return m_pWindow; }
 
@@ -67,7 +65,6 @@ protected:
   bool m_bReadOnly = false;
   bool m_bPasswordMode = false;
   DuiLib::TCHAR m_cPasswordChar = L'*';
-  UINT m_uButtonState = 0;
   DuiLib::CDuiString m_sNormalImage;
   DuiLib::CDuiString m_sHotImage;
   DuiLib::CDuiString m_sFocusedImage;

@@ -26,7 +26,13 @@ TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
       {L"cst_vpop", L"CCst_VPopUI", L"Cst_VPop"},
       {L"Cst_TabCo", L"CCst_TabCoUI", L"cst_tabco"},
       {L"Cst_V_H_AdjLayout", L"CCst_VerticalLayoutUI", L"Cst_VerticalLayout"},
+      {L"Cst_ValueEdit", L"CCst_ValueEdit_UI", L"cst_valueedit"},
+      {L"Cst_Edit", L"CCst_Edit_UI", L"Cst_Edit"},
+      {L"CST_EDIT", L"CCst_Edit_UI", L"vrex_ceditui"},
+      {L"cst_valadjmodual", L"CCst_ValAdjModual_UI", L"Cst_ValAdjModual"},
+      {L"Cst_TxVAM", L"CCst_TxVAM_UI", L"cst_txvam"},
       {L"cst_h4v3co", L"CCst_H4V3CO_UI", L"Cst_H4V3CO"},
+      {L"controlex", L"UIControlEx", L"ControlEx"},
       {L"Cst_Option", L"CCst_OptionUI", L"Cst_Option"},
   };
   for (const Row& row : rows) {

@@ -2,8 +2,8 @@
 // the library's builder, records its notifications, and offers spies: containers that
 // record the events reaching them under a class name the skin gives ("spyclass").
 #pragma once
+#include "controls/ControlFactory.h"
 #include "controls/EditControls.h"
-#include "controls/PictureControl.h"
 #include "platform/core/Text.h"
 #include "platform/dui/UITestDriver.h"
 #include "platform/dui/UIlib.h"
@@ -59,10 +59,9 @@ public:
 
   CControlUI* CreateControl(LPCTSTR pstrClass) override {
     if (EqualsNoCase(pstrClass, L"Spy")) return new SpyLayout;
+    // The edit control has no tag of its own in the product's skins.
     if (EqualsNoCase(pstrClass, L"VrexEdit")) return new Vrex_CEditUI;
-    if (EqualsNoCase(pstrClass, L"Cst_Edit")) return new CCst_Edit_UI;
-    if (EqualsNoCase(pstrClass, L"ControlEx")) return new UIControlEx;
-    return nullptr;
+    return CreateCustomControl(pstrClass);
   }
 
   void Notify(TNotifyUI& msg) override {
