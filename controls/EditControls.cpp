@@ -261,12 +261,7 @@ RECT Vrex_CEditWnd::CalPos() {
     rc.top += (RectHeight(rc) - fontHeight) / 2;
     rc.bottom = rc.top + fontHeight;
   }
-  for (CControlUI* p = m_pOwner->GetParent(); p; p = p->GetParent()) {
-    RECT clip;
-    if (!p->IsVisible() || !IntersectRect(&clip, rc, p->GetClientPos())) return RECT{};
-    rc = clip;
-  }
-  return rc;
+  return ClipToAncestors(m_pOwner, rc);
 }
 
 void Vrex_CEditWnd::Init(Vrex_CEditUI* pOwner) {

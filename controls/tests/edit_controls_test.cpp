@@ -219,6 +219,26 @@ TEST_F(EditWindow, TheWheelStepsInValueModeAndGoesToAPresetBarOtherwise) {
   }
 }
 
+TEST_F(EditWindow, TheNativeEditLiesInsideThePaddingFittedToTheFontAndCutByTheAncestors) {
+  Edit(L"vrex");
+  Vrex_CEditWnd* native = vrex->GetNativeWindow();
+  RECT item = vrex->GetPos();
+  int font = CRenderEngine::GetTextSize(nullptr, wnd.GetPaintManager(), L"Xg", vrex->GetFont(), vrex->GetTextStyle()).cy;
+  int inner = RectHeight(item) - 6;
+  ASSERT_LT(font, inner);
+  RECT fitted{item.left + 4, item.top + 3 + (inner - font) / 2, item.right - 4, item.top + 3 + (inner - font) / 2 + font};
+  EXPECT_EQ(native->CalPos(), fitted);
+  EXPECT_EQ(RectWidth(native->GetClientRect()), RectWidth(fitted));
+  EXPECT_EQ(RectHeight(native->GetClientRect()), font);
+  // Wider than its container: cut at the container's edge, and the window follows.
+  vrex->SetPos(RECT{item.left, item.top, item.left + 2000, item.bottom});
+  RECT bar = wnd.Find<CControlUI>(L"bar")->GetClientPos();
+  EXPECT_EQ(native->CalPos().right, bar.right);
+  EXPECT_EQ(RectWidth(native->GetClientRect()), bar.right - fitted.left);
+  wnd.Find<CControlUI>(L"bar")->SetVisible(false);
+  EXPECT_EQ(native->CalPos(), RECT{});
+}
+
 TEST_F(EditWindow, TypingIsCopiedIntoTheControlAndLeavingClosesTheNativeEdit) {
   Edit(L"vrex");
   g_log.clear();

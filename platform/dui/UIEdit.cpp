@@ -98,11 +98,14 @@ void CEditUI::SetSel(long nStartChar, long nEndChar) {
 RECT CEditUI::NativeRect() const {
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
   RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
-  // Clipped by the ancestors, so a scrolled-away edit does not show its native box.
-  for (CControlUI* p = GetParent(); p; p = p->GetParent()) {
-    if (!p->IsVisible()) return RECT{};
+  // A scrolled-away edit does not show its native box.
+  return ClipToAncestors(this, rc);
+}
+
+RECT ClipToAncestors(const CControlUI* pControl, RECT rc) {
+  for (CControlUI* p = pControl ? pControl->GetParent() : nullptr; p; p = p->GetParent()) {
     RECT clip;
-    if (!IntersectRect(&clip, rc, p->GetClientPos())) return RECT{};
+    if (!p->IsVisible() || !IntersectRect(&clip, rc, p->GetClientPos())) return RECT{};
     rc = clip;
   }
   return rc;

@@ -8,6 +8,11 @@ namespace DuiLib {
 class CNativeEdit;
 struct CRichEditNative;
 
+// The part of `rc` (a place inside the control) that the control's ancestors show: cut
+// by each one's client rectangle; empty when one is hidden or cuts it all away. A native
+// edit laid over the control takes no more.
+RECT ClipToAncestors(const CControlUI* pControl, RECT rc);
+
 class CEditUI : public CLabelUI {
 public:
   CEditUI();
