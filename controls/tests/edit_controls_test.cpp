@@ -239,6 +239,20 @@ TEST_F(EditWindow, TheNativeEditLiesInsideThePaddingFittedToTheFontAndCutByTheAn
   EXPECT_EQ(native->CalPos(), RECT{});
 }
 
+TEST_F(EditWindow, AnEmptyEditShowsItsTipInTheTipColour) {
+  auto paintedIn = [&](DWORD colour) { return uitest::CountPixels(&wnd, vrex->GetPos(), colour) > 0; };
+  vrex->SetText(L"");
+  EXPECT_TRUE(paintedIn(0xFFBAC0C5));
+  vrex->SetAttribute(L"tipvaluecolor", L"#FF102030");
+  EXPECT_TRUE(paintedIn(0xFF102030));
+  EXPECT_FALSE(paintedIn(0xFFBAC0C5));
+  vrex->SetText(L"type here");  // the tip's own text shows as the tip
+  EXPECT_TRUE(paintedIn(0xFF102030));
+  vrex->SetText(L"typed");
+  EXPECT_FALSE(paintedIn(0xFF102030));
+  EXPECT_TRUE(paintedIn(0xFF112233));
+}
+
 TEST_F(EditWindow, TypingIsCopiedIntoTheControlAndLeavingClosesTheNativeEdit) {
   Edit(L"vrex");
   g_log.clear();

@@ -290,6 +290,17 @@ DWORD PixelAt(CWindowWnd* wnd, POINT pt) {
   return static_cast<DWORD>(image.pixel(pt.x, pt.y)) | 0xFF000000u;
 }
 
+int CountPixels(CWindowWnd* wnd, const RECT& rc, DWORD colour) {
+  if (!wnd || !wnd->Host()) return 0;
+  Layout(wnd);
+  QImage image = wnd->Host()->grab().toImage();
+  int n = 0;
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if (image.valid(x, y) && (static_cast<DWORD>(image.pixel(x, y)) | 0xFF000000u) == colour) ++n;
+  return n;
+}
+
 bool GrabToPng(CWindowWnd* wnd, const std::string& path) {
   if (!wnd || !wnd->Host()) return false;
   Layout(wnd);

@@ -58,6 +58,8 @@ bool WaitUntilActive(CWindowWnd* wnd, int realMs = 10000);
 // The colour (0xFFRRGGBB) of one pixel of the window's client area as it paints now;
 // 0 outside it.
 DWORD PixelAt(CWindowWnd* wnd, POINT pt);
+// How many pixels of a rectangle of the client area have that colour (0xFFRRGGBB).
+int CountPixels(CWindowWnd* wnd, const RECT& rc, DWORD colour);
 
 // Saves a picture of the window's top-level window; false when it cannot.
 bool GrabToPng(CWindowWnd* wnd, const std::string& path);
