@@ -9,7 +9,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cwchar>
+#include <string>
 
 namespace DuiLib {
 
@@ -123,6 +126,38 @@ void ApplyAttributes(const TiXmlElement* node, const CDuiString& tag, CControlUI
   if (pm) control->SetManager(nullptr, parent, false);
 }
 
+// The parser of the XML library recurses once per level and overflows the stack near
+// 35,000 levels; each level is an element, and every element starts with '<' and a name
+// character, so a text with few of these pairs cannot be that deep.
+std::size_t ElementStarts(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if (text[i] == '<' && (std::isalpha(next) || next == '_' || next >= 0x7F)) ++count;
+  }
+  return count;
+}
+
+// Levels of elements under `root`, itself included; walked without recursion.
+int NestingLevels(const TiXmlElement* root) {
+  int deepest = 0, level = 1;
+  const TiXmlElement* e = root;
+  for (;;) {
+    deepest = std::max(deepest, level);
+    if (const TiXmlElement* child = e->FirstChildElement()) {
+      e = child;
+      ++level;
+      continue;
+    }
+    while (e != root && !e->NextSiblingElement()) {
+      e = e->Parent()->ToElement();
+      --level;
+    }
+    if (e == root) return deepest;
+    e = e->NextSiblingElement();
+  }
+}
+
 CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintManagerUI* pm,
                   IDialogBuilderCallback* callback) {
   // A parent already in a window initialises what joins it: such controls join after
@@ -138,6 +173,11 @@ CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintMan
     // Children first, then the control joins its parent, then its own attributes.
     if (node->FirstChildElement()) Parse(node, control, pm, callback);
     if (pParent && !parentLive && !Join(pParent, control)) {
+      delete control;
+      continue;
+    }
+    if (!pParent && first) {
+      // Without a parent only the first control is handed back; no one would own the rest.
       delete control;
       continue;
     }
@@ -175,6 +215,10 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
       return nullptr;
     }
   }
+  if (ElementStarts(content) > SKIN_ELEMENTS_MAX) {
+    m_sError = L"skin refused: more than " + std::to_wstring(SKIN_ELEMENTS_MAX) + L" elements";
+    return nullptr;
+  }
   doc.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) {
     m_sError = W(doc.ErrorDesc());
@@ -183,6 +227,10 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
   const TiXmlElement* root = doc.RootElement();
   if (!root) {
     m_sError = L"empty skin";
+    return nullptr;
+  }
+  if (NestingLevels(root) > SKIN_NESTING_MAX_LEVELS) {
+    m_sError = L"skin refused: elements nested deeper than " + std::to_wstring(SKIN_NESTING_MAX_LEVELS) + L" levels";
     return nullptr;
   }
   if (EqualsNoCase(W(root->Value()).c_str(), L"Window")) {

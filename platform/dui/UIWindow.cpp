@@ -311,7 +311,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
   CDuiString path = JoinSkinPath(CPaintManagerUI::GetResourcePath(), GetSkinFolder(), GetSkinFile());
   CControlUI* root = builder.Create(path.c_str(), nullptr, this, &m_pm);
   if (!root) {
-    std::fprintf(stderr, "skin file missing or unreadable: %ls\n", path.c_str());
+    std::fprintf(stderr, "skin %ls not loaded: %ls\n", path.c_str(), builder.GetLastErrorMessage().c_str());
     return -1;
   }
   m_pm.AttachDialog(root);

@@ -1,0 +1,78 @@
+// The skin builder on hostile skins: every control it builds is attached or freed, and
+// skins nested too deep are refused before anything recurses through them. This test
+// runs with leak detection on.
+#include "platform/dui/UIlib.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+static bool LeaksFound() { return __lsan_do_recoverable_leak_check() != 0; }
+#else
+static bool LeaksFound() { return false; }
+#endif
+
+using namespace DuiLib;
+
+namespace {
+
+std::wstring Nested(int levels) {
+  std::wstring xml = L"<Window>";
+  for (int i = 0; i < levels; ++i) xml += L"<VerticalLayout>";
+  for (int i = 0; i < levels; ++i) xml += L"</VerticalLayout>";
+  return xml + L"</Window>";
+}
+
+TEST(DuiDialogBuilder, EveryControlBuiltIsAttachedOrFreed) {
+  struct Case {
+    const char* name;
+    std::wstring xml;
+    const wchar_t* rootName;  // null: nothing built
+  };
+  const Case cases[] = {
+      {"two top-level controls", L"<Window><Label name=\"first\"/><VerticalLayout><Button/><Label/></VerticalLayout></Window>",
+       L"first"},
+      {"children of a control that holds none", L"<Window><Label name=\"lb\"><Button/><Edit/></Label></Window>", L"lb"},
+      {"refused as too deep", Nested(SKIN_NESTING_MAX_LEVELS + 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(c.xml.c_str()));
+    if (c.rootName) {
+      ASSERT_NE(root, nullptr) << c.name;
+      EXPECT_EQ(root->GetName(), c.rootName) << c.name;
+    } else {
+      EXPECT_EQ(root, nullptr) << c.name;
+    }
+    root.reset();
+    EXPECT_FALSE(LeaksFound()) << c.name;
+  }
+}
+
+TEST(DuiDialogBuilder, RefusesSkinsNestedBeyondTheBound) {
+  struct Case {
+    int levels;
+    const wchar_t* error;  // null: built
+  };
+  const Case cases[] = {
+      {SKIN_NESTING_MAX_LEVELS - 1, nullptr},  // the <Window> element is a level of its own
+      {SKIN_NESTING_MAX_LEVELS, L"skin refused: elements nested deeper than 100 levels"},
+      {30000, L"skin refused: more than 10000 elements"},
+  };
+  for (const Case& c : cases) {
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(Nested(c.levels).c_str()));
+    if (!c.error) {
+      EXPECT_NE(root, nullptr) << c.levels;
+      EXPECT_EQ(builder.GetLastErrorMessage(), L"") << c.levels;
+    } else {
+      EXPECT_EQ(root, nullptr) << c.levels;
+      EXPECT_EQ(builder.GetLastErrorMessage(), c.error) << c.levels;
+    }
+  }
+}
+
+}  // namespace
