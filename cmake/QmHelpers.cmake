@@ -33,3 +33,23 @@ function(qm_folder_library)
     qm_test(NAME ${L_NAME}_${stem} SOURCES ${test} ${test_support} LIBS ${L_NAME} ${L_TEST_LIBS} ENV ${L_TEST_ENV})
   endforeach()
 endfunction()
+
+# qm_fuzz_target(NAME name LIBS lib1 lib2 [ENV VAR=value ...])
+# The libFuzzer target fuzz/<name>_fuzz.cpp of a folder, with its corpus in
+# fuzz/corpus/<name>/. Built with QM_FUZZ (clang) it is a fuzzer, one of fuzz_targets;
+# otherwise it is linked to a replay main and the test fuzz_<name> runs it over its corpus.
+function(qm_fuzz_target)
+  cmake_parse_arguments(F "" "NAME" "LIBS;ENV" ${ARGN})
+  set(target ${F_NAME}_fuzz)
+  add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${F_NAME}_fuzz.cpp)
+  target_link_libraries(${target} PRIVATE ${F_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(QM_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${target})
+  else()
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzReplayMain.cpp)
+    add_test(NAME fuzz_${F_NAME} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+    set_tests_properties(fuzz_${F_NAME} PROPERTIES ENVIRONMENT "${F_ENV}" TIMEOUT 600)
+  endif()
+endfunction()

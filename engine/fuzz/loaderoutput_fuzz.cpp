@@ -1,0 +1,55 @@
+// The reading of a loader's output: percentages and the failure mark, on the chunks the
+// runner hands over (the first byte sets the read size; a chunk ends at its first zero).
+#include "engine/LoaderRunner.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+bool ExpectedFailureMark(const std::string& chunk) {
+  std::string upper = chunk;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("FAIL") != std::string::npos;
+}
+
+// The digits at the start of the run of '.', '/' and digits before the first '%'.
+std::string ExpectedDigits(const std::string& chunk) {
+  const std::size_t percent = chunk.find('%');
+  if (percent == std::string::npos) return "";
+  std::size_t start = percent;
+  while (start > 0 && (std::isdigit(static_cast<unsigned char>(chunk[start - 1])) || chunk[start - 1] == '.' ||
+                       chunk[start - 1] == '/'))
+    --start;
+  std::size_t end = start;
+  while (end < percent && std::isdigit(static_cast<unsigned char>(chunk[end]))) ++end;
+  return chunk.substr(start, end - start);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t readSize = 1 + data[0] % (LOADER_READ_BUFFER_BYTES - 1);
+  const std::string output(reinterpret_cast<const char*>(data) + 1, size - 1);
+  for (std::size_t at = 0; at < output.size(); at += readSize) {
+    const std::string read = output.substr(at, readSize);
+    const std::string chunk(read.c_str());  // up to its first zero byte, as the runner takes it
+    qmfuzz::Check(HasFailureMark(chunk) == ExpectedFailureMark(chunk), "failure mark");
+
+    const int percent = LoaderPercent(chunk);
+    const std::string digits = ExpectedDigits(chunk);
+    const std::string significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (significant.size() <= 6) {
+      qmfuzz::Check(percent == (significant.empty() ? 0 : std::stoi(significant)), "percentage");
+    } else {
+      qmfuzz::Check(percent > 1000000, "a long number read as a small percentage");
+    }
+    qmfuzz::Check(percent <= INT32_MAX / 90, "percentage overflows the progress");
+  }
+  return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang's libFuzzer into build-fuzz/ and runs each for
+# SECONDS (default 60), one after the other, starting from its seed corpus.
+#   scripts/fuzz.sh [SECONDS] [NAME...]     e.g. scripts/fuzz.sh 300 atreply skin
+# QM_FUZZ_FLAGS adds libFuzzer options (e.g. QM_FUZZ_FLAGS=-max_len=100000).
+# Inputs found on the way are kept in build-fuzz/corpus/NAME/ (the seed corpora stay
+# small); an input that fails is saved as build-fuzz/crashes/NAME-*: add it to the
+# target's corpus folder with the fix, so the test run replays it from then on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+qm_extra_packages=(clang libclang-rt-14-dev)
+source scripts/install-deps.sh
+
+seconds=${1:-60}
+shift || true
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQM_FUZZ=ON -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-fuzz --target fuzz_targets
+
+# Each target is a folder's fuzz/NAME_fuzz.cpp with its corpus in fuzz/corpus/NAME/.
+mapfile -t sources < <(find . -path './build*' -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
+export LSAN_OPTIONS="suppressions=$PWD/platform/dui/tests/lsan.supp"
+mkdir -p build-fuzz/crashes build-fuzz/logs
+failed=()
+for source in "${sources[@]}"; do
+  name=$(basename "$source" _fuzz.cpp)
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  seeds="$(dirname "$source")/corpus/$name"
+  found="build-fuzz/corpus/$name"
+  mkdir -p "$found"
+  echo "== $name: ${seconds}s (log: build-fuzz/logs/$name.log)"
+  if ! "build-fuzz/fuzz/${name}_fuzz" "$found" "$seeds" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" ${QM_FUZZ_FLAGS:-} \
+      >"build-fuzz/logs/$name.log" 2>&1; then
+    failed+=("$name")
+    grep -E "^(==[0-9]+==ERROR|SUMMARY|fuzz check failed|ALARM|.*Test unit written)" "build-fuzz/logs/$name.log" | head -5 || true
+  fi
+  grep -E "^stat::number_of_executed_units" "build-fuzz/logs/$name.log" || true
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]} (inputs in build-fuzz/crashes/)"
+  exit 1
+fi
+echo "no failure found"
