@@ -6,6 +6,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/XmlText.h"
 
 #include <tinyxml.h>
 
@@ -58,7 +59,7 @@ bool LoadPartitionList(const std::wstring& rawprogramPath, std::vector<FlashPart
     return false;
   }
   TiXmlDocument doc(path);
-  if (!doc.LoadFile()) {
+  if (!qm::LoadXmlFile(&doc, path)) {
     ShowMessage(L"Can't load xml file: " + rawprogramPath);
     return false;
   }

@@ -4,9 +4,8 @@
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/XmlText.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-#include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +16,8 @@ namespace {
 
 // Rows of a list written by the tool; -1 when it does not parse.
 int RowsOf(const char* path, const std::string& element, const std::string& filenamePrefix) {
-  TiXmlDocument doc(path);
-  if (!doc.LoadFile()) return -1;
+  TiXmlDocument doc;
+  if (!qm::LoadXmlFile(&doc, path)) return -1;
   const TiXmlElement* root = doc.RootElement();
   if (!root || std::string(root->Value()) != "data") return -1;
   int rows = 0;

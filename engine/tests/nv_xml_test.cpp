@@ -123,6 +123,9 @@ TEST_F(NvXmlTest, UnusableListsAreRefusedWithTheirMessage) {
       {"missing", "", false, L"Can't find flash xml file: "},
       {"not xml", "<data><program", true, L"Can't load xml file: "},
       {"no rows", "<?xml version=\"1.0\" ?>\n<data/>\n", true, L"Can't find xml file root-element !"},
+      // The text ends inside a UTF-8 sequence; the rows behind the zero byte are no part of it.
+      {"cut by a zero byte", std::string("<?xml version=\"1.0\" ?>\n<data><program label=\"efs2\xD4") + '\0' + "\"/></data>\n",
+       true, L"Can't load xml file: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

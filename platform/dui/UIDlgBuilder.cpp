@@ -2,6 +2,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/XmlText.h"
 #include "platform/dui/UIContainer.h"
 #include "platform/dui/UIControls.h"
 #include "platform/dui/UIEdit.h"
@@ -219,8 +220,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     m_sError = L"skin refused: more than " + std::to_wstring(SKIN_ELEMENTS_MAX) + L" elements";
     return nullptr;
   }
-  doc.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) {
+  if (!qm::ParseXmlText(&doc, content, TIXML_ENCODING_UTF8)) {
     m_sError = W(doc.ErrorDesc());
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "tools/loaders/XmlRows.h"
 
+#include "platform/core/XmlText.h"
+
 #include <cctype>
 #include <fstream>
 #include <tinyxml.h>
@@ -13,7 +15,7 @@ bool LoadXmlRows(const std::string& path, std::vector<XmlRow>* rows, std::string
     return false;
   }
   TiXmlDocument document(path.c_str());
-  if (!document.LoadFile()) {
+  if (!qm::LoadXmlFile(&document, path)) {
     *error = "cannot parse " + path + ": " + document.ErrorDesc();
     return false;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -73,6 +75,17 @@ TEST(DuiDialogBuilder, RefusesSkinsNestedBeyondTheBound) {
       EXPECT_EQ(builder.GetLastErrorMessage(), c.error) << c.levels;
     }
   }
+}
+
+TEST(DuiDialogBuilder, ReadsNothingPastTheEndOfTheSkinText) {
+  // The text ends at the zero byte, inside a UTF-8 sequence; what follows is not the skin.
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "qm_dlg_builder_cut_skin.xml";
+  std::ofstream(path, std::ios::binary) << std::string("<Window><Label name=\"a\" text=\"x\xD4") + '\0' + "\"/></Window>";
+  CDialogBuilder builder;
+  std::unique_ptr<CControlUI> root(builder.Create(path.wstring().c_str()));
+  std::filesystem::remove(path);
+  EXPECT_EQ(root, nullptr);
+  EXPECT_NE(builder.GetLastErrorMessage(), L"");
 }
 
 }  // namespace
