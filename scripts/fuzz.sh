@@ -27,12 +27,13 @@ failed=()
 for source in "${sources[@]}"; do
   name=$(basename "$source" _fuzz.cpp)
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
-  seeds="$(dirname "$source")/corpus/$name"
-  found="build-fuzz/corpus/$name"
+  # Absolute paths: some targets work in a folder of their own.
+  seeds="$PWD/$(dirname "$source")/corpus/$name"
+  found="$PWD/build-fuzz/corpus/$name"
   mkdir -p "$found"
   echo "== $name: ${seconds}s (log: build-fuzz/logs/$name.log)"
   if ! "build-fuzz/fuzz/${name}_fuzz" "$found" "$seeds" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" ${QM_FUZZ_FLAGS:-} \
+      -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/crashes/$name-" ${QM_FUZZ_FLAGS:-} \
       >"build-fuzz/logs/$name.log" 2>&1; then
     failed+=("$name")
     grep -E "^(==[0-9]+==ERROR|SUMMARY|fuzz check failed|ALARM|.*Test unit written)" "build-fuzz/logs/$name.log" | head -5 || true

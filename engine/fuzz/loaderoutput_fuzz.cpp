@@ -3,7 +3,6 @@
 #include "engine/LoaderRunner.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -42,13 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qmfuzz::Check(HasFailureMark(chunk) == ExpectedFailureMark(chunk), "failure mark");
 
     const int percent = LoaderPercent(chunk);
-    const std::string digits = ExpectedDigits(chunk);
-    const std::string significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
-    if (significant.size() <= 6) {
-      qmfuzz::Check(percent == (significant.empty() ? 0 : std::stoi(significant)), "percentage");
-    } else {
-      qmfuzz::Check(percent > 1000000, "a long number read as a small percentage");
-    }
+    // Up to a million the number itself; past that only "no percentage" matters.
+    long long expected = 0;
+    for (char digit : ExpectedDigits(chunk))
+      if (expected <= 1000000) expected = expected * 10 + (digit - '0');
+    if (expected <= 1000000) qmfuzz::Check(percent == expected, "percentage");
+    else qmfuzz::Check(percent > 1000000, "a long number read as a small percentage");
     qmfuzz::Check(percent <= INT32_MAX / 90, "percentage overflows the progress");
   }
   return 0;
