@@ -233,14 +233,18 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     m_sError = L"skin refused: elements nested deeper than " + std::to_wstring(SKIN_NESTING_MAX_LEVELS) + L" levels";
     return nullptr;
   }
+  CControlUI* first = nullptr;
   if (EqualsNoCase(W(root->Value()).c_str(), L"Window")) {
     ParseWindow(root, pManager);
-    return Parse(root, pParent, pManager, pCallback);
+    first = Parse(root, pParent, pManager, pCallback);
+  } else {
+    // A skin fragment: the root element itself is the control.
+    TiXmlElement holder("Holder");
+    holder.InsertEndChild(*root);
+    first = Parse(&holder, pParent, pManager, pCallback);
   }
-  // A skin fragment: the root element itself is the control.
-  TiXmlElement holder("Holder");
-  holder.InsertEndChild(*root);
-  return Parse(&holder, pParent, pManager, pCallback);
+  if (!first) m_sError = L"no control in the skin";
+  return first;
 }
 
 }  // namespace DuiLib

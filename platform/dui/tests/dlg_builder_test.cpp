@@ -77,6 +77,23 @@ TEST(DuiDialogBuilder, RefusesSkinsNestedBeyondTheBound) {
   }
 }
 
+TEST(DuiDialogBuilder, SaysWhyItBuiltNothing) {
+  struct Case {
+    const wchar_t* xml;
+    const wchar_t* error;
+  };
+  const Case cases[] = {
+      {L"", L"no skin given"},
+      {L"<Window><Unknown><Label/></Unknown></Window>", L"no control in the skin"},
+      {L"<Dabel name=\"msg\"/>", L"no control in the skin"},
+  };
+  for (const Case& c : cases) {
+    CDialogBuilder builder;
+    EXPECT_EQ(builder.Create(c.xml), nullptr) << c.xml;
+    EXPECT_EQ(builder.GetLastErrorMessage(), c.error) << c.xml;
+  }
+}
+
 TEST(DuiDialogBuilder, ReadsNothingPastTheEndOfTheSkinText) {
   // The text ends at the zero byte, inside a UTF-8 sequence; what follows is not the skin.
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "qm_dlg_builder_cut_skin.xml";
