@@ -14,33 +14,26 @@ bool IsTrimmedSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// A ':' inside a line: a '+' before it on the same line drops the text gathered so far,
-// so "+NAME:" prefixes vanish.
-bool PlusBeforeOnLine(const std::string& reply, std::size_t colonPos) {
-  for (std::size_t k = colonPos; k-- > 0;) {
-    if (IsLineEnd(reply[k])) return false;
-    if (reply[k] == '+') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void ScanFieldBackward(const std::string& reply, std::size_t commaPos, std::string& field) {
+  // Gathered back to front and turned round once, so a long field costs its length.
+  std::string reversed;
   bool inQuotes = false;
   for (std::size_t k = commaPos; k-- > 0;) {
     char c = reply[k];
     if (inQuotes) {
       if (c == '"') inQuotes = false;
-      else field.insert(field.begin(), c);
+      else reversed += c;
     } else if (c == '"') {
       inQuotes = true;
     } else if (IsLineEnd(c) || IsFieldStop(c)) {
-      return;
+      break;
     } else {
-      field.insert(field.begin(), c);
+      reversed += c;
     }
   }
+  field.insert(field.begin(), reversed.rbegin(), reversed.rend());
 }
 
 int ScanFieldForward(const std::string& reply, std::size_t commaPos, std::string& field) {
@@ -77,6 +70,9 @@ void ParseAtReply(const std::string& reply, std::vector<std::wstring>& resultCod
   std::string quote;
   bool inQuotes = false;
   int commaCount = 0;  // 0: the next comma starts a new list of fields
+  // A '+' since the last line end: a ':' then drops the text gathered so far, so
+  // "+NAME:" prefixes vanish. Kept as the pass goes, so a long line costs its length.
+  bool plusOnLine = false;
 
   for (std::size_t i = 0; i < reply.size(); ++i) {
     const char c = reply[i];
@@ -91,10 +87,12 @@ void ParseAtReply(const std::string& reply, std::vector<std::wstring>& resultCod
       line.clear();
       inLine = false;
     } else if (c == ':') {
-      if (PlusBeforeOnLine(reply, i)) line.clear();
+      if (plusOnLine) line.clear();
     } else {
       line += c;
     }
+    if (IsLineEnd(c)) plusOnLine = false;
+    else if (c == '+') plusOnLine = true;
 
     if (inQuotes) {
       if (c == '"') {

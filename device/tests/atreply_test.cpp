@@ -12,6 +12,15 @@ struct ReplyCase {
   Texts codes, quoted, fields, lines;
 };
 
+void ExpectParsed(const ReplyCase& c) {
+  Texts codes, quoted, fields, lines;
+  ParseAtReply(c.reply, codes, quoted, fields, lines);
+  EXPECT_EQ(codes, c.codes) << c.source;
+  EXPECT_EQ(quoted, c.quoted) << c.source;
+  EXPECT_EQ(fields, c.fields) << c.source;
+  EXPECT_EQ(lines, c.lines) << c.source;
+}
+
 }  // namespace
 
 TEST(ParseAtReply, RepliesTable) {
@@ -33,19 +42,30 @@ TEST(ParseAtReply, RepliesTable) {
       {"fields stop at brackets and equals", "+C: (1,2)=x\r\n", {}, {}, {L"1", L"2"}, {L" (1,2)=x"}},
       {"later colon after plus empties again", "+A: x:y\r\n", {}, {}, {}, {L"y"}},
       {"colon without plus is dropped", "time 12:30\r\n", {}, {}, {}, {L"time 1230"}},
+      {"plus of an earlier line does not reach", "+A\r\nb:c\r\n", {}, {}, {}, {L"+A", L"bc"}},
       {"unmatched quote swallows the rest", "+X: \"abc,1,2\r\nOK\r\n", {L"OK"}, {}, {}, {L" \"abc,1,2", L"OK"}},
       {"last line without line end", "\r\n+CSQ: 5,6", {}, {}, {L" 5", L"6"}, {}},
       {"percent sign passes", "+Q: \"%s%n\"\r\n", {}, {L"%s%n"}, {}, {L" \"%s%n\""}},
       {"full-width exclamation bytes", "OK\xA3\xA1\r\n", {L"OK"}, {}, {}, {L"OK\uFFFD\uFFFD"}},
   };
-  for (const ReplyCase& c : cases) {
-    Texts codes, quoted, fields, lines;
-    ParseAtReply(c.reply, codes, quoted, fields, lines);
-    EXPECT_EQ(codes, c.codes) << c.source;
-    EXPECT_EQ(quoted, c.quoted) << c.source;
-    EXPECT_EQ(fields, c.fields) << c.source;
-    EXPECT_EQ(lines, c.lines) << c.source;
-  }
+  for (const ReplyCase& c : cases) ExpectParsed(c);
+}
+
+// Replies of a megabyte in one line, as a port that keeps talking delivers them: the
+// same results as on short lines. Each took the parser minutes when it scanned back
+// from every ':' or built a field one character at the front at a time.
+TEST(ParseAtReply, MegabyteLinesGiveTheSameResults) {
+  const std::size_t n = 1000000;
+  const std::string colons(n, ':');
+  const std::string xs(n, 'x');
+  const std::wstring wideXs(n, L'x');
+  const ReplyCase cases[] = {
+      {"plus and a million colons", "+" + colons + "tail\r\n", {}, {}, {}, {L"tail"}},
+      {"a million colons without plus", "time " + colons + "\r\n", {}, {}, {}, {L"time "}},
+      {"a million colons after a line with plus", "+A\r\nb" + colons + "c\r\n", {}, {}, {}, {L"+A", L"bc"}},
+      {"a field of a million characters", xs + ",y\r\n", {}, {}, {wideXs, L"y"}, {wideXs + L",y"}},
+  };
+  for (const ReplyCase& c : cases) ExpectParsed(c);
 }
 
 TEST(ParseAtReply, AppendsWithoutEmptyingTheLists) {
