@@ -32,6 +32,8 @@ constexpr std::size_t NV_ITEM_BYTES = 128;
 constexpr std::size_t NV_PACKET_BYTES = 1 + 2 + NV_ITEM_BYTES + 2;
 // The version reply: code and 54 bytes of dates, versions and model numbers.
 constexpr std::size_t VERSION_REPLY_BYTES = 55;
+// The longest packet either side sends: a refusal that echoes a whole NV packet.
+constexpr std::size_t MAX_PACKET_BYTES = 1 + NV_PACKET_BYTES;
 
 // NV status words.
 constexpr std::uint16_t NV_DONE = 0;
@@ -77,19 +79,30 @@ struct Frame {
 };
 
 // Collects bytes and hands out every complete frame. Empty frames (a flag right after
-// a flag, as some hosts send one before each frame) are skipped.
+// a flag, as some hosts send one before each frame) are skipped. A frame longer than
+// any packet with its CRC is noise (a port that talks without flags): its bytes are
+// dropped as they come up to the next flag, so the decoder never holds more than that.
 class FrameDecoder {
 public:
+  static constexpr std::size_t MAX_FRAME_BYTES = MAX_PACKET_BYTES + 2;
+
   std::vector<Frame> Feed(const std::uint8_t* data, std::size_t size) {
     std::vector<Frame> frames;
     for (std::size_t i = 0; i < size; ++i) {
       const std::uint8_t b = data[i];
       if (b == HDLC_FLAG) {
-        if (!m_raw.empty()) frames.push_back(Finish());
+        if (!m_raw.empty() && !m_overlong) frames.push_back(Finish());
         m_raw.clear();
         m_escaped = false;
+        m_overlong = false;
+      } else if (m_overlong) {
+        continue;
       } else if (b == HDLC_ESCAPE) {
         m_escaped = true;
+      } else if (m_raw.size() == MAX_FRAME_BYTES) {
+        m_overlong = true;
+        m_raw.clear();
+        m_escaped = false;
       } else {
         m_raw.push_back(m_escaped ? static_cast<std::uint8_t>(b ^ HDLC_ESCAPE_XOR) : b);
         m_escaped = false;
@@ -116,6 +129,7 @@ private:
   }
   Bytes m_raw;
   bool m_escaped = false;
+  bool m_overlong = false;  // dropping a frame too long for any packet
 };
 
 inline void PutLe16(Bytes& out, std::uint16_t value) {

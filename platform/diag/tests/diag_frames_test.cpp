@@ -1,4 +1,5 @@
 #include "platform/diag/DiagFrames.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qm::diag;
@@ -57,6 +58,44 @@ TEST(DiagFrames, DecoderJoinsSplitFramesSkipsEmptyOnesAndFlagsBadCrc) {
   auto tiny = shortDecoder.Feed(Bytes{0x01, HDLC_FLAG});
   ASSERT_EQ(tiny.size(), 1u);
   EXPECT_FALSE(tiny[0].crcOk);
+}
+
+// A port that talks without flags must not make the decoder grow: a frame longer than
+// any packet is dropped, and the frames after the next flag come through.
+TEST(DiagFrames, DecoderDropsFramesLongerThanAnyPacket) {
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const Bytes longest(MAX_PACKET_BYTES, 0x41);
+  const Bytes tooLong(MAX_PACKET_BYTES + 1, 0x41);
+  const Bytes flagsOnly(MAX_PACKET_BYTES, HDLC_FLAG);  // twice as long on the line, escaped
+  const Bytes version = BuildVersionRequest();
+  struct Case {
+    const char* name;
+    Bytes stream;
+    std::vector<Bytes> packets;  // every frame handed out, each with a good CRC
+  };
+  const Case cases[] = {
+      {"a megabyte of noise, then a frame", join({Bytes(1 << 20, 0x55), {HDLC_FLAG}, EncodeFrame(version)}), {version}},
+      {"the longest packet", join({EncodeFrame(longest), EncodeFrame(version)}), {longest, version}},
+      {"one byte longer", join({EncodeFrame(tooLong), EncodeFrame(version)}), {version}},
+      {"escaped bytes count once", EncodeFrame(flagsOnly), {flagsOnly}},
+  };
+  for (const Case& c : cases) {
+    FrameDecoder decoder;
+    std::vector<Frame> frames;
+    for (std::size_t at = 0; at < c.stream.size(); at += 4096) {  // as a port delivers it
+      for (Frame& f : decoder.Feed(c.stream.data() + at, std::min<std::size_t>(4096, c.stream.size() - at)))
+        frames.push_back(std::move(f));
+    }
+    ASSERT_EQ(frames.size(), c.packets.size()) << c.name;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_TRUE(frames[i].crcOk) << c.name << " frame " << i;
+      EXPECT_EQ(frames[i].packet, c.packets[i]) << c.name << " frame " << i;
+    }
+  }
 }
 
 TEST(DiagFrames, NvPacketLayoutAndParse) {
