@@ -4,9 +4,19 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Threads.h"
 
+#include <cstring>
+
 namespace {
 // Message numbers the wait takes (and drops unless they are the kit's).
 constexpr UINT WAIT_MESSAGE_RANGE_LAST = 111111;
+
+// Frees the chunk's record and hands over the chunk and its byte count.
+char* TakeChunk(const MSG& msg, DWORD* byteCount) {
+  auto* info = reinterpret_cast<CommRxInfo*>(msg.lParam);
+  *byteCount = info ? info->byteCount : 0;
+  delete info;
+  return reinterpret_cast<char*>(msg.wParam);
+}
 }  // namespace
 
 WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
@@ -17,34 +27,41 @@ WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
   WaitEnd end = WaitEnd::TimeOver;
   for (;;) {
     MSG msg;
-    bool judged = false, failed = false;
-    while (PeekMessage(&msg, nullptr, 0, WAIT_MESSAGE_RANGE_LAST, PM_REMOVE)) {
-      if (msg.message == WM_COMM_RXTEXT) {
-        auto* info = reinterpret_cast<CommRxInfo*>(msg.lParam);
-        const DWORD count = info ? info->byteCount : 0;
-        delete info;
-        char* chunk = reinterpret_cast<char*>(msg.wParam);
-        judged = chunk && onChunk(chunk, count);
-        delete[] chunk;
-      } else if (msg.message == WM_COMM_ERR_DETECTED) {
-        failed = true;
+    const bool took = PeekMessage(&msg, nullptr, 0, WAIT_MESSAGE_RANGE_LAST, PM_REMOVE);
+    if (took && msg.message == WM_COMM_RXTEXT) {
+      DWORD count = 0;
+      char* chunk = TakeChunk(msg, &count);
+      const bool judged = chunk && onChunk(chunk, count);
+      delete[] chunk;
+      if (judged) {
+        end = WaitEnd::Judged;
+        break;
       }
-      if (judged || failed) break;
-    }
-    if (failed) {
+    } else if (took && msg.message == WM_COMM_ERR_DETECTED) {
       if (port) port->ClosePort();
       end = WaitEnd::PortError;
       break;
     }
-    if (judged) {
-      end = WaitEnd::Judged;
-      break;
-    }
     if (IsTimeout(limitMs, &start)) break;
-    const DWORD now = GetTickCount();
-    const DWORD elapsed = now - start;
-    WaitMessageFor(elapsed >= limitMs ? 1 : limitMs - elapsed + 1);
+    if (!took) {
+      const DWORD elapsed = GetTickCount() - start;
+      WaitMessageFor(elapsed >= limitMs ? 1 : limitMs - elapsed + 1);
+    }
   }
   if (spentMs) *spentMs = GetTickCount() - firstStart;
   return end;
+}
+
+DroppedChunks DropQueuedChunks() {
+  DroppedChunks dropped;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_REMOVE)) {
+    DWORD count = 0;
+    char* chunk = TakeChunk(msg, &count);
+    dropped.byteCount += count;
+    if (chunk && dropped.text.size() < DROPPED_TEXT_KEEP_BYTES)
+      dropped.text.append(chunk, strnlen(chunk, DROPPED_TEXT_KEEP_BYTES - dropped.text.size()));
+    delete[] chunk;
+  }
+  return dropped;
 }

@@ -1,6 +1,8 @@
 // The AT send operations and the timed exchange. Every operation judges the text
 // received since its command was written, all chunks together: a reply split over
-// several reads ("O" then "K\r\n") is a reply all the same.
+// several reads ("O" then "K\r\n") is a reply all the same. Text still queued when a
+// command is written came before it (a late reply to an earlier command): it is
+// dropped, and logged, before the write.
 #include "device/ComThreadProcess.h"
 
 #include "device/LogFile.h"
@@ -8,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,10 +20,19 @@ namespace {
 // What is kept of a reply that never matches: enough for any expected text.
 constexpr std::size_t RECEIVED_KEEP_BYTES = 64 * 1024;
 
-// Writes and frees the command; null writes nothing.
-void WriteCommand(CSerialPort* port, char* command, int length) {
+std::string DroppedLine(const char* operation, const DroppedChunks& dropped) {
+  return std::string(operation) + "(): dropped before the command: recv bytes = [" +
+         std::to_string(dropped.byteCount) + "], recv str = [" + dropped.text + "]";
+}
+
+// Drops what came before the command, then writes and frees the command; null writes
+// nothing (and drops nothing: a bare wait takes what is there).
+void WriteCommand(const char* operation, CSerialPort* port, char* command, int length) {
   std::unique_ptr<char[]> owned(command);
-  if (command && length > 0 && port) port->WriteToPort(command, length);
+  if (!command || length <= 0 || !port) return;
+  const DroppedChunks dropped = DropQueuedChunks();
+  if (dropped.byteCount > 0) CLogFile::Log(3, DroppedLine(operation, dropped));
+  port->WriteToPort(command, length);
 }
 
 // The command up to its first NUL, upper-cased ("" for null).
@@ -39,20 +51,31 @@ void PrintInfo(const std::string& line) {
   std::fflush(stdout);
 }
 
-// Gathers the received bytes (NULs included) and tells whether they hold `expected`.
+// Gathers the received bytes (NULs included) and tells whether they hold a text. Asked
+// after every chunk, it looks only where that chunk can have completed a match, so a
+// long reply costs its length.
 class Received {
 public:
   void Add(const char* chunk, DWORD count) {
-    m_text.append(chunk, count);
     if (m_text.size() > 2 * RECEIVED_KEEP_BYTES) m_text.erase(0, m_text.size() - RECEIVED_KEEP_BYTES);
+    m_chunkStart = m_text.size();
+    m_text.append(chunk, count);
   }
-  bool Holds(const char* text) const { return m_text.find(text) != std::string::npos; }
-  bool HoldsUpper(const char* text) const { return qm::ToUpperAscii(m_text).find(text) != std::string::npos; }
+  bool Holds(const char* text) const { return m_text.find(text, SearchFrom(text)) != std::string::npos; }
+  bool HoldsUpper(const char* text) const {
+    return qm::ToUpperAscii(m_text.substr(SearchFrom(text))).find(text) != std::string::npos;
+  }
   // The text as a window line: up to the first NUL.
   std::string Line() const { return std::string(m_text.c_str()); }
 
 private:
+  // A match ending in the last chunk starts at most strlen(text) - 1 bytes before it.
+  std::size_t SearchFrom(const char* text) const {
+    const std::size_t reach = std::max<std::size_t>(std::strlen(text), 1) - 1;
+    return m_chunkStart > reach ? m_chunkStart - reach : 0;
+  }
   std::string m_text;
+  std::size_t m_chunkStart = 0;
 };
 
 // Waits for `expected` (and, when errorEnds, for an "ERROR" reply: 2). 1 / 2 / -1.
@@ -76,7 +99,7 @@ int WaitForText(CSerialPort* port, DWORD limitMs, const char* expected, bool err
 }  // namespace
 
 int ComThread_Process::SendExpect(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected) {
-  WriteCommand(port, command, length);
+  WriteCommand("SendExpect", port, command, length);
   if (!expected) return 1;
   Received received;
   const int result = WaitForText(port, limitMs, expected, false, &received);
@@ -85,7 +108,7 @@ int ComThread_Process::SendExpect(CSerialPort* port, DWORD limitMs, char* comman
 }
 
 int ComThread_Process::SendPackage(CSerialPort* port, char* command, int length, int packetIndex) {
-  WriteCommand(port, command, length);
+  WriteCommand("SendPackage", port, command, length);
   Received received;
   if (WaitForText(port, SEND_PACKAGE_LIMIT_MS, "OK", false, &received) != 1) return -1;
   char line[64];
@@ -98,7 +121,7 @@ int ComThread_Process::SendPackage(CSerialPort* port, char* command, int length,
 int ComThread_Process::SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length,
                                         const char* expected) {
   const std::string upperCommand = UpperCommand(command, length);
-  WriteCommand(port, command, length);
+  WriteCommand("SendExpectPrompt", port, command, length);
   if (!expected) return 1;
   Received received;
   const int result = WaitForText(port, limitMs, expected, true, &received);
@@ -116,7 +139,7 @@ int ComThread_Process::SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* 
 
 int ComThread_Process::SendExpectLine(CSerialPort* port, char* command, int length) {
   const std::string upperCommand = UpperCommand(command, length);
-  WriteCommand(port, command, length);
+  WriteCommand("SendExpectLine", port, command, length);
   Received received;
   const int result = WaitForText(port, SEND_LINE_LIMIT_MS, "\r\n", true, &received);
   if (result == -1) return -1;
@@ -135,6 +158,12 @@ struct ExchangeSinks {
   HWND window;    // receives each chunk as UM_LOG_TEXT; null: none
 };
 
+// The writers cut a line long before the end of a long reply, so no more of the reply
+// than they keep is formatted: each chunk then costs its own length, not the reply's.
+constexpr std::size_t LOGGED_REPLY_MAX_BYTES = std::max(CLogFile::LINE_TEXT_MAX_BYTES, WHOLE_PK_LINE_MAX_BYTES);
+
+bool HasLog(int logTarget) { return logTarget == LOG_TARGET_WHOLE_PACKAGE || logTarget == LOG_TARGET_FOTA; }
+
 void ExchangeLog(int logTarget, const std::string& line) {
   if (logTarget == LOG_TARGET_WHOLE_PACKAGE)
     WriteWholePkLog("%s", line.c_str());
@@ -144,14 +173,21 @@ void ExchangeLog(int logTarget, const std::string& line) {
 
 void RecvAWhile(const ExchangeSinks& sinks, CSerialPort* port, DWORD limitMs, const std::string& command,
                 std::string* reply) {
-  if (port && !command.empty()) port->WriteToPort(command.c_str(), static_cast<int>(std::strlen(command.c_str())));
+  if (port && !command.empty()) {
+    const DroppedChunks dropped = DropQueuedChunks();
+    if (dropped.byteCount > 0) ExchangeLog(sinks.logTarget, DroppedLine("Send_Recv_A_While", dropped));
+    port->WriteToPort(command.c_str(), static_cast<int>(std::strlen(command.c_str())));
+  }
   std::string gathered;
   DWORD spent = 0;
   const WaitEnd end = WaitForChunks(port, limitMs, [&](const char* chunk, DWORD count) {
     gathered.append(chunk);  // up to the chunk's first NUL
     if (sinks.window) PostLog(sinks.window, chunk);
-    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv bytes = [" + std::to_string(count) + "]");
-    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv str = [" + gathered + "]");
+    if (HasLog(sinks.logTarget)) {
+      ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv bytes = [" + std::to_string(count) + "]");
+      ExchangeLog(sinks.logTarget,
+                  "Send_Recv_A_While(): recv str = [" + gathered.substr(0, LOGGED_REPLY_MAX_BYTES) + "]");
+    }
     return false;  // the whole window, whatever arrives
   }, &spent);
   if (end == WaitEnd::PortError) {

@@ -3,6 +3,7 @@
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 
+#include "device/tests/support/FoatLog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using qmtest::FoatLog;
 using qmtest::MakeTempDir;
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -30,30 +32,6 @@ std::vector<std::string> Lines(const std::string& path) {
 
 const std::string BOX_DASHES(94, '-');
 const std::string BOX_MIDDLE = "|" + std::string(42, ' ') + "log start" + std::string(41, ' ') + "|";
-
-// A writer beside a fresh "executable" folder, set up as the main window does.
-struct FoatLog {
-  std::string dir = MakeTempDir();
-  CLogFile* log = nullptr;
-  explicit FoatLog(bool enabled = true) {
-    qm::SetExecutableDirForTests(dir);
-    log = new CLogFile();
-    qm::SetExecutableDirForTests("");
-    g_pLogFile = g_pCurLog = log;
-    log->m_bEnabled = enabled;
-    if (!log->m_bInitialised) {
-      log->m_nLevel = 4;
-      log->Open();
-      log->m_bInitialised = true;
-    }
-  }
-  ~FoatLog() {
-    g_pLogFile = g_pCurLog = nullptr;
-    if (log->m_pFile) std::fclose(log->m_pFile);
-    delete log;
-  }
-  std::string Path() const { return dir + "Quenmark_Foat.log"; }
-};
 
 }  // namespace
 

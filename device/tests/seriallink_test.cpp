@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -48,8 +49,8 @@ protected:
     });
   }
   void TearDown() override {
+    StopModule();
     link->m_Port.ClosePort();
-    if (module.joinable()) module.join();
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
     ::close(master);
     ::close(slave);
@@ -62,43 +63,87 @@ protected:
     DWORD self = GetCurrentThreadId();
     return OpenPort(3, &self, &link->m_Port) == 1;
   }
-  // The module answers the next command with these pieces, each in its own write.
-  void AnswerWith(std::vector<std::string> pieces) {
-    module = std::thread([this, pieces] {
+  // The module answers the next command (the next bytes it reads, or, when `command` is
+  // given, once it has read that text) with these pieces, each in its own write. It
+  // gives up when told to stop and when nothing could be written for a while (the port
+  // was closed and no one reads), so it always ends.
+  void AnswerWith(std::vector<std::string> pieces, std::string command = "") {
+    StopModule();
+    stopModule = false;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    module = std::thread([this, pieces, command] {
+      constexpr int GIVE_UP_IDLE_MS = 5000;
+      std::string heard;
       char buffer[256];
-      for (int i = 0; i < 500 && ::read(master, buffer, sizeof buffer) <= 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      for (int idle = 0; !stopModule && idle < GIVE_UP_IDLE_MS; ++idle) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+        if (!heard.empty() && heard.find(command) != std::string::npos) break;
+        if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       for (const std::string& piece : pieces) {
-        for (std::size_t done = 0; done < piece.size();) {
-          ssize_t n = ::write(master, piece.data() + done, piece.size() - done);
-          if (n > 0) done += static_cast<std::size_t>(n);
-          else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int idle = 0;
+        for (std::size_t done = 0; done < piece.size() && !stopModule && idle < GIVE_UP_IDLE_MS;) {
+          const ssize_t n = ::write(master, piece.data() + done, piece.size() - done);
+          if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            idle = 0;
+          } else {
+            ++idle;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
   }
+  void StopModule() {
+    stopModule = true;
+    if (module.joinable()) module.join();
+  }
+  // Waits until the module has written everything it was given, without stopping it.
+  void FinishAnswer() {
+    if (module.joinable()) module.join();
+  }
+  // The module writes `text` late: the test waits (5 s at most) until all of it lies in
+  // this thread's queue, where it stays, in order, for the next command to find.
+  void ArriveLate(const std::string& text) {
+    ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::vector<MSG> chunks;
+    std::size_t received = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received < text.size() && std::chrono::steady_clock::now() < end) {
+      MSG msg;
+      if (PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_REMOVE)) {
+        received += reinterpret_cast<CommRxInfo*>(msg.lParam)->byteCount;
+        chunks.push_back(msg);
+      } else {
+        WaitMessageRealMs(1);
+      }
+    }
+    for (const MSG& msg : chunks) PostThreadMessage(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
+    ASSERT_EQ(received, text.size());
+  }
 
   std::string root;
   int master = -1, slave = -1;
   std::thread module;
+  std::atomic<bool> stopModule{false};
   std::vector<std::string> captions;
   ComThread_Process* link = ComThread_Process::GetInstance();
 };
 
 TEST_F(SerialLink, ReplySplitAcrossReadsIsJudgedAsAWhole) {
   ASSERT_TRUE(Open());
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   AnswerWith({"\r\nO", "K\r\n"});
   EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
 }
 
 TEST_F(SerialLink, NulBytesAreSearchedButEndTheGatheredText) {
   ASSERT_TRUE(Open());
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   AnswerWith({std::string("\0\0O", 3), std::string("K\0\r\n", 4)});
   EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
-  module.join();
+  FinishAnswer();
   AnswerWith({std::string("AB\0CD", 5), "EF"});
   std::string reply;
   Send_Recv_A_WhileCmdLine(&link->m_Port, 30000, "ATI\r\n", &reply);
@@ -107,7 +152,6 @@ TEST_F(SerialLink, NulBytesAreSearchedButEndTheGatheredText) {
 
 TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
   ASSERT_TRUE(Open());
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37 + 11) % 256 == 'O' ? 0xFF : (i * 37 + 11) % 256);
   AnswerWith({garbage});
@@ -119,16 +163,48 @@ TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
 
 TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
   ASSERT_TRUE(Open());
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   AnswerWith({std::string(1 << 20, 'x')});
   EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), -1);
-  module.join();
+  FinishAnswer();
   AnswerWith({std::string(1 << 20, 'y')});
   std::string reply;
   Send_Recv_A_WhileCmdLine(&link->m_Port, 4000, "ATI\r\n", &reply);
   EXPECT_GT(reply.size(), 0u);
   EXPECT_LE(reply.size(), std::size_t(1) << 20);
   EXPECT_EQ(reply.find_first_not_of('y'), std::string::npos);
+}
+
+// A command the module answers too late: its reply lies in the queue when the next
+// command is written, and must answer none of the operations.
+TEST_F(SerialLink, LateReplyAnswersNoLaterCommand) {
+  ASSERT_TRUE(Open());
+  struct Case {
+    const char* name;
+    std::string late;
+    std::function<int()> next;  // the module never answers it
+  };
+  const Case cases[] = {
+      {"SendExpect", "\r\nOK\r\n",
+       [&] { return link->SendExpect(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, "OK"); }},
+      {"SendPackage", "\r\nOK\r\n", [&] { return link->SendPackage(&link->m_Port, NewCommand("data"), 4, 2); }},
+      {"SendExpectPrompt", "\r\n> ",
+       [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+      {"SendExpectPrompt after a late error", "\r\nERROR\r\n",
+       [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+      {"SendExpectLine", "\r\n", [&] { return link->SendExpectLine(&link->m_Port, NewCommand("AT+B\r\n"), 6); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(link->SendExpect(&link->m_Port, 1000, NewCommand("AT+A\r\n"), 6, "OK"), -1) << c.name;
+    ArriveLate(c.late);
+    EXPECT_EQ(c.next(), -1) << c.name;
+  }
+
+  // The next exchange gathers its own reply, and only that.
+  ArriveLate("\r\nOK\r\n");
+  AnswerWith({"fresh\r\n"}, "ATI\r\n");
+  std::string reply;
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 60000, "ATI\r\n", &reply);
+  EXPECT_EQ(reply, "fresh\r\n");
 }
 
 TEST_F(SerialLink, NodeThatIsNoTerminalFailsToOpen) {
