@@ -123,13 +123,17 @@ std::vector<RecordingWindow::Record> RecordingWindow::RecordsOf(UINT message) co
 }
 
 bool RecordingWindow::WaitFor(UINT message, int count, int realMs) const {
-  std::unique_lock<std::mutex> lock(m_impl->mutex);
-  return m_impl->cv.wait_for(lock, std::chrono::milliseconds(realMs), [&] {
+  return WaitUntil([&](const std::vector<Record>& records) {
     int n = 0;
-    for (auto& r : m_impl->records)
+    for (auto& r : records)
       if (r.message == message) ++n;
     return n >= count;
-  });
+  }, realMs);
+}
+
+bool RecordingWindow::WaitUntil(const std::function<bool(const std::vector<Record>&)>& done, int realMs) const {
+  std::unique_lock<std::mutex> lock(m_impl->mutex);
+  return m_impl->cv.wait_for(lock, std::chrono::milliseconds(realMs), [&] { return done(m_impl->records); });
 }
 
 void RecordingWindow::SetResult(LRESULT result) {

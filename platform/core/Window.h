@@ -51,6 +51,9 @@ public:
   std::vector<Record> RecordsOf(UINT message) const;
   // Waits (in real milliseconds) until a message with that number has arrived `count` times.
   bool WaitFor(UINT message, int count = 1, int realMs = 30000) const;
+  // Waits (in real milliseconds) until `done` holds for the records so far; it is asked
+  // again as each message arrives.
+  bool WaitUntil(const std::function<bool(const std::vector<Record>&)>& done, int realMs = 30000) const;
   // Answer that the window gives to sent messages (default 0).
   void SetResult(LRESULT result);
   void Clear();

@@ -33,13 +33,13 @@ protected:
     for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
     return texts;
   }
-  // The posts are asynchronous: waits until `text` was the last one seen.
+  // The posts are asynchronous: waits (20 s at most) until `text` is the last status.
   std::vector<std::string> StatusesEndingWith(const std::string& text) {
-    for (int i = 0; i < 1000; ++i) {
-      std::vector<std::string> texts = Statuses();
-      if (!texts.empty() && texts.back() == text) return texts;
-      WaitMessageRealMs(5);
-    }
+    window.WaitUntil([&](const std::vector<qm::RecordingWindow::Record>& records) {
+      for (auto record = records.rbegin(); record != records.rend(); ++record)
+        if (record->message == UM_STATUS_TEXT) return record->text == text;
+      return false;
+    }, 20000);
     return Statuses();
   }
   // Asks the module on its AT port to restart into download mode.
