@@ -16,6 +16,11 @@
 namespace {
 
 constexpr int AT_PORT_COM = 3;
+// For exchanges the module answers: fast enough for short tests, slow enough that a
+// loaded machine still answers within the shortest window (600 ms, 300 real ms).
+constexpr double ANSWERING_CLOCK_SPEED = 2;
+// For a module that never answers: nothing races the windows.
+constexpr double SILENT_CLOCK_SPEED = 100;
 
 char* NewCommand(const std::string& text) {
   char* buffer = new char[text.size() + 1];
@@ -65,7 +70,8 @@ protected:
 };
 
 TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
-  Modsim sim({"--model", "QX200-GL", "--version", "QX200GLR01A05", "--sn", "SN778899", "--imei", "866000111222333"});
+  Modsim sim({"--model", "QX200-GL", "--version", "QX200GLR01A05", "--sn", "SN778899", "--imei", "866000111222333"},
+             ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
 
@@ -94,13 +100,15 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
 }
 
 TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) {
-  Modsim sim({"--fault", "silent"}, 100);
+  Modsim sim({"--fault", "silent"}, SILENT_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   const DWORD start = GetTickCount();
   EXPECT_EQ(link->IsModuleReady(LOG_TARGET_FOTA, &link->m_Port, 15), -1);
   const DWORD spent = GetTickCount() - start;
   EXPECT_GE(spent, 12000u);  // six tries of a 1000 ms window and a 1000 ms pause
+  // The module reads in order: once it has the last command, it has every one before.
+  ASSERT_TRUE(sim.WaitForJournal("AT <- AT+CGMR?")) << sim.Journal();
   const std::string journal = sim.Journal();
   EXPECT_EQ(Count(journal, "AT <- ATI8"), 5) << journal;
   EXPECT_EQ(Count(journal, "AT <- AT+CGMR?"), 1) << journal;
@@ -111,7 +119,7 @@ TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) 
 }
 
 TEST_F(DeviceAt, SplitRepliesAreJudgedAsAWhole) {
-  Modsim sim({"--fault", "split"}, 10);
+  Modsim sim({"--fault", "split"}, ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   WatchLines();
@@ -131,7 +139,7 @@ TEST_F(DeviceAt, SplitRepliesAreJudgedAsAWhole) {
 }
 
 TEST_F(DeviceAt, SendOperationsOnAnswersAndErrors) {
-  Modsim sim({}, 20);
+  Modsim sim({}, ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   WatchLines();
@@ -163,7 +171,7 @@ TEST_F(DeviceAt, SendOperationsOnAnswersAndErrors) {
 }
 
 TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
-  Modsim sim({"--fault", "vanish"}, 20);
+  Modsim sim({"--fault", "vanish"}, ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   const DWORD start = GetTickCount();
@@ -182,7 +190,7 @@ TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
 }
 
 TEST_F(DeviceAt, ExchangeEndsAtOnceWhenThePortVanishes) {
-  Modsim sim({"--fault", "vanish"}, 20);
+  Modsim sim({"--fault", "vanish"}, ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   std::string reply;
