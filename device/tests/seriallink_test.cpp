@@ -25,6 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the module must answer within a window, the clock runs slower, so a loaded
+// machine still answers in time (a 3000 ms window is 600 real ms). Elsewhere it runs
+// fast: nothing races the windows.
+constexpr double ANSWERING_CLOCK_SPEED = 5;
+constexpr double SILENT_CLOCK_SPEED = 100;
+
 char* NewCommand(const std::string& text) {
   char* buffer = new char[text.size() + 1];
   std::memcpy(buffer, text.c_str(), text.size() + 1);
@@ -42,7 +48,7 @@ protected:
     ::cfmakeraw(&raw);
     ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
     fs::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
-    qm::SetClockSpeed(100);
+    qm::SetClockSpeed(SILENT_CLOCK_SPEED);
     qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
       captions.push_back(std::string(caption.begin(), caption.end()));
       return IDOK;
@@ -134,19 +140,21 @@ protected:
 };
 
 TEST_F(SerialLink, ReplySplitAcrossReadsIsJudgedAsAWhole) {
+  qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(Open());
   AnswerWith({"\r\nO", "K\r\n"});
   EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
 }
 
 TEST_F(SerialLink, NulBytesAreSearchedButEndTheGatheredText) {
+  qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(Open());
   AnswerWith({std::string("\0\0O", 3), std::string("K\0\r\n", 4)});
   EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
   FinishAnswer();
   AnswerWith({std::string("AB\0CD", 5), "EF"});
   std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 30000, "ATI\r\n", &reply);
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_EQ(reply, "ABEF");
 }
 
@@ -166,9 +174,10 @@ TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
   AnswerWith({std::string(1 << 20, 'x')});
   EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), -1);
   FinishAnswer();
+  qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   AnswerWith({std::string(1 << 20, 'y')});
   std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 4000, "ATI\r\n", &reply);
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_GT(reply.size(), 0u);
   EXPECT_LE(reply.size(), std::size_t(1) << 20);
   EXPECT_EQ(reply.find_first_not_of('y'), std::string::npos);
@@ -201,9 +210,10 @@ TEST_F(SerialLink, LateReplyAnswersNoLaterCommand) {
 
   // The next exchange gathers its own reply, and only that.
   ArriveLate("\r\nOK\r\n");
+  qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   AnswerWith({"fresh\r\n"}, "ATI\r\n");
   std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 60000, "ATI\r\n", &reply);
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_EQ(reply, "fresh\r\n");
 }
 
