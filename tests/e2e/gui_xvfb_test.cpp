@@ -105,9 +105,10 @@ protected:
     // The server picks a free display itself and writes its number once it accepts
     // clients. It listens on the abstract socket only: another server starting at the
     // same time that tries this number finds it taken there, whereas it could unlink a
-    // socket file in /tmp/.X11-unix from under this one.
+    // socket file in /tmp/.X11-unix from under this one. It never resets: a reset after
+    // the last client left (each xwininfo below) refuses a client that connects meanwhile.
     m_server = qm::Process::Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten",
-                                   "tcp", "-nolisten", "unix"});
+                                   "tcp", "-nolisten", "unix", "-noreset"});
     ASSERT_TRUE(m_server);
     m_serverOutput = std::make_unique<OutputReader>(*m_server);
     ASSERT_TRUE(m_serverOutput->WaitFor([](const std::string& out) { return !DisplayNumberIn(out).empty(); }, 60000))
