@@ -105,6 +105,14 @@ TEST_F(ReplyWait, TextFromBeforeTheCommandIsDroppedAndLogged) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
+TEST_F(ReplyWait, ExchangeGathersEachChunkUpToItsFirstNul) {
+  PostChunk(std::string("AB\0CD", 5));
+  PostChunk("EF");
+  std::string reply;
+  Send_Recv_A_WhileCmdLine(nullptr, 2000, "", &reply);
+  EXPECT_EQ(reply, "ABEF");
+}
+
 // A reply longer than a log line: every chunk is logged with the reply so far, cut where
 // the log's writer cuts its lines.
 TEST_F(ReplyWait, LongReplyIsGatheredWholeAndLoggedAsTheWriterCutsIt) {

@@ -146,16 +146,13 @@ TEST_F(SerialLink, ReplySplitAcrossReadsIsJudgedAsAWhole) {
   EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
 }
 
-TEST_F(SerialLink, NulBytesAreSearchedButEndTheGatheredText) {
+// (How the exchange gathers chunks that hold a NUL is shown on posted chunks in the
+// reply wait's tests: a port may deliver two writes in one chunk.)
+TEST_F(SerialLink, NulBytesAreSearched) {
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(Open());
   AnswerWith({std::string("\0\0O", 3), std::string("K\0\r\n", 4)});
   EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
-  FinishAnswer();
-  AnswerWith({std::string("AB\0CD", 5), "EF"});
-  std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
-  EXPECT_EQ(reply, "ABEF");
 }
 
 TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
