@@ -10,6 +10,16 @@ function(qm_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
+# qm_test_uses_programs(test): the programs a test starts are built before it runs
+# (those that are part of the build; their folders come before the test's).
+function(qm_test_uses_programs test)
+  foreach(program qm_skin modsim Quenmark ProtocolServer BinLoader ThinModemFlashTool)
+    if(TARGET ${program})
+      add_dependencies(${test} ${program})
+    endif()
+  endforeach()
+endfunction()
+
 # qm_folder_library(NAME qm_x [LIBS deps...] [TEST_LIBS deps...] [TEST_ENV VAR=value ...])
 # The library of one folder: every .cpp directly in the folder. Its tests: every
 # tests/*_test.cpp becomes a test executable of its own, linked to the library.

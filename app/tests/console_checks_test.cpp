@@ -4,6 +4,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,7 @@ TEST(WarnIfProcessRunningCmdLine, WarnsOnlyWhileTheToolRuns) {
   EXPECT_TRUE(boxes.texts.empty());
 
   // A program whose file name is SSCOM.
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qm_sscom_" + std::to_string(getpid()));
+  std::filesystem::path dir = qmtest::MakeTempDir("qm_sscom");
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file("/bin/sleep", dir / "SSCOM");
   auto tool = qm::Process::Start({(dir / "SSCOM").string(), "30"});

@@ -1,4 +1,5 @@
 #include "app/ConsoleText.h"
+#include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +31,10 @@ TEST(ConsoleText, RulesAndBoxesAre72Wide) {
   EXPECT_EQ(box[4], kStars);
 }
 
-TEST(ConsoleText, UsageTextFollowsItsTable) {
-  const std::string text = qm::console::UsageText();
-  ASSERT_EQ(text.back(), '\n');
-  std::vector<std::string> lines = Lines(text);
-  ASSERT_EQ(lines.size(), 51u);
-  EXPECT_EQ(lines[0], kBlanks);
-  EXPECT_EQ(lines[1], kStars);
-  EXPECT_NE(lines[3].find("Welcome to use Common_Quenmark_Tool.exe tool !!!"), std::string::npos);
-  EXPECT_EQ(lines[5], kStars);
-  EXPECT_EQ(lines[6], "");
-  EXPECT_EQ(lines[7], "Usage: Quenmark.exe [options]: ");
-  EXPECT_EQ(lines[9], "  -h, -?, --help");
-  EXPECT_EQ(lines[15], "  -m=<mode number>, -M=<mode number>, --mode=<mode number>");
-  EXPECT_EQ(lines[19], "    3: foat update. Only use in QualComm plat!!! It need use AT port!!! ");
-  EXPECT_EQ(lines[32], "    Notice: In QualComm plat, user can use Diagnostics port, AT port, Modem Port to update FW.");
-  EXPECT_EQ(lines[35], "  QualComm Plat FW Update Process Example:");
-  EXPECT_EQ(lines[41].rfind("    Quenmark.exe -p=36 -m=3 -f=", 0), 0u);
-  EXPECT_EQ(lines[41].substr(lines[41].size() - 10), "-diff.zip ");
-  EXPECT_EQ(lines[44], "    Quenmark.exe -m 2 -f=/data/QD490/FW/download_agent/flash.xml ");
-  EXPECT_EQ(lines[45], "");
-  EXPECT_EQ(lines[46], kStars);
-  EXPECT_NE(lines[48].find("Please choose the operation what want to operation!!!"), std::string::npos);
-  EXPECT_EQ(lines[50], kStars);
+TEST(ConsoleText, UsageTextIsTheGoldenText) {
+  const std::string golden = qmtest::ReadFixture("usage.txt");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(qm::console::UsageText(), golden);
 }
 
 TEST(ConsoleText, ShortHelpFollowsItsTable) {

@@ -3,6 +3,7 @@
 #include "app/ConsoleText.h"
 #include "device/ComThreadProcess.h"
 #include "platform/core/Dialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 class EmptyDeviceRoot {
 public:
   EmptyDeviceRoot() {
-    m_dir = std::filesystem::temp_directory_path() / ("qm_dlg_root_" + std::to_string(getpid()));
+    m_dir = qmtest::MakeTempDir("qm_dlg_root");
     std::filesystem::create_directories(m_dir / "dev");
     setenv("QUENMARK_DEVICE_ROOT", m_dir.c_str(), 1);
   }

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
+#include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,8 +21,7 @@ namespace {
 class ModuleTree : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/qm-discovery-XXXXXX";
-    root = std::string(::mkdtemp(name)) + "/";
+    root = qmtest::MakeTempDir("qm-discovery");
     ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
     link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
   }

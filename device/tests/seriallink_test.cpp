@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Threads.h"
+#include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <chrono>
@@ -40,8 +41,7 @@ char* NewCommand(const std::string& text) {
 class SerialLink : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/qm-serial-XXXXXX";
-    root = std::string(::mkdtemp(name)) + "/";
+    root = qmtest::MakeTempDir("qm-serial");
     ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
     fs::create_directories(root + "dev");
     termios raw{};

@@ -1,6 +1,7 @@
 #include "engine/FotaChecksums.h"
 #include "engine/FotaProtocol.h"
 #include "engine/Md5.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ std::string Take(FotaBuffer& b) {
 
 class TempDir {
 public:
-  TempDir() : m_dir(std::filesystem::temp_directory_path() / ("fota_protocol_" + std::to_string(getpid()))) {
+  TempDir() : m_dir(qmtest::MakeTempDir("fota_protocol")) {
     std::filesystem::create_directories(m_dir);
   }
   ~TempDir() { std::filesystem::remove_all(m_dir); }

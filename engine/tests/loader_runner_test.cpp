@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 #include "tests/support/ScarceDescriptors.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ TEST(LoaderPercent, ReadsTheNumberBeforeTheFirstPercentSign) {
 class LoaderRunnerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("loader_runner_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("loader_runner");
     fs::create_directories(m_dir);
     m_oldDir = fs::current_path();
     fs::current_path(m_dir);  // "WholePKUpdate.log" lands here

@@ -8,6 +8,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Window.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,7 @@ inline bool Has(const std::string& text, const std::string& part) { return text.
 class ManualNvTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("qm-manualnv-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("qm-manualnv");
     fs::create_directories(m_dir / "bin");
     fs::create_directories(m_dir / "work");
     const fs::path fixture = fs::path(std::getenv("QM_SOURCE_DIR")) / "tests/fixtures/firmware";

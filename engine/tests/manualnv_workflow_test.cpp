@@ -196,7 +196,7 @@ TEST_F(ManualWorkflowTest, TheRunsResultIsTheSequencesCodeAfterItsFailureText) {
   ShowQdloaderPort();
   FailOn("--sendxml");
   ThreadSlot& slot = link->Slot(MODE_NV_BACKUP);
-  slot = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM};
+  slot = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
   link->m_csPortName = AnsiToWide(kQdlPort);
   link->m_csFwFile = AnsiToWide(Programmer());
   EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP), DL_ERR_NV_READ);

@@ -1,4 +1,5 @@
 #include "engine/Md5.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(Md5, UpdatesInPiecesGiveTheSameDigestAsOneUpdate) {
 }
 
 TEST(Md5, FileDigestMatchesMd5sum) {
-  auto dir = std::filesystem::temp_directory_path() / ("md5_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir = qmtest::MakeTempDir("md5_test");
   std::filesystem::create_directories(dir);
   for (std::size_t size : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 1024u * 1024u + 3u}) {
     std::string path = (dir / ("f" + std::to_string(size))).string();

@@ -3,6 +3,7 @@
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ class NvXmlTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_oldDir = fs::current_path();
-    m_dir = fs::temp_directory_path() / ("nv_xml_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("nv_xml");
     fs::create_directories(m_dir / "fw");
     fs::current_path(m_dir);
     qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {

@@ -1,4 +1,5 @@
 #include "engine/UpdateEngine.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(LoadNvItemList, ParsesIdsAndNamesAndSkipsEmptyLines) {
-  fs::path list = fs::temp_directory_path() / "qmsl_nv_list_test_NVbackup_modem.txt";
+  fs::path list = fs::path(qmtest::MakeTempDir("qmsl_nv_list")) / "NVbackup_modem.txt";
   std::ofstream(list) << "550 nv_item_name\r\n\r\n4 a b\nabc\n\t-7x tail\n";
   CUpdateEngine engine;
   int count = -1;
@@ -29,7 +30,7 @@ TEST(LoadNvItemList, ParsesIdsAndNamesAndSkipsEmptyLines) {
 }
 
 TEST(LoadNvItemList, KeepsWithinTheTableAndTheNameField) {
-  fs::path list = fs::temp_directory_path() / "qmsl_nv_list_test_long.txt";
+  fs::path list = fs::path(qmtest::MakeTempDir("qmsl_nv_list")) / "long.txt";
   {
     std::ofstream out(list);
     out << "1 " << std::string(100, 'n') << "\n";

@@ -3,6 +3,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "settings/ConfigUpdater.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,7 @@ TEST(BuildEdlSwitchCommand, LowerCasesSysCmdAndRefusesWhatDoesNotFit) {
 class FolderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("update_engine_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("update_engine");
     fs::create_directories(m_dir);
   }
   void TearDown() override { fs::remove_all(m_dir); }

@@ -7,11 +7,11 @@ using namespace console_e2e;
 class ConsoleScan : public ConsoleTest {};
 
 TEST_F(ConsoleScan, ListsTheModulePortsOfEachFamily) {
-  for (const std::string& family : {"qualcomm", "mediatek"}) {
+  for (const std::string family : {"qualcomm", "mediatek"}) {
     SCOPED_TRACE(family);
     Modsim sim({"--family", family}, kClockSpeed);
     ASSERT_TRUE(sim.Ready());
-    for (const std::string& option : {"-s", "-S", "--scan"}) {
+    for (const std::string option : {"-s", "-S", "--scan"}) {
       ToolRun run = Run({option});
       // The NMEA port (COM2) is no module port of the list.
       EXPECT_EQ(run.output, ScanBlock(kQualcommPorts));

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/core/Process.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ inline std::string Stars() { return "  " + std::string(70, '*'); }
 class ConsoleTest : public testing::Test {
 protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = std::filesystem::temp_directory_path() /
-            ("qm_console_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("qm_console");
     std::filesystem::create_directories(m_dir / "work");
     std::filesystem::create_directories(m_dir / "no_devices/dev");
     setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);

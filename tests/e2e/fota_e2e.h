@@ -13,6 +13,7 @@
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
     LoadSettings(Modsim::BinDir() + "ATSettings.ini");
     g_portType = PORT_TYPE_AT;
     qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-    m_dir = std::filesystem::temp_directory_path() / ("qm-fota-e2e-" + std::to_string(getpid()));
+    m_dir = qmtest::MakeTempDir("qm-fota-e2e");
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <csignal>
@@ -37,9 +38,7 @@ protected:
     UiFixture::SetUp();
     if (HasFatalFailure()) return;
     RegisterEngineWorkflows();
-    m_dir = fs::temp_directory_path() / ("qm-gui-e2e-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("qm-gui-e2e");
     fs::create_directories(m_dir / "work");
     fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",
              fs::copy_options::recursive);

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ protected:
         << "the X server did not start:\n" << m_serverOutput->Text();
     m_display = ":" + DisplayNumberIn(m_serverOutput->Text());
 
-    m_home = fs::temp_directory_path() / ("qm-xvfb-" + std::to_string(getpid()));
+    m_home = qmtest::MakeTempDir("qm-xvfb");
     fs::create_directories(m_home / "run");
     fs::permissions(m_home / "run", fs::perms::owner_all);
     // The window on that display, and an instance lock of its own.

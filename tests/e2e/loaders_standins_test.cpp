@@ -4,6 +4,7 @@
 #include "platform/core/Process.h"
 #include "platform/diag/DiagFrames.h"
 #include "support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -66,8 +67,7 @@ public:
   explicit DownloadMode(std::vector<std::string> modsimArgs = {}) : sim(std::move(modsimArgs)) {
     // The folder's name holds "fail": ordinary output must not show it, since the
     // engine takes "fail" anywhere in a loader's output for the failure mark.
-    char dir[] = "/tmp/qm-loaders-failsafe-XXXXXX";
-    work = ::mkdtemp(dir) ? std::string(dir) + "/" : "";
+    work = qmtest::MakeTempDir("qm-loaders-failsafe");
     qm::MakeDirs(work + "ZVAK");
     std::filesystem::copy(FixtureDir(), work + "fw", std::filesystem::copy_options::recursive);
     fw = work + "fw/";

@@ -126,7 +126,7 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
     ASSERT_TRUE(EnterDownloadMode(sim));
     window.Clear();
     // This thread runs the workflow as its worker would.
-    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM};
+    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
     link->m_csPortName = AnsiToWide(kQdlPort);
     link->m_csFwFile = AnsiToWide(Programmer());
     link->m_csNvFile = AnsiToWide(dump);

@@ -12,6 +12,7 @@
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,7 @@ protected:
   void SetUp() override {
     ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &WholePackageUpdate);
     // No test name in the path: a loader's output that names it must not read as a failure.
-    static int runs = 0;
-    m_dir = fs::temp_directory_path() / ("qm-wp-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-    fs::remove_all(m_dir);
+    m_dir = qmtest::MakeTempDir("qm-wp-e2e");
     fs::create_directories(m_dir / "work");
     fs::copy(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/firmware", m_dir / "fw",
              fs::copy_options::recursive);

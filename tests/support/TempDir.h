@@ -7,8 +7,9 @@
 
 namespace qmtest {
 
-// A new empty folder under /tmp, ending in '/'; "" when it cannot be made.
-inline std::string MakeTempDir() {
+// A new empty folder under /tmp whose name starts with `name`, ending in '/'; "" when
+// it cannot be made.
+inline std::string MakeTempDir(const std::string& name = "qm_test") {
   static struct Registry {
     std::vector<std::string> dirs;
     ~Registry() {
@@ -16,8 +17,8 @@ inline std::string MakeTempDir() {
       for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
     }
   } registry;
-  char pattern[] = "/tmp/qm_test_XXXXXX";
-  const char* dir = mkdtemp(pattern);
+  std::string pattern = "/tmp/" + name + "_XXXXXX";
+  const char* dir = mkdtemp(pattern.data());
   if (!dir) return "";
   registry.dirs.push_back(dir);
   return std::string(dir) + "/";

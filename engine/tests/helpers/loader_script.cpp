@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::string step = argv[i];
     if (step.rfind("out:", 0) == 0) {
       std::string text = step.substr(4);
-      for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+      for (std::size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, 1, '\n');
       std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
     } else if (step == "pid") {

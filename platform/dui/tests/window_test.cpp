@@ -229,8 +229,11 @@ TEST_F(DuiWindow, TimersRunOnTheProgramClock) {
   DWORD elapsed = GetTickCount() - start;
   wnd.GetPaintManager()->KillTimer(root, 999);
   EXPECT_GE(elapsed, 6u * 900u);
-  for (auto& note : wnd.notes)
-    if (note.type == L"timer") EXPECT_EQ(note.wParam, 999u);
+  for (auto& note : wnd.notes) {
+    if (note.type == L"timer") {
+      EXPECT_EQ(note.wParam, 999u);
+    }
+  }
   int ticks = wnd.Count(L"timer");
   ProcessGuiEvents(100);
   EXPECT_EQ(wnd.Count(L"timer"), ticks);  // killed: no more ticks

@@ -5,6 +5,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,7 @@ void UiFixture::TearDown() {
 }
 
 void UiFixture::UseEmptyDeviceRoot() {
-  m_emptyRoot = (std::filesystem::temp_directory_path() / ("qm-ui-root-" + std::to_string(getpid()))).string();
+  m_emptyRoot = qmtest::MakeTempDir("qm-ui-root");
   std::filesystem::create_directories(m_emptyRoot);
   setenv("QUENMARK_DEVICE_ROOT", m_emptyRoot.c_str(), 1);
 }
