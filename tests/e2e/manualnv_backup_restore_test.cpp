@@ -126,14 +126,14 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
     ASSERT_TRUE(EnterDownloadMode(sim));
     window.Clear();
     // This thread runs the workflow as its worker would.
-    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM};
+    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
     link->m_csPortName = AnsiToWide(kQdlPort);
     link->m_csFwFile = AnsiToWide(Programmer());
     link->m_csNvFile = AnsiToWide(dump);
 
     EXPECT_EQ(RunManualWorkflow(link, c.mode), c.code);
 
-    EXPECT_EQ(link->Slot(c.mode).hThread, 0u);
+    EXPECT_FALSE(link->IsBusy(c.mode));
     Outcome out = Gather(window);
     ASSERT_GE(out.status.size(), 2u);
     EXPECT_EQ(out.status[out.status.size() - 2], c.failureText);
