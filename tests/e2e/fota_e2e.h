@@ -146,6 +146,8 @@ protected:
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (link->IsBusy(MODE_FOAT) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The watcher reads the device root from the environment, which the next modsim sets.
+    link->StopPortArrivalWatch();
     // The result is posted just before the slot is cleared: let the window take it.
     for (int i = 0; i < 100 && window.RecordsOf(UM_UPDATE_SUCCEEDED).empty() &&
                     window.RecordsOf(UM_UPDATE_FAILED).empty(); ++i)

@@ -101,14 +101,20 @@ TEST_F(XvfbTest, StartsTheWindowKeepsAScreenshotAndRefusesASecondInstance) {
   ASSERT_TRUE(m_app);
   // Shown, then sized to the skin by the start-up timer.
   ASSERT_TRUE(WaitUntil([&] { return ShowsMainWindow(); }, 60000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first paint land
-  EXPECT_TRUE(m_app->Running());
 
+  // The first paint lands a moment after the sizing (longer in a sanitizer build): take
+  // screenshots until one shows it (a blank screen compresses to a few hundred bytes).
   const std::string artifacts = Modsim::BinDir() + "../artifacts/";
   fs::create_directories(artifacts);
-  RunTool({"/usr/bin/import", "-display", m_display, "-window", "root", artifacts + "main_window.png"});
-  EXPECT_TRUE(fs::exists(artifacts + "main_window.png"));
-  EXPECT_GT(fs::file_size(artifacts + "main_window.png"), 10000u);
+  const std::string screenshot = artifacts + "main_window.png";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        RunTool({"/usr/bin/import", "-display", m_display, "-window", "root", screenshot});
+        return fs::exists(screenshot) && fs::file_size(screenshot) > 10000u;
+      },
+      30000))
+      << "no painted window in the screenshot";
+  EXPECT_TRUE(m_app->Running());
 
   // A second instance ends at once, silently, and opens no window.
   std::unique_ptr<qm::Process> second = StartQuenmark();
