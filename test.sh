@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the build needs (only what is missing), builds everything with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Installs what the build needs (only what is missing), then:
+#  - builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+#    build-asan/ and runs every test there, leaks checked;
+#  - builds the tests that start threads (with the programs they start) with
+#    ThreadSanitizer into build-tsan/ and runs them there.
+# Each build keeps its own folder, so neither this script nor ./demo.sh (build/)
+# rebuilds the other's.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
+jobs="$(nproc)"
 
-cmake -S . -B build -G Ninja -DQM_SANITIZE=ON
-cmake --build build -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake -S . -B build-asan -G Ninja -DQM_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target qm_thread_tests
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads

@@ -1,3 +1,18 @@
+# The sanitizers' options for every test and the programs it starts (they inherit
+# them). A leak fails the test (the suppressions cover the libraries under Qt).
+# ThreadSanitizer stops a process at its first report; it leaves out the memory calls
+# (malloc, memmove, ...) made inside libraries built without it (Qt): it sees neither
+# their own accesses nor their locks, so those calls alone would show Qt's correctly
+# locked threads as racing.
+set(QM_TEST_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp"
+  "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
+
+# Folders whose tests start threads: the ThreadSanitizer build builds and runs these
+# (label "threads", built by the target qm_thread_tests).
+set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
+
 # qm_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
 # One GoogleTest executable registered with CTest.
 function(qm_test)
@@ -6,8 +21,13 @@ function(qm_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${T_ENV})
+  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${QM_TEST_SANITIZER_ENV} ${T_ENV})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder IN_LIST QM_THREAD_TEST_FOLDERS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY QM_THREAD_TEST_TARGETS ${T_NAME})
+  endif()
 endfunction()
 
 # qm_test_uses_programs(test): the programs a test starts are built before it runs

@@ -62,26 +62,34 @@ void ComThread_Process::RegisterWorkflow(int mode, WorkflowThreadFunction fn) {
   g_workflows[mode - 1] = fn;
 }
 
-void ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
-  if (mode < 1 || mode > MODE_COUNT) return;
-  ThreadSlot& slot = m_threadSlots[mode - 1];
-  if (slot.hThread != 0) return;  // the previous run of this mode has not finished
+bool ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
+  if (mode < 1 || mode > MODE_COUNT) return false;
+  std::lock_guard<std::mutex> start(m_startLock);
+  if (AnyRunBusy()) return false;
   WorkflowThreadFunction fn;
   {
     std::lock_guard<std::mutex> lock(g_registryLock);
     fn = g_workflows[mode - 1];
   }
-  if (!fn) return;
+  if (!fn) return false;
+  ThreadSlot& slot = m_threadSlots[mode - 1];
   DWORD threadId = 0;
   // The slot is complete before the worker runs: publish fills it on this thread.
-  qm::StartThread([this, fn] { fn(this); }, &threadId, [&](DWORD id) {
+  return qm::StartThread([this, fn] { fn(this); }, &threadId, [&](DWORD id) {
     slot.threadId = id;
-    slot.hThread = g_nextThreadMark++;
     slot.hwnd = hwnd;
     slot.platform = platform;
     slot.inputs = CurrentInputs();
     slot.inputs.taken = true;
+    slot.hThread = g_nextThreadMark++;
   });
+}
+
+bool ComThread_Process::AnyRunBusy() const {
+  for (int mode = 1; mode <= MODE_COUNT; ++mode) {
+    if (IsBusy(mode)) return true;
+  }
+  return false;
 }
 
 WorkflowInputs ComThread_Process::CurrentInputs() const {
@@ -102,7 +110,12 @@ WorkflowInputs ComThread_Process::InputsOf(int mode) const {
 
 void ComThread_Process::ClearSlot(int mode) {
   if (mode < 1 || mode > MODE_COUNT) return;
-  m_threadSlots[mode - 1] = ThreadSlot{};
+  ThreadSlot& slot = m_threadSlots[mode - 1];
+  slot.threadId = 0;
+  slot.hwnd = nullptr;
+  slot.platform = 0;
+  slot.inputs = WorkflowInputs{};
+  slot.hThread = 0;  // last: the mode is free once the rest is
 }
 
 void ComThread_Process::StartPortArrivalWatch() {

@@ -5,6 +5,7 @@
 #include "device/Messages.h"
 #include "platform/core/Types.h"
 #include "platform/serial/SerialPort.h"
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -43,9 +44,33 @@ struct WorkflowInputs {
   bool taken = false;  // set by StartWorkflow; console runs use the inputs as they stand
 };
 
+// The busy mark of a slot: non-zero while the mode runs. The window thread reads it when
+// it starts a run while the slot's worker clears it, so it is atomic: the worker clears
+// the rest of the slot first and the mark last (release), and a starter that sees the
+// mark free (acquire) sees the whole slot free. Copies of a slot carry its value.
+class BusyMark {
+public:
+  BusyMark(std::uintptr_t value = 0) : m_value(value) {}
+  BusyMark(const BusyMark& other) : m_value(other.Get()) {}
+  BusyMark& operator=(const BusyMark& other) {
+    Set(other.Get());
+    return *this;
+  }
+  BusyMark& operator=(std::uintptr_t value) {
+    Set(value);
+    return *this;
+  }
+  operator std::uintptr_t() const { return Get(); }
+  std::uintptr_t Get() const { return m_value.load(std::memory_order_acquire); }
+  void Set(std::uintptr_t value) { m_value.store(value, std::memory_order_release); }
+
+private:
+  std::atomic<std::uintptr_t> m_value;
+};
+
 struct ThreadSlot {
   DWORD threadId = 0;
-  std::uintptr_t hThread = 0;  // non-zero while the mode runs (the busy mark)
+  BusyMark hThread;            // non-zero while the mode runs
   HWND hwnd = nullptr;         // receives the workflow's messages
   int platform = 0;            // PLAT_QUALCOMM or PLAT_MTK
   WorkflowInputs inputs;       // the inputs as they were when the mode was started
@@ -71,13 +96,19 @@ public:
   // Records the thread function of a mode (1 to 5); later registrations replace earlier ones.
   static void RegisterWorkflow(int mode, WorkflowThreadFunction fn);
 
-  // Starts the thread function of `mode` unless that mode's slot is busy, an unknown
-  // mode was given, or no function is registered. The slot is filled before the
-  // worker runs; the worker clears it at its end (ClearSlot).
-  void StartWorkflow(HWND hwnd, int platform, int mode);
-  // What a workflow does at its end: all four fields of its slot to 0.
+  // Starts the thread function of `mode`; true when it started. Refused (false) while
+  // any mode runs, since every run drives the module through the one port object and
+  // opening it closes whatever another run holds; also for an unknown mode, a mode
+  // without a registered function, or a thread that cannot be created. The slot is
+  // filled before the worker runs; the worker clears it at its end (ClearSlot).
+  bool StartWorkflow(HWND hwnd, int platform, int mode);
+  // What a workflow does at its end, as its last use of the slot: the slot emptied, its
+  // busy mark last, so that a new run can start.
   void ClearSlot(int mode);
   ThreadSlot& Slot(int mode) { return m_threadSlots[mode - 1]; }
+  bool IsBusy(int mode) const { return mode >= 1 && mode <= MODE_COUNT && m_threadSlots[mode - 1].hThread != 0; }
+  // True while a run of any mode holds the module.
+  bool AnyRunBusy() const;
   // The inputs of a run of `mode`: the slot's copy when the mode was started by
   // StartWorkflow, else (a console run on the caller's thread) the inputs as they stand.
   WorkflowInputs InputsOf(int mode) const;
@@ -131,6 +162,7 @@ public:
 private:
   ComThread_Process();
   WorkflowInputs CurrentInputs() const;
+  std::mutex m_startLock;  // one start at a time: the check of every slot and the fill of one
   std::mutex m_watchLock;
   std::unique_ptr<qm::PortArrivalWatcher> m_watcher;
 };

@@ -262,10 +262,10 @@ void ManualRun::Finish() {
   while (PeekMessage(&msg, nullptr, WM_COMM_ERR_DETECTED, WM_COMM_RXTEXT, PM_REMOVE)) {
     FreeCommMessage(msg.message, msg.wParam, msg.lParam);
   }
-  m_link->ClearSlot(m_mode);
-  m_link->m_csPortName.clear();
-  m_link->m_csFwFile.clear();
   m_engine.reset();
+  // Last: a free slot lets the next run start. The window's inputs stay as it wrote them:
+  // this run worked on its own copies, and the window writes them anew for every start.
+  m_link->ClearSlot(m_mode);
 }
 
 bool Exists(const std::wstring& path) { return qm::FileExists(qm::WideToUtf8(path)); }

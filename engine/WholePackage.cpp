@@ -281,9 +281,8 @@ void WholePackageRun::Finish() {
     FreeCommMessage(msg.message, msg.wParam, msg.lParam);
   }
   m_engine.reset();
-  m_link->m_csPortName.clear();
-  m_link->m_csFwFile.clear();
-  // Last: a free slot tells the front end that the run is over.
+  // Last: a free slot tells the front end that the run is over. The inputs stay as the
+  // front end wrote them: the run worked on its own copies.
   m_link->ClearSlot(MODE_WHOLE_PACKAGE);
 }
 

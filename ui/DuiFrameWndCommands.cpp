@@ -23,6 +23,7 @@ constexpr int TYPE_DIFF_PACKAGE = 2;
 
 const wchar_t* const kInvalidInputs = L"Invalid File or Port, Please Check Them!!!";
 const wchar_t* const kMtkUnsupported = L"MTK Platform Temporary Do Not Support!!!";
+const wchar_t* const kModuleBusy = L"Another task is still using the module, please wait until it ends!!!";
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
@@ -38,6 +39,22 @@ void Box(const wchar_t* text) { MessageBox(nullptr, text, L"", MB_OK); }
 void BrowseInto(CControlUI* target, const wchar_t* filter, const wchar_t* defaultExtension) {
   std::wstring path;
   if (qm::ShowOpenFileDialog(filter, defaultExtension, &path)) target->SetText(path.c_str());
+}
+
+// Every run drives the module through the one serial port object, so a start while any
+// run holds the module is refused; the window then stays as it is.
+bool RefusedWhileAModeRuns() {
+  if (!ComThread_Process::GetInstance()->AnyRunBusy()) return false;
+  Box(kModuleBusy);
+  return true;
+}
+
+// Starts `mode`; when it cannot start, says why. True when the run started.
+bool StartOrSay(HWND window, int platform, int mode) {
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  if (link->StartWorkflow(window, platform, mode)) return true;
+  Box(link->AnyRunBusy() ? kModuleBusy : L"The task could not be started!!!");
+  return false;
 }
 
 }  // namespace
@@ -179,6 +196,7 @@ void CDuiFrameWnd::OnManualNvCommand(int mode) {
     if (m_pPlatMtk->IsSelected()) Box(kMtkUnsupported);
     return;
   }
+  if (RefusedWhileAModeRuns()) return;
   WarnIfProcessRunning(PROCESS_SSCOM);
 
   std::wstring port;
@@ -213,10 +231,11 @@ void CDuiFrameWnd::OnManualNvCommand(int mode) {
   link->m_csFwFile = m_pFwFile->GetText();
   if (mode == MODE_NV_RESTORE) link->m_csNvFile = nvFile;
   WarnIfProcessRunning(PROCESS_QPSTSERVER);
-  link->StartWorkflow(GetHWND(), PLAT_QUALCOMM, mode);
+  StartOrSay(GetHWND(), PLAT_QUALCOMM, mode);
 }
 
 void CDuiFrameWnd::OnDownload() {
+  if (RefusedWhileAModeRuns()) return;
   WarnIfProcessRunning(PROCESS_SSCOM);
   std::wstring port;
   int comNumber = 0;
@@ -250,7 +269,7 @@ void CDuiFrameWnd::OnDownload() {
     } else if (m_pPlatMtk->IsSelected()) {
       platform = PLAT_MTK;
     }
-    link->StartWorkflow(GetHWND(), platform, MODE_WHOLE_PACKAGE);
+    if (!StartOrSay(GetHWND(), platform, MODE_WHOLE_PACKAGE)) UnlockUi();
     return;
   }
 
@@ -277,7 +296,7 @@ void CDuiFrameWnd::OnDownload() {
     link->m_nFotaComNumber = comNumber;
     std::memset(link->m_szFotaFile, 0, sizeof link->m_szFotaFile);
     std::memcpy(link->m_szFotaFile, fotaFile.data(), fotaFile.size());
-    link->StartWorkflow(GetHWND(), PLAT_QUALCOMM, MODE_FOAT);
+    if (!StartOrSay(GetHWND(), PLAT_QUALCOMM, MODE_FOAT)) UnlockUi();
   }
 }
 

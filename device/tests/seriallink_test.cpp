@@ -250,36 +250,55 @@ TEST_F(SerialLink, WrittenBytesReachTheModule) {
 
 // ---- the workflow starter ----
 
-std::atomic<int> g_runs{0};
+std::atomic<int> g_runs[ComThread_Process::MODE_COUNT + 1];
 std::atomic<bool> g_release{false};
 ThreadSlot g_seenSlot;
 
+// Holds its mode busy until released.
+template <int Mode>
 void TestWorkflow(ComThread_Process* link) {
-  g_seenSlot = link->Slot(MODE_NV_BACKUP);
-  ++g_runs;
+  g_seenSlot = link->Slot(Mode);
+  ++g_runs[Mode];
   while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  link->ClearSlot(MODE_NV_BACKUP);
+  link->ClearSlot(Mode);
 }
 
-TEST(Workflows, StartRunsTheRegisteredFunctionOncePerFreeSlot) {
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+TEST(Workflows, StartRunsTheRegisteredFunctionWhileNoModeRuns) {
   ComThread_Process* link = ComThread_Process::GetInstance();
-  ComThread_Process::RegisterWorkflow(MODE_NV_BACKUP, &TestWorkflow);
+  ComThread_Process::RegisterWorkflow(MODE_NV_BACKUP, &TestWorkflow<MODE_NV_BACKUP>);
+  ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &TestWorkflow<MODE_WHOLE_PACKAGE>);
   HWND window = reinterpret_cast<HWND>(0x1234);
-  link->StartWorkflow(window, PLAT_QUALCOMM, 0);
-  link->StartWorkflow(window, PLAT_QUALCOMM, 6);
-  link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP);
-  link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP);  // busy: nothing
-  for (int i = 0; i < 5000 && g_runs == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(g_runs, 1);
+  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, 0));
+  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, 6));
+  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_FOAT)) << "no function registered";
+  ASSERT_TRUE(link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP));
+  EXPECT_TRUE(link->IsBusy(MODE_NV_BACKUP));
+  // The run holds the module: a start of any mode, its own or another, would take its port.
+  EXPECT_FALSE(link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP));
+  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_WHOLE_PACKAGE));
+  ASSERT_TRUE(WaitUntil([] { return g_runs[MODE_NV_BACKUP] == 1; }));
   EXPECT_NE(g_seenSlot.threadId, 0u);  // complete before the worker ran
   EXPECT_NE(g_seenSlot.hThread, 0u);
   EXPECT_EQ(g_seenSlot.hwnd, window);
   EXPECT_EQ(g_seenSlot.platform, PLAT_MTK);
+  EXPECT_TRUE(g_seenSlot.inputs.taken);
   g_release = true;
-  for (int i = 0; i < 5000 && link->Slot(MODE_NV_BACKUP).hThread != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(link->Slot(MODE_NV_BACKUP).hThread, 0u);
-  for (int mode : {1, 2, 4, 5}) EXPECT_EQ(link->Slot(mode).hThread, 0u);
+  EXPECT_TRUE(WaitUntil([&] { return !link->AnyRunBusy(); }));
+  EXPECT_EQ(g_runs[MODE_WHOLE_PACKAGE], 0);
+  const ThreadSlot& cleared = link->Slot(MODE_NV_BACKUP);
+  EXPECT_EQ(cleared.threadId, 0u);
+  EXPECT_EQ(cleared.hwnd, nullptr);
+  EXPECT_EQ(cleared.platform, 0);
+  EXPECT_FALSE(cleared.inputs.taken);
+
+  // Free again: the next run, of any mode, starts.
+  ASSERT_TRUE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_WHOLE_PACKAGE));
+  EXPECT_TRUE(WaitUntil([&] { return g_runs[MODE_WHOLE_PACKAGE] == 1 && !link->AnyRunBusy(); }));
 }
 
 TEST(Timeouts, WrappedTickCountRestartsTheWindow) {

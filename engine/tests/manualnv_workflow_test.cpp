@@ -25,6 +25,7 @@ struct RunRecord {
   std::vector<std::string> status;
   std::vector<qm::RecordingWindow::Record> retry;
   bool retryBeforeLastStatus = true;
+  bool started = false;
   bool cleared = false;
 };
 
@@ -60,16 +61,20 @@ protected:
     link->m_csPortName = AnsiToWide(port);
     link->m_csFwFile = AnsiToWide(Programmer());
     link->m_csNvFile = AnsiToWide(nvFile);
-    link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, mode);
-    EXPECT_NE(link->Slot(mode).hThread, 0u);
+    RunRecord run;
+    // A run that fails at once may have ended before StartWorkflow returns: its answer,
+    // not the slot, tells that it started.
+    run.started = link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, mode);
+    EXPECT_TRUE(run.started) << "mode " << mode;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((link->Slot(mode).hThread != 0 || !link->m_csFwFile.empty()) && std::chrono::steady_clock::now() < end)
+    while (link->IsBusy(mode) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     window.WaitFor(0xFFFF, 1, 100);
-    RunRecord run;
     const ThreadSlot& slot = link->Slot(mode);
-    run.cleared = slot.hThread == 0 && slot.threadId == 0 && slot.hwnd == nullptr && slot.platform == 0 &&
-                  link->m_csPortName.empty() && link->m_csFwFile.empty() && link->m_csNvFile == AnsiToWide(nvFile);
+    // The slot is emptied; the window's inputs stay as it wrote them (the run had its copies).
+    run.cleared = !link->IsBusy(mode) && slot.threadId == 0 && slot.hwnd == nullptr && slot.platform == 0 &&
+                  link->m_csPortName == AnsiToWide(port) && link->m_csFwFile == AnsiToWide(Programmer()) &&
+                  link->m_csNvFile == AnsiToWide(nvFile);
     std::size_t lastStatus = 0, lastRetry = 0;
     const auto records = window.Records();
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -200,7 +205,7 @@ TEST_F(ManualWorkflowTest, TheRunsResultIsTheSequencesCodeAfterItsFailureText) {
   link->m_csPortName = AnsiToWide(kQdlPort);
   link->m_csFwFile = AnsiToWide(Programmer());
   EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP), DL_ERR_NV_READ);
-  EXPECT_EQ(link->Slot(MODE_NV_BACKUP).hThread, 0u);
+  EXPECT_FALSE(link->IsBusy(MODE_NV_BACKUP));
   const std::vector<std::string> status = Status(15);
   ASSERT_GE(status.size(), 2u);
   EXPECT_EQ(status[status.size() - 2], "[NV BACKUP]: Backup NV partition failed!\n");

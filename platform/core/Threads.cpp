@@ -44,9 +44,11 @@ std::map<DWORD, std::shared_ptr<ThreadQueue>>& Registry() {
 std::atomic<DWORD> g_nextId{1000};
 thread_local DWORD t_threadId = 0;
 
-// Completion of sent calls: one condition for all senders keeps it simple.
-std::mutex g_sentMutex;
-std::condition_variable g_sentCv;
+// Completion of sent calls: one condition for all senders keeps it simple. Never
+// destroyed, like the registry: a detached thread that ends while the process exits
+// still signals it.
+std::mutex& g_sentMutex = *new std::mutex;
+std::condition_variable& g_sentCv = *new std::condition_variable;
 
 DWORD Register() {
   DWORD id = g_nextId++;

@@ -59,7 +59,6 @@ protected:
     setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     setenv("QUENMARK_DEVICE_ROOT", (m_dir / "no_devices").c_str(), 1);
     setenv("QUENMARK_CLOCK_SPEED", std::to_string(kClockSpeed).c_str(), 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 

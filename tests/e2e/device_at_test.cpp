@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -49,6 +50,7 @@ protected:
   void SetUp() override {
     CConfigUpdater::GetInstance()->Load(AnsiToWide(Modsim::BinDir() + "ATSettings.ini"));
     qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+      std::lock_guard<std::mutex> lock(boxesLock);  // the serial kit shows its boxes from its own thread
       boxes.push_back(WideToAnsi(caption) + ": " + WideToAnsi(text));
       return IDOK;
     });
@@ -76,6 +78,11 @@ protected:
 
   ComThread_Process* link = ComThread_Process::GetInstance();
   qm::RecordingWindow window{&WorkflowMessageText};
+  std::vector<std::string> Boxes() {
+    std::lock_guard<std::mutex> lock(boxesLock);
+    return boxes;
+  }
+  std::mutex boxesLock;
   std::vector<std::string> boxes;
 };
 
@@ -114,7 +121,7 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
   const std::string journal = sim.Journal();
   for (const char* line : {"AT <- ATI8", "AT <- AT+CGMM?", "AT <- AT+QSYSEN=1", "AT <- AT+QXSN=0,5", "AT <- AT+QXSN=0,7"})
     EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) {
@@ -198,15 +205,20 @@ TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
   EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("ATI8\r\n"), 6, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 30000u);  // ended by the read error, not the limit
   EXPECT_FALSE(link->m_Port.IsOpen());
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0].rfind("COM ReadFile Error", 0), 0u) << boxes[0];
+  std::vector<std::string> shown = Boxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].rfind("COM ReadFile Error", 0), 0u) << shown[0];
 
   // Opening it again fails: the device is gone.
-  boxes.clear();
+  {
+    std::lock_guard<std::mutex> lock(boxesLock);
+    boxes.clear();
+  }
   EXPECT_FALSE(Open());
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].rfind("COM InitPort Error", 0), 0u);
-  EXPECT_NE(boxes[1].find(": Serial port open failed!"), std::string::npos) << boxes[1];
+  shown = Boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].rfind("COM InitPort Error", 0), 0u);
+  EXPECT_NE(shown[1].find(": Serial port open failed!"), std::string::npos) << shown[1];
 }
 
 TEST_F(DeviceAt, ExchangeEndsAtOnceWhenThePortVanishes) {

@@ -143,17 +143,18 @@ protected:
     link->m_nFotaComNumber = com;
     EXPECT_EQ(SetFotaFilePath(link, package), 1);
     WatchArrivals();
-    link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, MODE_FOAT);
-    EXPECT_NE(link->Slot(MODE_FOAT).hThread, 0u) << "the run did not start";
+    EXPECT_TRUE(link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, MODE_FOAT)) << "the run did not start";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while (link->Slot(MODE_FOAT).hThread != 0 && std::chrono::steady_clock::now() < end)
+    while (link->IsBusy(MODE_FOAT) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The watcher reads the device root from the environment, which the next modsim sets.
+    link->StopPortArrivalWatch();
     // The result is posted just before the slot is cleared: let the window take it.
     for (int i = 0; i < 100 && window.RecordsOf(UM_UPDATE_SUCCEEDED).empty() &&
                     window.RecordsOf(UM_UPDATE_FAILED).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Outcome out;
-    out.slotCleared = link->Slot(MODE_FOAT).hThread == 0 && link->Slot(MODE_FOAT).hwnd == nullptr;
+    out.slotCleared = !link->IsBusy(MODE_FOAT) && link->Slot(MODE_FOAT).hwnd == nullptr;
     for (const auto& r : window.Records()) {
       if (r.message == UM_STATUS_TEXT) out.statusTexts.push_back(r.text);
       if (r.message == UM_PROGRESS) out.progress.push_back(static_cast<int>(r.wParam));

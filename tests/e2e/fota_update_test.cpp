@@ -87,7 +87,7 @@ TEST_F(FotaE2e, ConsoleRunFollowsAModuleThatReturnsOnAnotherComNumber) {
   std::string printed = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(result, 1) << printed;
-  EXPECT_EQ(link->Slot(MODE_FOAT).hThread, 0u);
+  EXPECT_FALSE(link->IsBusy(MODE_FOAT));
   EXPECT_NE(printed.find("  **********************  FoatUpdate for CmdLine  **********************\n"), std::string::npos);
   EXPECT_NE(printed.find("[Foat Info]---> Step 5: Progress:[40], Current Packages:[1], Total Packages:[2]...\n"),
             std::string::npos);

@@ -65,7 +65,7 @@ protected:
 
   std::wstring Programmer() const { return qm::Utf8ToWide((m_dir / "fw/prog_firehose_nand.mbn").string()); }
 
-  bool SlotBusy(int mode) { return link->Slot(mode).hThread != 0; }
+  bool SlotBusy(int mode) { return link->IsBusy(mode); }
   void WaitAllSlotsFree() {
     for (int mode = 1; mode <= 5; ++mode) Pump([&] { return !SlotBusy(mode); }, kRunLimitMs);
   }

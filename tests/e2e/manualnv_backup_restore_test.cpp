@@ -133,7 +133,7 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
 
     EXPECT_EQ(RunManualWorkflow(link, c.mode), c.code);
 
-    EXPECT_EQ(link->Slot(c.mode).hThread, 0u);
+    EXPECT_FALSE(link->IsBusy(c.mode));
     Outcome out = Gather(window);
     ASSERT_GE(out.status.size(), 2u);
     EXPECT_EQ(out.status[out.status.size() - 2], c.failureText);

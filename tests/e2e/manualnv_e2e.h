@@ -98,25 +98,25 @@ protected:
     });
   }
 
-  // Writes the inputs as the main window does and starts `mode` for `target`.
-  void Begin(int mode, const std::string& port, const std::string& firmware, const std::string& nvFile,
+  // Writes the inputs as the main window does and starts `mode` for `target`; true when
+  // the run started.
+  bool Begin(int mode, const std::string& port, const std::string& firmware, const std::string& nvFile,
              const qm::RecordingWindow& target) {
     link->m_csPortName = AnsiToWide(port);
     link->m_csFwFile = AnsiToWide(firmware);
     link->m_csNvFile = AnsiToWide(nvFile);
-    link->StartWorkflow(target.Handle(), PLAT_QUALCOMM, mode);
-    EXPECT_NE(link->Slot(mode).hThread, 0u) << "mode " << mode << " did not start";
+    return link->StartWorkflow(target.Handle(), PLAT_QUALCOMM, mode);
   }
   // Waits (real time) for the end of the run of `mode`.
   bool WaitForEnd(int mode, int realSeconds = 120) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
-    while (link->Slot(mode).hThread != 0 && std::chrono::steady_clock::now() < end)
+    while (link->IsBusy(mode) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return link->Slot(mode).hThread == 0;
+    return !link->IsBusy(mode);
   }
   Outcome RunMode(int mode, const std::string& port, const std::string& nvFile = "") {
     window.Clear();
-    Begin(mode, port, Programmer(), nvFile, window);
+    EXPECT_TRUE(Begin(mode, port, Programmer(), nvFile, window)) << "mode " << mode << " did not start";
     const bool ended = WaitForEnd(mode);
     EXPECT_TRUE(ended) << "mode " << mode << " did not end";
     Outcome out = Gather(window);

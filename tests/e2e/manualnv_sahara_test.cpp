@@ -1,5 +1,5 @@
 // Sahara reset (mode 5) from every kind of port, the early failures of modes 3 to 5, and
-// a run that keeps its own inputs while another mode is started beside it.
+// the refusal of every other start while a run holds the module.
 #include "tests/e2e/manualnv_e2e.h"
 
 namespace manualnv_e2e {
@@ -80,8 +80,8 @@ TEST_F(ManualNvE2e, UnusablePortsFailAtOnceAndOnlyModesThreeAndFourAskForAnother
   EXPECT_FALSE(Has(sim.Journal(), "download mode")) << sim.Journal();
 }
 
-TEST_F(ManualNvE2e, ARunKeepsItsOwnInputsWhenAnotherModeStartsBesideIt) {
-  // A slower clock leaves time to start the other mode while this run waits.
+TEST_F(ManualNvE2e, WhileARunHoldsTheModuleEveryOtherStartIsRefused) {
+  // A slower clock leaves time to try the other starts while this run waits.
   Modsim sim(ModsimArgs({}), 3);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   fs::create_directories(Work("ZVAK"));
@@ -89,23 +89,29 @@ TEST_F(ManualNvE2e, ARunKeepsItsOwnInputsWhenAnotherModeStartsBesideIt) {
   const std::string restored(4096, 'R');
   std::ofstream(dump, std::ios::binary) << restored;
 
-  Begin(MODE_NV_RESTORE, kQdlPort, Programmer(), dump, window);
+  ASSERT_TRUE(Begin(MODE_NV_RESTORE, kQdlPort, Programmer(), dump, window));
   ASSERT_TRUE(window.WaitFor(UM_STATUS_TEXT, 1));  // waiting for the QDLoader port
 
-  // The other start overwrites the shared inputs, fails at once and empties them at its end.
+  // Each of these would open the module's port while the restore switches it (opening
+  // the one port object closes what the restore holds). The shared inputs they overwrite
+  // do not reach the running restore.
   qm::RecordingWindow other(&WorkflowMessageText);
-  Begin(MODE_NV_BACKUP, kAtPort, (m_dir / "elsewhere/other_programmer.mbn").string(), Work("ZVAK/Other_fsg_x.zvak"),
-        other);
-  ASSERT_TRUE(WaitForEnd(MODE_NV_BACKUP));
-  EXPECT_EQ(Gather(other).status, std::vector<std::string>{"Manual backup NV fail!!!"});
-  EXPECT_NE(link->Slot(MODE_NV_RESTORE).hThread, 0u) << "the restore no longer waits";
+  for (int mode = 1; mode <= ComThread_Process::MODE_COUNT; ++mode) {
+    link->m_nFotaComNumber = 3;
+    EXPECT_FALSE(Begin(mode, kAtPort, (m_dir / "elsewhere/other_programmer.mbn").string(),
+                       Work("ZVAK/Other_fsg_x.zvak"), other))
+        << "mode " << mode;
+  }
+  EXPECT_TRUE(link->IsBusy(MODE_NV_RESTORE));
 
   ASSERT_TRUE(EnterDownloadMode(sim));
   ASSERT_TRUE(WaitForEnd(MODE_NV_RESTORE));
+  EXPECT_TRUE(other.Records().empty());
   Outcome out = Gather(window);
   ASSERT_FALSE(out.status.empty());
   EXPECT_EQ(out.status.back(), "Manual restore NV success!!!");
   EXPECT_EQ(Partition(sim, "efs2"), restored);
+  EXPECT_FALSE(Has(sim.Journal(), "AT <-")) << sim.Journal();
   EXPECT_TRUE(Has(sim.Journal(), "qdloader: sahara short handshake, programmer prog_firehose_nand.mbn")) << sim.Journal();
   EXPECT_TRUE(Has(ReadBytes(Work("Zorvane_NVBak_Restore.xml")), "filename=\"" + dump + "\""));
 }

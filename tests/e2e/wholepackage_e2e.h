@@ -125,17 +125,15 @@ protected:
     window.Clear();
     link->m_csPortName = AnsiToWide(portName);
     link->m_csFwFile = AnsiToWide(firmware);
-    link->StartWorkflow(window.Handle(), platform, MODE_WHOLE_PACKAGE);
-    EXPECT_NE(link->Slot(MODE_WHOLE_PACKAGE).hThread, 0u) << "the run did not start";
+    EXPECT_TRUE(link->StartWorkflow(window.Handle(), platform, MODE_WHOLE_PACKAGE)) << "the run did not start";
   }
   Outcome FinishGui() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (link->Slot(MODE_WHOLE_PACKAGE).hThread != 0 && std::chrono::steady_clock::now() < end)
+    while (link->IsBusy(MODE_WHOLE_PACKAGE) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     window.WaitFor(0xFFFF, 1, 300);  // let the window take the last posts
     Outcome out;
-    out.slotCleared = link->Slot(MODE_WHOLE_PACKAGE).hThread == 0 && link->Slot(MODE_WHOLE_PACKAGE).hwnd == nullptr &&
-                      link->m_csPortName.empty() && link->m_csFwFile.empty();
+    out.slotCleared = !link->IsBusy(MODE_WHOLE_PACKAGE) && link->Slot(MODE_WHOLE_PACKAGE).hwnd == nullptr;
     for (const auto& r : window.Records()) {
       if (r.message == UM_STATUS_TEXT) out.status.push_back(r.text);
       if (r.message == UM_TOOL_OUTPUT) out.toolOutput.push_back(r.text);
@@ -168,7 +166,7 @@ protected:
     int result = WholePackageUpdateForCmdLine(link, platform, GetCurrentThreadId(), AnsiToWide(portName),
                                               AnsiToWide(firmware), reinterpret_cast<void*>(1));
     *printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(link->Slot(MODE_WHOLE_PACKAGE).hThread, 0u);
+    EXPECT_FALSE(link->IsBusy(MODE_WHOLE_PACKAGE));
     return result;
   }
 

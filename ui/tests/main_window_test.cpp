@@ -10,9 +10,12 @@
 #include "platform/core/Process.h"
 #include "ui/DuiFrameWndComSelect.h"
 #include "ui/DuiFrameWndNotify.h"
+#include "platform/core/Text.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace DuiLib;
 
@@ -23,10 +26,13 @@ const wchar_t* const kAtPort = L"USB AT Port [ttyUSB2] (COM3)";
 const wchar_t* const kDiagPort = L"USB Diagnostics Port [ttyUSB0] (COM1)";
 const wchar_t* const kNmeaPort = L"USB NMEA Port [ttyUSB1] (COM2)";
 
-// Workflows that only note that they were started.
+// Workflows that only note that they were started; a held one keeps its mode busy until
+// the test lets it go (10 s at most).
 std::atomic<int> g_started[6];
+std::atomic<int> g_heldMode{0};
 void NoteStart(ComThread_Process* link, int mode) {
   ++g_started[mode];
+  for (int i = 0; i < 10000 && g_heldMode == mode; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   link->ClearSlot(mode);
 }
 void FakeBackup(ComThread_Process* link) { NoteStart(link, MODE_NV_BACKUP); }
@@ -139,7 +145,9 @@ TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
     // A fresh window: a chosen platform disables the other one for the rest of the run.
     CloseMainWindow();
     OpenMainWindow();
-    if (row.platform) ASSERT_TRUE(Click(row.platform));
+    if (row.platform) {
+      ASSERT_TRUE(Click(row.platform));
+    }
     ASSERT_TRUE(Click(row.type));
     ASSERT_TRUE(Click(L"Manual_CKB"));
     SetPort(row.port);
@@ -243,6 +251,57 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
   Grab("main_window_manual_nv.png");
   EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
   EXPECT_EQ(FileSuffixes(), std::vector<std::wstring>{L"zvak"});
+}
+
+TEST_F(MainWindowTest, WhileARunHoldsTheModuleEveryStartIsRefusedWithABox) {
+  const std::wstring busy = L"Another task is still using the module, please wait until it ends!!!";
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"Manual_CKB"));
+  SetPort(kDiagPort);
+  SetFile(L"/fw/prog_firehose_nand.mbn");
+  Control(L"NVBkFwFilesEd")->SetText(L"/fw/ZVAK/Time_1_nvbak.zvak");
+  g_heldMode = MODE_NV_BACKUP;
+  struct LetGo {
+    ~LetGo() { g_heldMode = 0; }
+  } letGo;
+  ASSERT_TRUE(Click(L"BackupBTN"));
+  ASSERT_TRUE(StartedOnce(MODE_NV_BACKUP));
+
+  // Every command that starts a run: the manual ones (which do not lock the window), the
+  // whole package and, with the diff type and the AT port, FOTA.
+  const struct {
+    const wchar_t* type;
+    const wchar_t* port;
+    const wchar_t* file;
+    const wchar_t* button;
+  } rows[] = {
+      {L"radio1", kDiagPort, L"/fw/prog_firehose_nand.mbn", L"BackupBTN"},
+      {L"radio1", kDiagPort, L"/fw/prog_firehose_nand.mbn", L"RestoreBTN"},
+      {L"radio1", kDiagPort, L"/fw/prog_firehose_nand.mbn", L"SaharaBTN"},
+      {L"radio1", kAtPort, L"/fw/prog_firehose_nand.mbn", L"DownLoadBt"},
+      {L"radio2", kAtPort, L"/fw/update_diff.zip", L"DownLoadBt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(qm::WideToUtf8(row.button) + " " + qm::WideToUtf8(row.type));
+    ASSERT_TRUE(Click(row.type));
+    SetPort(row.port);
+    SetFile(row.file);
+    ClearBoxes();
+    ASSERT_TRUE(Click(row.button));
+    PumpFor(20);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{busy});
+    EXPECT_TRUE(LooksIdle());
+    EXPECT_EQ(Text(L"SelectPoName"), row.port);
+  }
+  for (int mode = 1; mode <= 5; ++mode) EXPECT_EQ(g_started[mode], mode == MODE_NV_BACKUP ? 1 : 0) << mode;
+
+  // Once the run has ended, the next start goes ahead.
+  g_heldMode = 0;
+  ASSERT_TRUE(Pump([] { return !ComThread_Process::GetInstance()->AnyRunBusy(); }, 5000));
+  ClearBoxes();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(StartedOnce(MODE_FOAT));
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MainWindowTest, FileDialogFiltersFollowPlatformAndType) {

@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/support/TempDir.h"
+#include "platform/core/Threads.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,9 @@ void UiFixture::OpenMainWindow() {
 }
 
 void UiFixture::CloseMainWindow() {
+  // The last posts of a run that just ended reach the window, which frees their texts:
+  // a window that goes first leaves them in the queue, lost.
+  Pump([] { return !PeekMessage(nullptr, nullptr, 0, 0, PM_NOREMOVE); }, 5000);
   m_frontEnd.reset();
   m_dialog.reset();
 }
