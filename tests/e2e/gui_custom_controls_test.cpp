@@ -9,10 +9,13 @@
 #include "controls/CenterLayouts.h"
 #include "controls/CollocationList.h"
 #include "controls/Drawer.h"
+#include "controls/EditControls.h"
 #include "controls/GridLayout.h"
 #include "controls/PictureCard.h"
+#include "controls/PictureControl.h"
 #include "controls/PopCards.h"
 #include "controls/TabContainer.h"
+#include "controls/ValueControls.h"
 #include "platform/core/Text.h"
 
 #include <cstdlib>
@@ -90,7 +93,9 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
       {L"vpop", L"CCst_VPopUI"},            {L"tab_set", L"CCst_TabCoUI"},
       {L"adj", L"CCst_VerticalLayoutUI"},   {L"P_1", L"CCst_H4V3CO_UI"},
       {L"card", L"CCst_Pic_CardUI"},        {L"cstopt", L"CCst_OptionUI"},
-      {L"colc", L"ZV_Collocation_List"},
+      {L"colc", L"ZV_Collocation_List"},   {L"valedit", L"CCst_ValueEdit_UI"},
+      {L"numedit", L"CCst_Edit_UI"},        {L"module", L"CCst_ValAdjModual_UI"},
+      {L"txvam", L"CCst_TxVAM_UI"},         {L"picture", L"UIControlEx"},
   };
   for (const Tag& tag : tags) {
     CControlUI* control = Control(tag.name);
@@ -206,6 +211,53 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   CControlUI* third = list->GetItem(2)->GetField(2);
   ASSERT_TRUE(uitest::DoubleClickAt(&Frame(), Centre(third)));
   EXPECT_EQ(m_notes.Count(L"ZV_COLC_List_MES_IT_DBCLK", third), 1);
+
+  // The picture control shows the image its skin gives.
+  auto* picture = Get<UIControlEx>(L"picture");
+  EXPECT_EQ(picture->GetBitmap(), nullptr);
+  EXPECT_NE(uitest::PixelAt(&Frame(), Centre(picture)), 0xFF1E2530u);
+
+  // The numeric edit: typed into, stepped by a key and the wheel, held within 0 to 50.
+  ASSERT_TRUE(uitest::WaitUntilActive(&Frame()));
+  auto* numedit = Get<CCst_Edit_UI>(L"numedit");
+  ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(numedit)));
+  ASSERT_NE(numedit->GetNativeWindow(), nullptr);
+  ASSERT_TRUE(uitest::TypeText(&Frame(), L"250"));
+  EXPECT_EQ(numedit->GetText(), L"250");
+  ASSERT_TRUE(uitest::PressKey(&Frame(), VK_UP));  // 251, brought back to the maximum
+  EXPECT_EQ(numedit->GetText(), L"50");
+  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(numedit), -1));
+  EXPECT_EQ(numedit->GetText(), L"49");
+  ASSERT_TRUE(uitest::KeyDown(&Frame(), VK_RETURN));
+  EXPECT_EQ(m_notes.Count(L"return", numedit), 1);
+  ASSERT_TRUE(uitest::KeyUp(&Frame(), VK_RETURN));
+  EXPECT_GE(m_notes.Count(L"textchanged", numedit), 3);
+
+  // The value edit's buttons step its number; pressing one takes the focus from the numeric edit.
+  auto* valedit = Get<CCst_ValueEdit_UI>(L"valedit");
+  EXPECT_EQ(valedit->GetHeight(), 34);
+  for (CControlUI* button : {valedit->GetPlus(), valedit->GetPlus(), valedit->GetMinus()})
+    ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(button)));
+  EXPECT_EQ(valedit->GetEdit()->GetText(), L"1");
+  EXPECT_TRUE(Pump([&] { return numedit->GetNativeWindow() == nullptr; }, 10000));
+  EXPECT_EQ(numedit->GetText(), L"49");
+
+  // The value-adjust module: the slider dragged past its end, then a step of its value edit.
+  auto* module = Get<CCst_ValAdjModual_UI>(L"module");
+  CCst_Slider_UI* slider = module->GetSlider();
+  const RECT thumb = slider->GetThumbRect();
+  const POINT grip{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+  ASSERT_TRUE(uitest::Drag(&Frame(), grip, POINT{slider->GetPos().right + 20, grip.y}));
+  EXPECT_EQ(slider->GetValue(), 1080);
+  EXPECT_EQ(module->GetValueEdit()->GetEdit()->GetText(), L"1080");
+  EXPECT_EQ(m_notes.Count(L"valuechanged", slider), 1);
+  ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(module->GetValueEdit()->GetMinus())));
+  EXPECT_EQ(slider->GetValue(), 1079);
+
+  // The titled row: its title comes from other code.
+  auto* txvam = Get<CCst_TxVAM_UI>(L"txvam");
+  txvam->GetLabel()->SetText(L"Exposure");
+  EXPECT_EQ(txvam->GetHeight(), 60);
 
   // None of it made the window speak up.
   EXPECT_TRUE(Boxes().empty());
