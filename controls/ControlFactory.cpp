@@ -3,8 +3,11 @@
 #include "controls/AdjustableLayout.h"
 #include "controls/Buttons.h"
 #include "controls/CenterLayouts.h"
+#include "controls/CollocationList.h"
+#include "controls/Drawer.h"
 #include "controls/EditControls.h"
 #include "controls/GridLayout.h"
+#include "controls/PictureCard.h"
 #include "controls/PictureControl.h"
 #include "controls/PopCards.h"
 #include "controls/TabContainer.h"
@@ -28,6 +31,7 @@ struct FactoryRow {
 
 // In the order the tags are tried; the first equal tag wins.
 constexpr FactoryRow kRows[] = {
+    {L"Cst_Drawer", Make<CCst_DrawerUI>},
     {L"Cst_Button", Make<CCst_ButtonUI>},
     {L"Cst_Label", Make<CCst_LabelUI>},
     {L"Cst_H_CenterLayout", Make<CCst_H_CenterLayoutUI>},
@@ -42,7 +46,9 @@ constexpr FactoryRow kRows[] = {
     {L"Cst_TxVAM", Make<CCst_TxVAM_UI>},
     {L"Cst_H4V3CO", Make<CCst_H4V3CO_UI>},
     {L"ControlEx", Make<UIControlEx>},
+    {L"Cst_Pic_Card", Make<CCst_Pic_CardUI>},
     {L"Cst_Option", Make<CCst_OptionUI>},
+    {L"ZV_Collocation_List", Make<ZV_Collocation_List>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/dui/UIManager.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace DuiLib;
 
@@ -26,3 +27,26 @@ int IndexOfName(const CDuiString& name, const LPCTSTR* names, int count) {
     if (name == names[i]) return i;
   return -1;
 }
+
+namespace {
+
+class CForwardToTarget : public CDelegateBase {
+public:
+  explicit CForwardToTarget(CControlUI* target) : m_target(target) {}
+  bool Invoke(void* param) override {
+    m_target->DoEvent(*static_cast<TEventUI*>(param));
+    return true;
+  }
+  bool Equals(const CDelegateBase& other) const override {
+    auto* o = dynamic_cast<const CForwardToTarget*>(&other);
+    return o && o->m_target == m_target;
+  }
+  std::unique_ptr<CDelegateBase> Copy() const override { return std::make_unique<CForwardToTarget>(m_target); }
+
+private:
+  CControlUI* m_target;
+};
+
+}  // namespace
+
+void ForwardPartEvents(CControlUI* part, CControlUI* target) { part->OnEvent += CForwardToTarget(target); }

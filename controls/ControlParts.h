@@ -34,3 +34,7 @@ void PrepareChild(DuiLib::CContainerUI& owner, DuiLib::CControlUI* control);
 
 // The index (0 to count - 1) of `name` among `names`, compared exactly; -1 when absent.
 int IndexOfName(const DuiLib::CDuiString& name, const DuiLib::LPCTSTR* names, int count);
+
+// Hands every event that reaches `part` to `target`'s DoEvent first; the part's own
+// handling follows.
+void ForwardPartEvents(DuiLib::CControlUI* part, DuiLib::CControlUI* target);

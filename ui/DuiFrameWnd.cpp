@@ -14,6 +14,7 @@
 #include "ui/DuiFrameWndNotify.h"
 
 #include <cwchar>
+#include <utility>
 
 using namespace DuiLib;
 
@@ -40,7 +41,7 @@ std::wstring TakeMessageText(WPARAM text) {
 
 RECT g_rcHostRestore;
 
-CDuiFrameWnd::CDuiFrameWnd() = default;
+CDuiFrameWnd::CDuiFrameWnd(std::wstring skinFile) : m_skinFile(std::move(skinFile)) {}
 
 CDuiFrameWnd::~CDuiFrameWnd() {
   // Loaders still running for a workflow must not outlive the window; their owner

@@ -29,11 +29,15 @@ public:
   enum { PROCESS_QPSTSERVER = 1, PROCESS_SSCOM = 2 };
   enum { RESULT_SUCCESS = 1, RESULT_FAILURE = 2 };
 
-  CDuiFrameWnd();
+  // The window's own skin, in the executable's folder.
+  static constexpr const wchar_t* kSkinFile = L"skin/xml/duilib.xml";
+
+  // `skinFile`: another skin, for tests (a path from the executable's folder, or an absolute one).
+  explicit CDuiFrameWnd(std::wstring skinFile = kSkinFile);
   ~CDuiFrameWnd() override;
 
   DuiLib::LPCTSTR GetWindowClassName() const override { return L"DUIMainFrame"; }
-  DuiLib::CDuiString GetSkinFile() override { return L"skin/xml/duilib.xml"; }
+  DuiLib::CDuiString GetSkinFile() override { return m_skinFile; }
   DuiLib::CDuiString GetSkinFolder() override { return L""; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void InitWindow() override;
@@ -86,6 +90,7 @@ private:
   std::vector<DuiLib::CControlUI*> ManualNvControls() const;
   bool IsSelected(DuiLib::COptionUI* option) const;
 
+  std::wstring m_skinFile;
   DuiLib::COptionUI* m_pPlatQualcomm = nullptr;
   DuiLib::COptionUI* m_pPlatMtk = nullptr;
   DuiLib::CLabelUI* m_pTips = nullptr;

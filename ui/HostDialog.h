@@ -32,7 +32,8 @@ public:
   static constexpr int HOST_START_WIDTH = 1620;
   static constexpr int HOST_START_HEIGHT = 950;
 
-  explicit CWindowedFrontEnd(CQuenmarkDlg& dialog);
+  // `skinFile`: the main window's skin (another one for tests).
+  explicit CWindowedFrontEnd(CQuenmarkDlg& dialog, std::wstring skinFile = CDuiFrameWnd::kSkinFile);
   // The main window goes first (it ends the loaders still running), then the host.
   ~CWindowedFrontEnd();
 

@@ -2,11 +2,12 @@
 #include "ui/HostDialog.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace DuiLib;
 
-CWindowedFrontEnd::CWindowedFrontEnd(CQuenmarkDlg& dialog)
-    : m_dialog(dialog), m_host(dialog), m_frame(std::make_unique<CDuiFrameWnd>()) {}
+CWindowedFrontEnd::CWindowedFrontEnd(CQuenmarkDlg& dialog, std::wstring skinFile)
+    : m_dialog(dialog), m_host(dialog), m_frame(std::make_unique<CDuiFrameWnd>(std::move(skinFile))) {}
 
 CWindowedFrontEnd::~CWindowedFrontEnd() {
   m_host.SetChild(nullptr);

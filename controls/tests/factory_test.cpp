@@ -17,6 +17,7 @@ TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
     LPCTSTR cls;
     LPCTSTR interface;  // answered by the control itself, in any case
   } rows[] = {
+      {L"cst_drawer", L"CCst_DrawerUI", L"Cst_Drawer"},
       {L"Cst_Button", L"CCst_ButtonUI", L"cst_button"},
       {L"cst_label", L"CCst_LabelUI", L"Cst_Label"},
       {L"CST_LABEL", L"CCst_LabelUI", L"CST_LABEL"},
@@ -33,7 +34,9 @@ TEST(ControlFactory, EachCustomTagCreatesItsControlWithoutRegardToCase) {
       {L"Cst_TxVAM", L"CCst_TxVAM_UI", L"cst_txvam"},
       {L"cst_h4v3co", L"CCst_H4V3CO_UI", L"Cst_H4V3CO"},
       {L"controlex", L"UIControlEx", L"ControlEx"},
+      {L"CST_PIC_CARD", L"CCst_Pic_CardUI", L"cst_pic_card"},
       {L"Cst_Option", L"CCst_OptionUI", L"Cst_Option"},
+      {L"zv_collocation_list", L"ZV_Collocation_List", L"Cst_VerticalLayout"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(qm::WideToUtf8(row.tag));

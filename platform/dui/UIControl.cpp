@@ -448,6 +448,8 @@ SIZE CControlUI::EstimateSize(SIZE) {
 
 bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
   if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem)) return true;
+  // A control larger than the room its containers give it shows only within that room.
+  CRenderClip clip(hDC, m_rcPaint);
   PaintBkColor(hDC);
   PaintBkImage(hDC);
   PaintStatusImage(hDC);

@@ -30,6 +30,16 @@ QFont FontFor(CPaintManagerUI* pManager, int iFont) {
   return font;
 }
 
+CRenderClip::CRenderClip(HDC hDC, const RECT& rc) : m_hDC(hDC) {
+  if (!m_hDC) return;
+  m_hDC->painter->save();
+  m_hDC->painter->setClipRect(ToQRect(rc), Qt::IntersectClip);
+}
+
+CRenderClip::~CRenderClip() {
+  if (m_hDC) m_hDC->painter->restore();
+}
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
   if (!hDC || (color >> 24) == 0) return;
   hDC->painter->fillRect(ToQRect(rc), ToQColor(color));

@@ -54,6 +54,18 @@ public:
   static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont, UINT uStyle);
 };
 
+// While it lives, drawing on the context stays inside the rectangle (and any clip already set).
+class CRenderClip {
+public:
+  CRenderClip(HDC hDC, const RECT& rc);
+  ~CRenderClip();
+  CRenderClip(const CRenderClip&) = delete;
+  CRenderClip& operator=(const CRenderClip&) = delete;
+
+private:
+  HDC m_hDC;
+};
+
 struct CBitmapDeleter {
   void operator()(HBITMAP hBitmap) const { CRenderEngine::DeleteBitmap(hBitmap); }
 };

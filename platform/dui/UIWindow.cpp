@@ -294,8 +294,9 @@ CDuiString WindowImplBase::GetSkinFolder() { return CDuiString(); }
 
 LRESULT WindowImplBase::ResponseDefaultKeyEvent(WPARAM) { return FALSE; }
 
+// A skin file given with an absolute path is read from there.
 static CDuiString JoinSkinPath(const CDuiString& base, const CDuiString& folder, const CDuiString& file) {
-  CDuiString joined = base + L"/" + folder + L"/" + file;
+  CDuiString joined = !file.empty() && file[0] == L'/' ? file : base + L"/" + folder + L"/" + file;
   CDuiString out;
   for (wchar_t ch : joined) {
     if (ch == L'\\') ch = L'/';

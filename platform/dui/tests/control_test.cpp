@@ -299,3 +299,26 @@ TEST(DuiButtonState, StockControlsShareTheBaseStateAndHandMouseEventsOnWhenMouse
 }
 
 }  // namespace
+
+TEST(DuiPainting, AControlShowsOnlyWithinTheRoomItsContainersGiveIt) {
+  SetUpGui();
+  TestWindow wnd(L"test_clip.xml");
+  wnd.Create(nullptr, L"clip", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
+  ASSERT_TRUE(wnd.IsCreated());
+  uitest::Layout(&wnd);
+  ASSERT_EQ(wnd.Find<CControlUI>(L"tall")->GetPos(), (RECT{0, 0, 200, 120}));
+  ASSERT_EQ(wnd.Find<CControlUI>(L"wide")->GetPos(), (RECT{0, 50, 180, 90}));
+  struct Probe {
+    POINT pt;
+    DWORD colour;
+  } probes[] = {
+      {{100, 25}, 0xFFFF0000},  // the tall child inside its box
+      {{100, 70}, 0xFF000000},  // ... and below the box: the root's black, not red
+      {{50, 70}, 0xFF00FF00},   // the wide child inside its row's client area
+      {{150, 70}, 0xFF000000},  // ... and in the row's inset
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(uitest::PixelAt(&wnd, p.pt), p.colour) << p.pt.x << "," << p.pt.y;
+  }
+  wnd.DestroyWindow();
+}

@@ -43,6 +43,21 @@ TEST_F(DuiWindow, WindowInitIsNotifiedOnceAfterShowing) {
   EXPECT_EQ(wnd.Count(L"windowinit"), 1);
 }
 
+TEST(DuiSkinFile, AnAbsoluteSkinPathIsReadFromThereOthersBesideTheResources) {
+  SetUpGui();
+  const std::wstring skins = CPaintManagerUI::GetResourcePath();
+  CPaintManagerUI::SetResourcePath(L"/nonexistent/");
+  TestWindow elsewhere(L"test_small.xml");
+  elsewhere.Create(nullptr, L"elsewhere", WS_POPUP, 0, 0, 0, 0);
+  EXPECT_EQ(elsewhere.GetPaintManager()->GetRoot(), nullptr);
+  TestWindow absolute(skins + L"/test_small.xml");
+  absolute.Create(nullptr, L"absolute", WS_POPUP, 0, 0, 0, 0);
+  EXPECT_NE(absolute.Find<CButtonUI>(L"okbtn"), nullptr);
+  CPaintManagerUI::SetResourcePath(skins.c_str());
+  for (TestWindow* w : {&elsewhere, &absolute})
+    if (w->IsCreated()) w->DestroyWindow();
+}
+
 TEST_F(DuiWindow, ClickOnAButtonNotifiesClick) {
   ASSERT_TRUE(uitest::Click(&wnd, L"fixedbtn"));
   EXPECT_EQ(wnd.Count(L"click", L"fixedbtn"), 1);

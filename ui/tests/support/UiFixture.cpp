@@ -57,9 +57,9 @@ void UiFixture::UseEmptyDeviceRoot() {
   setenv("QUENMARK_DEVICE_ROOT", m_emptyRoot.c_str(), 1);
 }
 
-void UiFixture::OpenMainWindow() {
+void UiFixture::OpenMainWindow(const std::wstring& skinFile) {
   m_dialog = std::make_unique<CQuenmarkDlg>(L"");
-  m_frontEnd = std::make_unique<CWindowedFrontEnd>(*m_dialog);
+  m_frontEnd = std::make_unique<CWindowedFrontEnd>(*m_dialog, skinFile);
   m_frontEnd->Open();
   Host().ShowWindow(true, true);
   // The start-up timer gives the host the skin's size.

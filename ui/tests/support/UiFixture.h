@@ -23,8 +23,9 @@ protected:
 
   // Points the device scan at an empty folder (no module present).
   void UseEmptyDeviceRoot();
-  // Builds the host and the main window, shows them and runs the start-up sizing.
-  void OpenMainWindow();
+  // Builds the host and the main window (with its own skin or `skinFile`), shows them
+  // and runs the start-up sizing.
+  void OpenMainWindow(const std::wstring& skinFile = CDuiFrameWnd::kSkinFile);
   // Closes the front end (the main window first, which ends its loaders).
   void CloseMainWindow();
 
