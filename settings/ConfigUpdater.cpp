@@ -93,7 +93,9 @@ void CConfigUpdater::LoadSettings() { Load(GetModuleDirectory() + L"ATSettings.i
 
 void CConfigUpdater::Load(const std::wstring& iniPath) {
   m_strIniPath = iniPath;
-  for (const SettingRow& row : SETTINGS) this->*row.member = ReadString(row.section, row.key, row.defaultValue);
+  const qm::IniFile file(qm::WideToUtf8(iniPath));  // read once for all the keys
+  for (const SettingRow& row : SETTINGS)
+    this->*row.member = file.GetString(row.section, row.key, row.defaultValue, PROFILE_BUFFER_CHARS);
 }
 
 const std::wstring& CConfigUpdater::NvReserve(int n) const {

@@ -40,50 +40,56 @@ std::wstring CutTo(std::wstring text, std::size_t bufferChars) {
   return text;
 }
 
-// Finds key in the first section of that name. Lines: "[section]", "key=value"; a line
-// without '=' (a comment, an unclosed "[section") is a key without value and never matches.
-bool FindValue(std::string_view content, std::string_view section, std::string_view key,
-               std::string_view* value) {
-  bool inSection = false;
+}  // namespace
+
+// Lines: "[section]", "key=value"; a line without '=' (a comment, an unclosed
+// "[section") is a key without value and never matches; lines before the first
+// section belong to none.
+IniFile::IniFile(const std::string& path) {
+  std::string content;
+  if (path.empty() || !ReadFile(path, &content)) return;
+  std::string_view text(content);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t pos = 0;
-  while (pos < content.size()) {
-    std::size_t end = content.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = Trim(content.substr(pos, end - pos));
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (!line.empty() && line.front() == '[') {
       std::size_t close = line.rfind(']');
       if (close != std::string_view::npos) {
-        if (inSection) return false;  // only the first section of the name counts
-        inSection = EqualNoCase(Trim(line.substr(1, close - 1)), section);
+        m_sections.push_back(Section{std::string(Trim(line.substr(1, close - 1))), {}});
         continue;
       }
     }
-    if (!inSection) continue;
+    if (m_sections.empty()) continue;
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (EqualNoCase(Trim(line.substr(0, equals)), key)) {
-      *value = Unquote(Trim(line.substr(equals + 1)));
-      return true;
-    }
+    m_sections.back().entries.emplace_back(Trim(line.substr(0, equals)), Unquote(Trim(line.substr(equals + 1))));
   }
-  return false;
 }
 
-}  // namespace
+std::wstring IniFile::GetString(const std::wstring& section, const std::wstring& key,
+                                const std::wstring& defaultValue, std::size_t bufferChars) const {
+  const std::string sectionName = WideToUtf8(section);
+  const std::string keyName = WideToUtf8(key);
+  for (const Section& candidate : m_sections) {
+    if (!EqualNoCase(candidate.name, sectionName)) continue;
+    // Only the first section of the name counts.
+    for (const auto& [entryKey, value] : candidate.entries)
+      if (EqualNoCase(entryKey, keyName)) return CutTo(Utf8ToWide(value), bufferChars);
+    break;
+  }
+  std::wstring fallback = defaultValue;
+  while (!fallback.empty() && fallback.back() == L' ') fallback.pop_back();
+  return CutTo(fallback, bufferChars);
+}
 
 std::wstring GetPrivateProfileString(const std::wstring& section, const std::wstring& key,
                                      const std::wstring& defaultValue, const std::string& iniPath,
                                      std::size_t bufferChars) {
-  std::wstring fallback = defaultValue;
-  while (!fallback.empty() && fallback.back() == L' ') fallback.pop_back();
-  std::string content;
-  if (iniPath.empty() || !ReadFile(iniPath, &content)) return CutTo(fallback, bufferChars);
-  std::string_view text(content);
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::string_view value;
-  if (!FindValue(text, WideToUtf8(section), WideToUtf8(key), &value)) return CutTo(fallback, bufferChars);
-  return CutTo(Utf8ToWide(std::string(value)), bufferChars);
+  return IniFile(iniPath).GetString(section, key, defaultValue, bufferChars);
 }
 
 }  // namespace qm

@@ -88,3 +88,15 @@ TEST(IniFile, BadFilesGiveDefaultsOrWhatTheyHold) {
   EXPECT_EQ(qm::GetPrivateProfileString(L"S", L"K", L"dflt", "/nonexistent/ATSettings.ini"), L"dflt");
   EXPECT_EQ(qm::GetPrivateProfileString(L"S", L"K", L"dflt", "/tmp"), L"dflt");  // a folder
 }
+
+TEST(IniFile, AnswersEveryKeyFromTheOneReading) {
+  const std::string path = WriteIni("[S]\nK=v\n[T]\nK=w\n");
+  const qm::IniFile file(path);
+  // Changed and then gone after the reading: the answers stay those of the reading.
+  qm::WriteFile(path, "[S]\nK=changed\n");
+  std::filesystem::remove(path);
+  EXPECT_EQ(file.GetString(L"s", L"k", L"dflt"), L"v");
+  EXPECT_EQ(file.GetString(L"T", L"K", L"dflt"), L"w");
+  EXPECT_EQ(file.GetString(L"T", L"None", L"dflt  "), L"dflt");
+  EXPECT_EQ(qm::IniFile(path).GetString(L"S", L"K", L"dflt"), L"dflt");
+}
