@@ -2,23 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <mutex>
+#include <fcntl.h>
+#include <poll.h>
 #include <set>
-#include <sys/stat.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 namespace qm {
 namespace {
-
-bool IsDir(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::vector<std::string> ListNames(const std::string& dir) {
   std::vector<std::string> names;
@@ -56,12 +55,18 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-// First line of a sysfs attribute, without its line end; "" when absent.
+// First line of a sysfs attribute, without its line end; "" when absent. Read with one
+// call: a scan reads hundreds of these.
 std::string ReadAttribute(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line)) return "";
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (n <= 0) return "";
+  std::string line(buffer, static_cast<std::size_t>(n));
+  line.erase(std::min(line.find('\n'), line.size()));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
   return line;
 }
 
@@ -204,8 +209,7 @@ std::vector<DeviceInfo> ListPresentDevices() {
     for (const std::string& intfName : names) {
       if (intfName.rfind(sysName + ":", 0) != 0) continue;
       const std::string intfDir = base + intfName;
-      if (!IsDir(intfDir)) continue;
-      const std::string tty = FindTty(intfDir);
+      const std::string tty = FindTty(intfDir);  // none when it is no folder
       if (tty.empty()) continue;
       const std::string numberText = ReadAttribute(intfDir + "/bInterfaceNumber");
       const int number = numberText.empty() ? -1 : static_cast<int>(std::strtol(numberText.c_str(), nullptr, 16));
@@ -225,49 +229,121 @@ std::vector<DeviceInfo> ListPresentDevices() {
 
 // ---- port arrivals ----
 
-struct PortArrivalWatcher::State {
-  std::mutex lock;
-  std::condition_variable wake;
-  bool stop = false;
-  std::thread thread;
-};
-
 namespace {
+
 std::set<std::string> PresentTtyNodes() {
   std::set<std::string> nodes;
   for (const std::string& name : ListNames(DeviceRoot() + "dev"))
     if (IsPortTtyName(name)) nodes.insert(name);
   return nodes;
 }
+
+// Without an inotify instance (the kernel limits them per user) the folder is looked at
+// this often instead.
+constexpr int FALLBACK_POLL_REAL_MS = 50;
+
+constexpr uint32_t DEV_EVENTS = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR;
+constexpr uint32_t ROOT_EVENTS = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+
 }  // namespace
 
-PortArrivalWatcher::PortArrivalWatcher(Callback callback, int pollRealMs)
-    : m_state(std::make_shared<State>()) {
-  std::set<std::string> known = PresentTtyNodes();
-  auto state = m_state;
-  const int pollMs = pollRealMs > 0 ? pollRealMs : 50;
-  m_state->thread = std::thread([state, callback = std::move(callback), known, pollMs]() mutable {
-    std::unique_lock<std::mutex> lock(state->lock);
-    while (!state->wake.wait_for(lock, std::chrono::milliseconds(pollMs), [&] { return state->stop; })) {
-      lock.unlock();
+// The thread sleeps in poll() until the kernel reports a change in <root>/dev (or, while
+// that folder is missing, a new entry in the root), or until Stop; then it looks at the
+// folder again and announces the port nodes it had not seen.
+struct PortArrivalWatcher::State {
+  int inotifyFd = -1;
+  int stopFd = -1;
+  int devWatch = -1;
+  int rootWatch = -1;
+  std::string root = DeviceRoot();
+  std::set<std::string> known;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  ~State() {
+    if (inotifyFd >= 0) ::close(inotifyFd);
+    if (stopFd >= 0) ::close(stopFd);
+  }
+
+  // Watches the device folder, or the root for the folder to come. True when the folder
+  // is watched from now on: what it holds must then be looked at, as nothing reported
+  // what came into it before.
+  bool WatchDevFolder() {
+    if (inotifyFd < 0 || devWatch >= 0) return false;
+    if (rootWatch < 0) rootWatch = ::inotify_add_watch(inotifyFd, root.c_str(), ROOT_EVENTS);
+    devWatch = ::inotify_add_watch(inotifyFd, (root + "dev").c_str(), DEV_EVENTS);
+    if (devWatch < 0) return false;
+    if (rootWatch >= 0) {
+      ::inotify_rm_watch(inotifyFd, rootWatch);
+      rootWatch = -1;
+    }
+    return true;
+  }
+
+  // Takes the kernel's reports. Nodes that went (with their folder or alone) are
+  // forgotten, so that one that comes back is an arrival even when it is back before the
+  // folder is looked at again.
+  void DrainEvents() {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(inotifyFd, buffer, sizeof buffer);
+      if (n <= 0) return;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->wd == devWatch && (event->mask & IN_IGNORED)) {
+          devWatch = -1;
+          known.clear();
+        } else if (event->wd == devWatch && (event->mask & (IN_DELETE | IN_MOVED_FROM)) && event->len > 0) {
+          known.erase(event->name);
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  // True when Stop was called. Without the kernel's reports (or a way to be woken for
+  // the stop) the folder is looked at every FALLBACK_POLL_REAL_MS instead.
+  bool WaitForChange() {
+    if (WatchDevFolder()) return stop.load();
+    const bool woken = inotifyFd >= 0 && stopFd >= 0;
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
+    if (::poll(fds, woken ? 2 : 0, woken ? -1 : FALLBACK_POLL_REAL_MS) < 0 && errno != EINTR) return true;
+    if (stop.load()) return true;
+    if (woken && fds[1].revents) DrainEvents();
+    return false;
+  }
+
+  void Run(const Callback& callback) {
+    while (!WaitForChange()) {
       std::set<std::string> now = PresentTtyNodes();
       for (const std::string& name : now)
         if (!known.count(name) && callback) callback(Wide("COM" + std::to_string(ComNumberForTty(name))));
       known = std::move(now);
-      lock.lock();
     }
-  });
+  }
+};
+
+PortArrivalWatcher::PortArrivalWatcher(Callback callback) : m_state(std::make_shared<State>()) {
+  State& state = *m_state;
+  state.stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  state.inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  // Watched before the first look, so that nothing arriving in between is missed.
+  state.WatchDevFolder();
+  state.known = PresentTtyNodes();
+  state.thread = std::thread([shared = m_state, callback = std::move(callback)] { shared->Run(callback); });
 }
 
 PortArrivalWatcher::~PortArrivalWatcher() { Stop(); }
 
 void PortArrivalWatcher::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(m_state->lock);
-    m_state->stop = true;
+  if (!m_state->thread.joinable()) return;
+  m_state->stop = true;
+  if (m_state->stopFd >= 0) {
+    const uint64_t one = 1;
+    while (::write(m_state->stopFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
   }
-  m_state->wake.notify_all();
-  if (m_state->thread.joinable()) m_state->thread.join();
+  m_state->thread.join();
 }
 
 }  // namespace qm

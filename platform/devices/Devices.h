@@ -38,11 +38,13 @@ std::string ComDevicePath(int comNumber);
 
 // Watches <root>/dev for tty nodes (ttyUSB*, ttyACM*) that appear after it started
 // (or reappear after vanishing) and hands each arrival as "COM<n>" to the callback,
-// on the watcher's own thread.
+// on the watcher's own thread. The thread is woken by the kernel's reports of changes
+// in the folder (or of the folder's creation), not by a timer: a run that waits costs
+// no CPU for it.
 class PortArrivalWatcher {
 public:
   using Callback = std::function<void(const std::wstring& comName)>;
-  explicit PortArrivalWatcher(Callback callback, int pollRealMs = 50);
+  explicit PortArrivalWatcher(Callback callback);
   ~PortArrivalWatcher();  // stops it
   PortArrivalWatcher(const PortArrivalWatcher&) = delete;
   PortArrivalWatcher& operator=(const PortArrivalWatcher&) = delete;

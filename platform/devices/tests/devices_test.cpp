@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -127,7 +128,7 @@ TEST(Devices, WatcherAnnouncesPortsThatAppearAfterItStarted) {
   qm::PortArrivalWatcher watcher([&](const std::wstring& name) {
     std::lock_guard<std::mutex> guard(lock);
     arrivals.push_back(name);
-  }, 5);
+  });
   tree.Node("ttyUSB8");
   tree.Node("ttyS3");  // no module port
   auto seen = [&] {
@@ -137,6 +138,68 @@ TEST(Devices, WatcherAnnouncesPortsThatAppearAfterItStarted) {
   for (int i = 0; i < 2000 && seen().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   watcher.Stop();
   EXPECT_EQ(seen(), std::vector<std::wstring>{L"COM9"});
+}
+
+// The watcher sleeps until the kernel reports a change in the device folder; these are
+// the changes it must not sleep through. Each step waits for the arrivals it brings.
+TEST(Devices, WatcherWakesForEveryKindOfArrival) {
+  struct Step {
+    std::function<void(FixtureTree&)> change;
+    std::vector<std::wstring> arrivals;  // all so far
+  };
+  struct Row {
+    const char* name;
+    std::function<void(FixtureTree&)> before;
+    std::vector<Step> steps;
+  };
+  auto node = [](const char* tty) { return [tty](FixtureTree& tree) { tree.Node(tty); }; };
+  auto remove = [](const char* path) { return [path](FixtureTree& tree) { fs::remove_all(tree.Root() + path); }; };
+  const Row rows[] = {
+      {"a node linked in, as modsim makes them", node("ttyUSB0"),
+       {{[](FixtureTree& tree) { fs::create_symlink("/dev/null", tree.Root() + "dev/ttyUSB3"); }, {L"COM4"}}}},
+      {"a node renamed into the folder", node("ttyUSB0"),
+       {{[](FixtureTree& tree) {
+           std::ofstream(tree.Root() + "ttyACM1.new") << "";
+           fs::rename(tree.Root() + "ttyACM1.new", tree.Root() + "dev/ttyACM1");
+         }, {L"COM102"}}}},
+      // Back at once, before the watcher looks at the folder again: still an arrival.
+      {"a node that vanished and came back", node("ttyUSB2"),
+       {{[&](FixtureTree& tree) {
+           remove("dev/ttyUSB2")(tree);
+           tree.Node("ttyUSB2");
+         }, {L"COM3"}},
+        {node("ttyUSB5"), {L"COM3", L"COM6"}}}},
+      {"the device folder made after the start", [](FixtureTree&) {}, {{node("ttyACM0"), {L"COM101"}}}},
+      {"the device folder removed and made again", node("ttyUSB0"),
+       {{[&](FixtureTree& tree) {
+           remove("dev")(tree);
+           tree.Node("ttyUSB0");
+         }, {L"COM1"}},
+        {node("ttyUSB1"), {L"COM1", L"COM2"}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FixtureTree tree;
+    row.before(tree);
+    std::mutex lock;
+    std::vector<std::wstring> arrivals;
+    qm::PortArrivalWatcher watcher([&](const std::wstring& name) {
+      std::lock_guard<std::mutex> guard(lock);
+      arrivals.push_back(name);
+    });
+    auto seen = [&] {
+      std::lock_guard<std::mutex> guard(lock);
+      return arrivals;
+    };
+    for (const Step& step : row.steps) {
+      step.change(tree);
+      for (int i = 0; i < 5000 && seen().size() < step.arrivals.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(seen(), step.arrivals);
+    }
+    watcher.Stop();
+    EXPECT_EQ(seen(), row.steps.back().arrivals);
+  }
 }
 
 }  // namespace
