@@ -8,7 +8,11 @@
 int CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments) {
   // Held for the life of the process.
   if (!qm::AcquireInstanceLock(kInstanceLockName)) return EXIT_ALREADY_RUNNING;
+  return RunDialog(qm::console::JoinArguments(arguments));
+}
+
+int CQuenmarkApp::RunDialog(const std::wstring& cmdLine) {
   RegisterEngineWorkflows();
-  CQuenmarkDlg dialog(qm::console::JoinArguments(arguments));
+  CQuenmarkDlg dialog(cmdLine);
   return dialog.DoModal();
 }

@@ -49,10 +49,6 @@ CQuenmarkDlg::~CQuenmarkDlg() {
 }
 
 int CQuenmarkDlg::DoModal() {
-  // Ports that arrive while the program runs are recorded for the reboot waits,
-  // in the windowed front end and during a console run alike.
-  m_portWatcher = std::make_unique<qm::PortArrivalWatcher>(
-      [this](const std::wstring& portName) { OnPortArrival(portName); });
   int status;
   if (!IsBlank(m_strCmdLine)) {
     m_bConsole = 1;
@@ -66,8 +62,14 @@ int CQuenmarkDlg::DoModal() {
                "(for example -h) to use the console.\n", stderr);
     status = EXIT_REFUSED;
   }
-  m_portWatcher->Stop();
+  if (m_portWatcher) m_portWatcher->Stop();
   return status;
+}
+
+void CQuenmarkDlg::WatchPortArrivals() {
+  if (m_portWatcher) return;
+  m_portWatcher = std::make_unique<qm::PortArrivalWatcher>(
+      [this](const std::wstring& portName) { OnPortArrival(portName); });
 }
 
 LRESULT CQuenmarkDlg::HandleMessage(UINT msg, WPARAM, LPARAM) {
@@ -127,6 +129,7 @@ int CQuenmarkDlg::ParseAndRun(std::wstring cmdLine) {
     return EXIT_REFUSED;
   }
 
+  WatchPortArrivals();
   Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
   ListModulePorts();
   Print(qm::console::ClosingRule());
@@ -187,6 +190,7 @@ int CQuenmarkDlg::RunUpdate(int platform) {
 
 void CQuenmarkDlg::ListModulePorts() {
   m_astrPorts.clear();
+  std::string listed;  // printed at once: one write for the whole list
   CConfigUpdater* settings = CConfigUpdater::GetInstance();
   for (const qm::DeviceInfo& device : qm::ListPresentDevices()) {
     if (!settings->IsSupportedDevice(device.instanceId)) continue;
@@ -201,8 +205,9 @@ void CQuenmarkDlg::ListModulePorts() {
       continue;
     }
     m_astrPorts.push_back(entry);
-    Print("   |_" + WideToAnsi(entry) + ". \n");
+    listed += "   |_" + WideToAnsi(entry) + ". \n";
   }
+  if (!listed.empty()) Print(listed);
 }
 
 std::wstring CQuenmarkDlg::FindPortName(const std::wstring& text) const {

@@ -42,6 +42,11 @@ public:
   // an empty text; "" when none matches.
   std::wstring FindPortName(const std::wstring& text) const;
 
+  // Ports that arrive while an update may run are recorded for its reboot waits, from
+  // here on: the window starts this when it opens, the console when an update starts
+  // (help, exit and the port list need no watcher and start no thread for it).
+  void WatchPortArrivals();
+
   bool IsHidden() const { return m_bHidden; }
   bool IsClosed() const { return m_bClosed; }
 
@@ -63,10 +68,10 @@ private:
   std::unique_ptr<qm::PortArrivalWatcher> m_portWatcher;
 };
 
-// The windowed front end, provided by the ui library when it is built: runs the main
-// window inside the host dialog until it closes and returns the exit status. The
-// executable hands it to SetWindowedFrontEnd when it links the ui library; without
-// one, a start without options is refused.
+// The windowed front end: runs the main window inside the host dialog until it closes
+// and returns the exit status. The ui library provides it (RunWindowedFrontEnd) to the
+// window module; the executable hands SetWindowedFrontEnd the loader of that module
+// (app/WindowModule.h) when it is built. Without one, a start without options is refused.
 using WindowedFrontEnd = int (*)(CQuenmarkDlg& host);
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd);
 int RunWindowedFrontEnd(CQuenmarkDlg& host);  // defined by the ui library

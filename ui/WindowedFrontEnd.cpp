@@ -38,6 +38,7 @@ int RunWindowedFrontEnd(CQuenmarkDlg& dialog) {
                "options (for example -h) to use the console.\n", stderr);
     return EXIT_REFUSED;
   }
+  dialog.WatchPortArrivals();
   {
     CWindowedFrontEnd frontEnd(dialog);
     frontEnd.Open();

@@ -1,14 +1,19 @@
 #include "app/QuenmarkDlg.h"
 
 #include "app/ConsoleText.h"
+#include "app/WindowModule.h"
 #include "device/ComThreadProcess.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,10 +95,45 @@ TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
   qm::SetMessageBoxHandler({});
 }
 
+// The reboot waits of an update need the ports that arrive; the watcher starts with the
+// update (the port list alone starts none).
+TEST(ParseAndRun, AnUpdateRecordsThePortsThatArriveFromItsStart) {
+  EmptyDeviceRoot root;
+  ComThread_Process* link = ComThread_Process::GetInstance();
+  link->m_arrivedPorts.Clear();
+  CQuenmarkDlg dialog(L"");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(dialog.ParseAndRun(L"-f=/fw/prog_firehose_nand.mbn -p=3"), EXIT_REFUSED);  // no module here
+  testing::internal::GetCapturedStdout();
+  std::ofstream(std::string(std::getenv("QUENMARK_DEVICE_ROOT")) + "/dev/ttyUSB6") << "";
+  std::list<PortArrival> arrivals;
+  for (int i = 0; i < 5000 && arrivals.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    link->m_arrivedPorts.CopyTo(arrivals);
+  }
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals.front().name, L"COM7");
+  link->m_arrivedPorts.Clear();
+}
+
 TEST(DoModal, BlankCommandLineWithoutWindowIsRefused) {
   CQuenmarkDlg dialog(L"  ");
   EXPECT_EQ(dialog.DoModal(), EXIT_REFUSED);
   EXPECT_FALSE(dialog.IsClosed());
+}
+
+TEST(DoModal, WindowModuleMissingBesideTheExecutableIsRefused) {
+  const std::string exeDir = qmtest::MakeTempDir("qm_dlg_exe");  // without the module
+  qm::SetExecutableDirForTests(exeDir);
+  SetWindowedFrontEnd(&RunWindowModule);
+  CQuenmarkDlg dialog(L"");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(dialog.DoModal(), EXIT_REFUSED);
+  const std::string told = testing::internal::GetCapturedStderr();
+  SetWindowedFrontEnd(nullptr);
+  qm::SetExecutableDirForTests("");
+  EXPECT_NE(told.find("The window is not available: "), std::string::npos) << told;
+  EXPECT_NE(told.find(exeDir + WINDOW_MODULE_FILE), std::string::npos) << told;
 }
 
 TEST(DoModal, ConsoleRunHidesAndClosesTheDialog) {
