@@ -1,9 +1,8 @@
 // Codes and flags shared by the front ends, the device layer and the workflows.
 #pragma once
-#include <string>
+#include "settings/ChipPlatform.h"
 
-// Chip platform of a module.
-enum Platform { PLAT_NONE = 0, PLAT_QUALCOMM = 1, PLAT_MTK = 2 };
+#include <string>
 
 // Kind of the port the user chose, from its text (see PortTypeFromText).
 enum PortType {

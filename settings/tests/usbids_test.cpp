@@ -1,6 +1,6 @@
 #include "settings/ConfigUpdater.h"
 
-#include "device/SharedTypes.h"
+#include "settings/ChipPlatform.h"
 
 #include <gtest/gtest.h>
 
