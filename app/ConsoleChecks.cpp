@@ -1,7 +1,7 @@
 #include "app/ConsoleChecks.h"
 
 #include "app/ConsoleText.h"
-#include "device/LogFile.h"
+#include "device/ProcessFinder.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Text.h"

@@ -4,8 +4,8 @@
 // drained). The transfer's time excludes the protocol's fixed pauses; "x_raw" is that
 // time divided by the raw link's time for the same number of bytes on the wire. A last
 // figure: the CPU a reply wait costs while the module stays silent.
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "engine/FotaProtocol.h"
 #include "engine/FotaReporter.h"
 #include "engine/FotaTransfer.h"

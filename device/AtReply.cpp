@@ -1,6 +1,6 @@
 #include "device/AtReply.h"
 
-#include "device/LogFile.h"
+#include "device/AnsiText.h"
 
 namespace {
 

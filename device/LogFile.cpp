@@ -1,11 +1,9 @@
 #include "device/LogFile.h"
 
+#include "device/AnsiText.h"
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Process.h"
-#include "platform/core/Text.h"
 
-#include <cstdarg>
 #include <cstring>
 
 CLogFile* g_pLogFile = nullptr;
@@ -16,7 +14,6 @@ namespace {
 constexpr int LOG_LEVEL_ALL = 4;
 constexpr std::size_t START_BOX_WIDTH = 94;
 const char* const FOAT_LOG_NAME = "Quenmark_Foat.log";
-const char* const WHOLE_PK_LOG_NAME = "WholePKUpdate.log";
 
 // The text as a C string would carry it (up to its first NUL), at most `maxBytes`.
 std::size_t CutLength(const std::string& text, std::size_t maxBytes) {
@@ -71,29 +68,3 @@ void CLogFile::WriteNarrow(int level, const std::string& text) {
   std::fputc('\n', m_pFile);
   std::fflush(m_pFile);
 }
-
-void WriteWholePkLog(const char* format, ...) {
-  char text[WHOLE_PK_LINE_MAX_BYTES + 1];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  const qm::LocalTime now = qm::NowLocal();
-  // The whole line is built first and appended in one write under the lock, so lines of
-  // concurrent workflows never interleave.
-  const std::string line = qm::FormatCut(WHOLE_PK_LINE_MAX_BYTES + 64, "[%02d/%02d/%02d/ %02d:%02d:%02d]: ", now.year,
-                                         now.month, now.day, now.hour, now.minute, now.second) +
-                           text + "\n";
-  static std::mutex appendMutex;
-  std::lock_guard<std::mutex> lock(appendMutex);
-  std::FILE* file = std::fopen(WHOLE_PK_LOG_NAME, "a+");
-  if (!file) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
-}
-
-std::string WideToAnsi(const std::wstring& text) { return qm::WideToUtf8(text); }
-std::wstring AnsiToWide(const std::string& text) { return qm::Utf8ToWide(text); }
-std::string WideToUtf8String(const std::wstring& text) { return qm::WideToUtf8(text); }
-
-int FindProcessByName(const std::wstring& name) { return qm::FindProcessIdByName(qm::WideToUtf8(name)); }

@@ -1,7 +1,4 @@
-// The two log writers, text conversions and the process finder.
-//
-// CLogFile writes "Quenmark_Foat.log" beside the executable (the windowed front end's
-// log); WriteWholePkLog appends to "WholePKUpdate.log" in the working directory.
+// The windowed front end's log: CLogFile writes "Quenmark_Foat.log" beside the executable.
 #pragma once
 #include <cstdio>
 #include <mutex>
@@ -39,18 +36,3 @@ public:
 // Null in console mode; LogF/Log then write nothing.
 extern CLogFile* g_pLogFile;
 extern CLogFile* g_pCurLog;
-
-// Appends "[yyyy/mm/dd/ hh:mm:ss]: <text>\n" to "WholePKUpdate.log" in the working
-// directory; the text is cut to 255 bytes. Safe from several threads: lines never
-// interleave. A file that cannot be opened loses the line silently.
-void WriteWholePkLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-constexpr std::size_t WHOLE_PK_LINE_MAX_BYTES = 255;
-
-// Text conversions; the "ANSI" code page is UTF-8. Each stops at the first NUL.
-std::string WideToAnsi(const std::wstring& text);
-std::wstring AnsiToWide(const std::string& text);  // invalid bytes become U+FFFD
-std::string WideToUtf8String(const std::wstring& text);
-
-// Process id of the first running program (the caller excluded) whose executable file
-// name contains `name` without regard to case; 0 when there is none.
-int FindProcessByName(const std::wstring& name);

@@ -2,9 +2,11 @@
 // link object's Send_Recv_A_While; the console forms use its console twin and log nothing.
 #include "device/ModuleQueries.h"
 
+#include "device/AnsiText.h"
 #include "device/AtReply.h"
 #include "device/ComThreadProcess.h"
 #include "device/LogFile.h"
+#include "device/WholePackageLog.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "settings/ConfigUpdater.h"

@@ -1,5 +1,6 @@
 #include "device/PortDiscovery.h"
 
+#include "device/AnsiText.h"
 #include "device/LogFile.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"

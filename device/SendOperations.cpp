@@ -7,6 +7,7 @@
 
 #include "device/LogFile.h"
 #include "device/ReplyWait.h"
+#include "device/WholePackageLog.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 

@@ -1,6 +1,6 @@
 // The Firehose download sequence: Sahara handshake, NV partition read, erase,
 // rawprogram, patch, NV partition write, set active partition, reset.
-#include "device/LogFile.h"
+#include "device/AnsiText.h"
 #include "device/SharedTypes.h"
 #include "engine/FirehoseReporter.h"
 #include "engine/LoaderCommands.h"

@@ -1,7 +1,7 @@
 #include "engine/FirehoseReporter.h"
 
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/Messages.h"
 #include "engine/LoaderRunner.h"
 #include "engine/UpdateEngine.h"

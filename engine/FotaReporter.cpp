@@ -1,7 +1,6 @@
 #include "engine/FotaReporter.h"
 
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/ModuleQueries.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaLogWriter.h"

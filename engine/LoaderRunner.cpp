@@ -1,8 +1,9 @@
 #include "engine/LoaderRunner.h"
 
-#include "device/LogFile.h"
+#include "device/AnsiText.h"
 #include "device/Messages.h"
 #include "device/SharedTypes.h"
+#include "device/WholePackageLog.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"

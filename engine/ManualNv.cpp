@@ -1,7 +1,6 @@
 #include "engine/ManualNv.h"
 
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"

@@ -1,7 +1,7 @@
 // MediaTek download: the flash tool does the whole work from the chosen flash XML.
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/Messages.h"
+#include "device/ProcessFinder.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"
 #include "engine/UpdateEngine.h"

@@ -1,7 +1,7 @@
 #include "engine/NvFirehose.h"
 
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"
 #include "engine/LoaderRunner.h"

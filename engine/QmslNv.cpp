@@ -1,5 +1,5 @@
 // NV item backup and restore through the NV item library over the Diagnostics port.
-#include "device/LogFile.h"
+#include "device/AnsiText.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"

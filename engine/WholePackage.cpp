@@ -1,7 +1,7 @@
 #include "engine/WholePackage.h"
 
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/UpdateEngine.h"

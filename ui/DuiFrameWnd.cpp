@@ -3,9 +3,11 @@
 
 #include "app/ProductVersion.h"
 #include "controls/ControlFactory.h"
+#include "device/AnsiText.h"
 #include "device/LogFile.h"
 #include "device/Messages.h"
 #include "device/PortDiscovery.h"
+#include "device/ProcessFinder.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Dialogs.h"
 #include "platform/dui/UIControls.h"

@@ -1,8 +1,8 @@
 // Main window: the commands of its buttons and options, and the checks of the inputs.
 #include "ui/DuiFrameWnd.h"
 
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Dialogs.h"

@@ -1,7 +1,7 @@
 // The AT reply parser and the field splitter on whatever a module (or a noisy port) sends.
 // The lines and result codes are checked against a plain restatement of the rules.
+#include "device/AnsiText.h"
 #include "device/AtReply.h"
-#include "device/LogFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -1,34 +1,23 @@
+// The windowed front end's log file: start box, line prefix, levels, cut, lost lines.
 #include "device/LogFile.h"
 
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 
+#include "device/tests/support/FileLines.h"
 #include "device/tests/support/FoatLog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using qmtest::FileLines;
 using qmtest::FoatLog;
 using qmtest::MakeTempDir;
-
-std::vector<std::string> Lines(const std::string& path) {
-  std::string content;
-  qm::ReadFile(path, &content);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = content.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(content.substr(start, nl - start));
-  if (start < content.size()) lines.push_back(content.substr(start) + "<no line end>");
-  return lines;
-}
 
 const std::string BOX_DASHES(94, '-');
 const std::string BOX_MIDDLE = "|" + std::string(42, ' ') + "log start" + std::string(41, ' ') + "|";
@@ -59,7 +48,7 @@ TEST_F(LogFileTest, StartBoxThenPrefixedLinesWithLevels) {
       "03-05 09:04:07:008: level four",
       "03-05 09:04:07:008: narrow %s %d 100%",
   };
-  EXPECT_EQ(Lines(foat.Path()), expected);
+  EXPECT_EQ(FileLines(foat.Path()), expected);
   EXPECT_EQ(BOX_MIDDLE.size(), 94u);
 }
 
@@ -68,7 +57,7 @@ TEST_F(LogFileTest, LongTextsAreCutAt4095Bytes) {
   CLogFile::Log(3, std::string(4095, 'a'));
   CLogFile::Log(3, std::string(5000, 'b'));
   CLogFile::LogF(3, std::wstring(5000, L'c'));
-  std::vector<std::string> lines = Lines(foat.Path());
+  std::vector<std::string> lines = FileLines(foat.Path());
   ASSERT_EQ(lines.size(), 6u);
   const std::string prefix = "03-05 09:04:07:008: ";
   EXPECT_EQ(lines[3], prefix + std::string(4095, 'a'));
@@ -101,45 +90,6 @@ TEST_F(LogFileTest, DisabledOrUnwritableWriterLosesLinesSilently) {
   CLogFile::Log(3, "no writer at all");  // console mode: nothing happens
 }
 
-TEST_F(LogFileTest, WholePackageLogInWorkingDirectory) {
-  std::string cwd = MakeTempDir();
-  ASSERT_EQ(chdir(cwd.c_str()), 0);
-  WriteWholePkLog("step %d: %s", 4, "Sahara ok");
-  WriteWholePkLog("%s", std::string(300, 'x').c_str());
-  WriteWholePkLog("%s", "100% literal %s");
-  const std::vector<std::string> expected = {
-      "[2022/03/05/ 09:04:07]: step 4: Sahara ok",
-      "[2022/03/05/ 09:04:07]: " + std::string(255, 'x'),
-      "[2022/03/05/ 09:04:07]: 100% literal %s",
-  };
-  EXPECT_EQ(Lines(cwd + "WholePKUpdate.log"), expected);
-
-  std::string unwritable = MakeTempDir();
-  ASSERT_TRUE(qm::MakeDirs(unwritable + "WholePKUpdate.log"));
-  ASSERT_EQ(chdir(unwritable.c_str()), 0);
-  WriteWholePkLog("lost");  // silently
-  EXPECT_TRUE(qm::ListFiles(unwritable, "*").empty());
-}
-
-TEST_F(LogFileTest, ConcurrentWholePackageLinesNeverInterleave) {
-  std::string cwd = MakeTempDir();
-  ASSERT_EQ(chdir(cwd.c_str()), 0);
-  constexpr int THREADS = 8, LINES_EACH = 200;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < THREADS; ++t)
-    threads.emplace_back([t] {
-      const std::string text(200, static_cast<char>('a' + t));
-      for (int i = 0; i < LINES_EACH; ++i) WriteWholePkLog("%s", text.c_str());
-    });
-  for (std::thread& thread : threads) thread.join();
-  std::vector<std::string> lines = Lines(cwd + "WholePKUpdate.log");
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(THREADS * LINES_EACH));
-  for (const std::string& line : lines) {
-    ASSERT_EQ(line.size(), 24u + 200u) << line;
-    EXPECT_EQ(line.substr(24), std::string(200, line[24]));
-  }
-}
-
 TEST_F(LogFileTest, ConcurrentFoatLinesNeverInterleave) {
   FoatLog foat;
   std::vector<std::thread> threads;
@@ -148,20 +98,7 @@ TEST_F(LogFileTest, ConcurrentFoatLinesNeverInterleave) {
       for (int i = 0; i < 100; ++i) CLogFile::Log(3, std::string(300, static_cast<char>('k' + t)));
     });
   for (std::thread& thread : threads) thread.join();
-  std::vector<std::string> lines = Lines(foat.Path());
+  std::vector<std::string> lines = FileLines(foat.Path());
   ASSERT_EQ(lines.size(), 3u + 600u);
   for (std::size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(20), std::string(300, lines[i][20]));
-}
-
-TEST(Conversions, Utf8IsTheAnsiCodePage) {
-  EXPECT_EQ(WideToAnsi(L"Gr\u00FC\u00DFe"), "Gr\xC3\xBC\xC3\x9F" "e");
-  EXPECT_EQ(AnsiToWide("Gr\xC3\xBC\xC3\x9F" "e"), L"Gr\u00FC\u00DFe");
-  EXPECT_EQ(WideToUtf8String(L"\u4E2D"), "\xE4\xB8\xAD");
-  EXPECT_EQ(AnsiToWide("fail\xA3\xA1"), L"fail\uFFFD\uFFFD");
-  EXPECT_EQ(WideToAnsi(std::wstring(L"a\0b", 3)), "a");
-}
-
-TEST(FindProcessByName, UsesTheProcessFinder) {
-  EXPECT_EQ(FindProcessByName(L"NoSuchProgramAnywhere42"), 0);
-  EXPECT_EQ(FindProcessByName(L"QPSTServer"), 0);
 }

@@ -2,7 +2,7 @@
 // scripted stand-ins for the two Qualcomm loaders that note their command lines and
 // fail on request, a manual clock, and a recording window.
 #pragma once
-#include "device/LogFile.h"
+#include "device/AnsiText.h"
 #include "device/Messages.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"

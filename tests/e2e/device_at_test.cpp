@@ -1,7 +1,7 @@
 // AT exchanges, module queries and send operations against the simulated module over
 // real pseudo-terminals, with the clock sped up.
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/ModuleQueries.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"

@@ -1,7 +1,7 @@
 // Port discovery, the port waits across a reboot into download mode, and the platform
 // of the attached module, against the simulated module.
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"

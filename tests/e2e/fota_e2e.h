@@ -2,8 +2,8 @@
 // through StartWorkflow and a recording window, console form on the test thread) and
 // gathers what it reported.
 #pragma once
+#include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
-#include "device/LogFile.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaProtocol.h"
 #include "engine/FotaWorkflow.h"
