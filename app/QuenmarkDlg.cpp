@@ -28,16 +28,6 @@ bool IsBlank(const std::wstring& text) {
   return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
 }
 
-// Friendly-name texts that mark a module port in the console's list, tested in order.
-const wchar_t* const kModulePortMarks[] = {L"QDLoader", L"AT", L"USB Diagnostics", L"USB Modem"};
-
-bool NamesModulePort(const std::wstring& name) {
-  for (const wchar_t* mark : kModulePortMarks) {
-    if (name.find(mark) != std::wstring::npos) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd) { g_windowedFrontEnd = frontEnd; }
@@ -189,24 +179,9 @@ int CQuenmarkDlg::RunUpdate(int platform) {
 }
 
 void CQuenmarkDlg::ListModulePorts() {
-  m_astrPorts.clear();
+  m_astrPorts = ModulePortEntries(kConsolePortList);
   std::string listed;  // printed at once: one write for the whole list
-  CConfigUpdater* settings = CConfigUpdater::GetInstance();
-  for (const qm::DeviceInfo& device : qm::ListPresentDevices()) {
-    if (!settings->IsSupportedDevice(device.instanceId)) continue;
-    const std::wstring& name = device.friendlyName;
-    if (name.empty() || !NamesModulePort(name)) continue;
-    std::wstring entry;
-    if (name.find(L"(COM") != std::wstring::npos) {
-      entry = name;
-    } else if (name.find(L"USB Modem") != std::wstring::npos && !device.portName.empty()) {
-      entry = name + L" (" + device.portName + L")";
-    } else {
-      continue;
-    }
-    m_astrPorts.push_back(entry);
-    listed += "   |_" + WideToAnsi(entry) + ". \n";
-  }
+  for (const std::wstring& entry : m_astrPorts) listed += "   |_" + WideToAnsi(entry) + ". \n";
   if (!listed.empty()) Print(listed);
 }
 

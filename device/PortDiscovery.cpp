@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -32,14 +34,27 @@ std::vector<qm::DeviceInfo> SupportedNamedDevices() {
   return found;
 }
 
-// The number between "(COM" and the next ")"; false when the text has none.
-bool ComNumberIn(const std::wstring& text, int* number) {
+// Where the ")" that ends the COM number is looked for.
+enum class ComClose { AfterOpening, FirstInText };
+
+// The number between "(COM" and the closing ")"; false when the text lacks either.
+// A closing bracket before "(COM" leaves no digits between: the number is 0.
+bool ComNumberIn(const std::wstring& text, int* number, ComClose where = ComClose::AfterOpening) {
   const std::size_t open = text.find(L"(COM");
   if (open == std::wstring::npos) return false;
-  const std::size_t close = text.find(L')', open);
+  const std::size_t close = text.find(L')', where == ComClose::AfterOpening ? open : 0);
   if (close == std::wstring::npos) return false;
-  *number = std::atoi(WideToAnsi(text.substr(open + 4, close - open - 4)).c_str());
+  const std::size_t digits = open + 4;
+  *number = close > digits ? std::atoi(WideToAnsi(text.substr(digits, close - digits)).c_str()) : 0;
   return true;
+}
+
+// Friendly-name texts that mark a module port in the port lists, tested in order.
+const wchar_t* const kModulePortMarks[] = {L"QDLoader", L"AT", L"USB Diagnostics", L"USB Modem"};
+
+bool NamesModulePort(const std::wstring& name) {
+  return std::any_of(std::begin(kModulePortMarks), std::end(kModulePortMarks),
+                     [&](const wchar_t* mark) { return Has(name, mark); });
 }
 
 // Who hears of a wait's progress: the FOTA slot's window (GUI) or the console.
@@ -111,21 +126,25 @@ int ComNumberFromName(const std::wstring& portText) {
   return ComNumberIn(portText, &number) ? number : 0;
 }
 
-std::vector<std::wstring> SearchModulePorts() {
-  CLogFile::LogF(3, L"[info] SearchCommPort");
-  std::vector<std::wstring> ports;
+std::vector<std::wstring> ModulePortEntries(const PortListStyle& style) {
+  std::vector<std::wstring> entries;
   for (const qm::DeviceInfo& device : SupportedNamedDevices()) {
     const std::wstring& name = device.friendlyName;
-    if (!Has(name, L"QDLoader") && !Has(name, L"AT") && !Has(name, L"USB Diagnostics") && !Has(name, L"USB Modem"))
-      continue;
+    if (!NamesModulePort(name)) continue;
     if (Has(name, L"(COM")) {
-      if (std::find(ports.begin(), ports.end(), name) == ports.end()) ports.push_back(name);
+      if (!style.dropRepeatedNames || std::find(entries.begin(), entries.end(), name) == entries.end())
+        entries.push_back(name);
     } else if (Has(name, L"USB Modem")) {
       if (device.portName.empty()) continue;  // no "PortName" value
-      ports.push_back(name + L"(" + device.portName + L")");
+      entries.push_back(name + style.modemPortOpening + device.portName + L")");
     }
   }
-  return ports;
+  return entries;
+}
+
+std::vector<std::wstring> SearchModulePorts() {
+  CLogFile::LogF(3, L"[info] SearchCommPort");
+  return ModulePortEntries(kChooserPortList);
 }
 
 int FindModulePort(int* comNumber) {
@@ -158,6 +177,23 @@ int FindModulePort(int* comNumber) {
     result = 1;
   }
   return result;
+}
+
+int FindPortNumberOfKind(const wchar_t* kind, int* comNumber) {
+  *comNumber = 0;
+  for (const qm::DeviceInfo& device : SupportedNamedDevices()) {
+    const std::wstring& name = device.friendlyName;
+    if (!Has(name, kind) || !Has(name, L"(COM")) continue;
+    int number = 0;
+    if (!ComNumberIn(name, &number, ComClose::FirstInText)) return 0;
+    // The device node follows the device's entry a moment later; until it is there
+    // the port cannot be opened, so it does not count as found yet.
+    std::error_code error;
+    if (number > 0 && !std::filesystem::exists(qm::ComDevicePath(number), error)) return 0;
+    *comNumber = number;
+    return 1;
+  }
+  return 0;
 }
 
 int ComparePortLists(int comNumber, std::list<PortArrival>& arrivals) {

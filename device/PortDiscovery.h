@@ -12,10 +12,28 @@ constexpr unsigned REBOOT_LIMIT_MS = 360000;
 // The COM number between "(COM" and the next ")", or 0.
 int ComNumberFromName(const std::wstring& portText);
 
-// The port chooser's list: supported devices whose friendly name names a module port,
-// each as a friendly name ending with "(COMn)", in enumeration order, without
-// duplicates of names that carry "(COM". Logs "[info] SearchCommPort" first.
+// How a port list writes its entries: a modem port's friendly name carries no "(COM",
+// so its entry is the name, the opening and its "PortName" value with ")".
+struct PortListStyle {
+  const wchar_t* modemPortOpening;
+  bool dropRepeatedNames;  // of names that carry "(COM"
+};
+constexpr PortListStyle kChooserPortList{L"(", true};
+constexpr PortListStyle kConsolePortList{L" (", false};
+
+// The supported devices whose friendly name names a module port ("QDLoader", "AT",
+// "USB Diagnostics" or "USB Modem"), in enumeration order, each as a friendly name
+// ending with its COM name in brackets; a modem port without a "PortName" is left out.
+std::vector<std::wstring> ModulePortEntries(const PortListStyle& style);
+
+// The port chooser's list (ModulePortEntries in the chooser's style). Logs
+// "[info] SearchCommPort" first.
 std::vector<std::wstring> SearchModulePorts();
+
+// The first supported port whose friendly name holds `kind` and "(COM": 1 and its
+// number (read up to the name's first ")") once its device node is there; 0 (and
+// *comNumber 0) when there is none, the node is missing or the name has no ")".
+int FindPortNumberOfKind(const wchar_t* kind, int* comNumber);
 
 // 1 and *comNumber when a port of the kind g_portType asks for is present (the last
 // one in enumeration order), -1 (and *comNumber untouched) when none.

@@ -1,12 +1,12 @@
 #include "engine/UpdateEngine.h"
 
 #include "device/Messages.h"
+#include "device/PortDiscovery.h"
 #include "settings/ConfigUpdater.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
-#include "platform/devices/Devices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,33 +98,6 @@ void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::ws
     }
   }
 }
-
-namespace {
-
-// Scan of the supported modules' ports for the first friendly name holding `kind`.
-int FindPortNumberOfKind(const wchar_t* kind, int* comNumber) {
-  *comNumber = 0;
-  const CConfigUpdater* settings = CConfigUpdater::GetInstance();
-  for (const qm::DeviceInfo& device : qm::ListPresentDevices()) {
-    if (!settings->IsSupportedDevice(qm::ToUpperAscii(device.instanceId))) continue;
-    const std::wstring& name = device.friendlyName;
-    std::size_t com = name.find(L"(COM");
-    if (name.find(kind) == std::wstring::npos || com == std::wstring::npos) continue;
-    std::size_t close = name.find(L')');
-    if (close == std::wstring::npos) return 0;
-    std::wstring digits = close > com + 4 ? name.substr(com + 4, close - com - 4) : L"";
-    int number = std::atoi(qm::WideToUtf8(digits).c_str());
-    // The device node follows the device's entry a moment later; until it is there
-    // the port cannot be opened, so it does not count as found yet.
-    std::error_code error;
-    if (number > 0 && !std::filesystem::exists(qm::ComDevicePath(number), error)) return 0;
-    *comNumber = number;
-    return 1;
-  }
-  return 0;
-}
-
-}  // namespace
 
 int FindQDLoaderPortNumber(int* comNumber) { return FindPortNumberOfKind(L"QDLoader", comNumber); }
 int FindDiagnosticsPortNumber(int* comNumber) { return FindPortNumberOfKind(L"Diagnostics", comNumber); }

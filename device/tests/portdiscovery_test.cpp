@@ -33,11 +33,11 @@ protected:
     ::unsetenv("QUENMARK_DEVICE_ROOT");
     fs::remove_all(root);
   }
-  void Module(const std::string& sys, int firstTty) {
+  void Module(const std::string& sys, int firstTty, const char* productId = "908b") {
     const std::string base = root + "sys/bus/usb/devices/";
     fs::create_directories(base + sys);
     std::ofstream(base + sys + "/idVendor") << "05c6\n";
-    std::ofstream(base + sys + "/idProduct") << "908b\n";
+    std::ofstream(base + sys + "/idProduct") << productId << "\n";
     for (int i = 0; i < 2; ++i) {
       const std::string intf = base + sys + ":1." + std::to_string(2 + i);
       const std::string tty = "ttyUSB" + std::to_string(firstTty + i);
@@ -95,6 +95,36 @@ TEST_F(ModuleTree, LaterPortInTheEnumerationWinsAndModemsUsePortName) {
   com = 77;
   EXPECT_EQ(FindModulePort(&com), -1);
   EXPECT_EQ(com, 77);
+}
+
+TEST_F(ModuleTree, PortListsWriteTheModemEntryInTheirOwnStyle) {
+  Module("1-1", 2);
+  const struct { PortListStyle style; std::vector<std::wstring> entries; } cases[] = {
+      {kChooserPortList, {L"USB AT Port [ttyUSB2] (COM3)", L"USB Modem [ttyUSB3](COM4)"}},
+      {kConsolePortList, {L"USB AT Port [ttyUSB2] (COM3)", L"USB Modem [ttyUSB3] (COM4)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModulePortEntries(c.style), c.entries);
+  EXPECT_EQ(SearchModulePorts(), cases[0].entries);
+}
+
+// Download mode: both interfaces of a 9008 device are QDLoader ports (COM3, COM4).
+TEST_F(ModuleTree, PortOfAKindCountsOnceItsDeviceNodeIsThere) {
+  Module("1-1", 2, "9008");
+  const struct { const wchar_t* kind; const char* node; int result; int com; } cases[] = {
+      {L"QDLoader", nullptr, 0, 0},       // the device is listed, its node not yet made
+      {L"QDLoader", "ttyUSB2", 1, 3},     // the first port in enumeration order
+      {L"Diagnostics", "ttyUSB2", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.node ? c.node : "no node";
+    if (c.node) {
+      fs::create_directories(root + "dev");
+      std::ofstream(root + "dev/" + c.node).put('\0');
+    }
+    int com = -1;
+    EXPECT_EQ(FindPortNumberOfKind(c.kind, &com), c.result) << label;
+    EXPECT_EQ(com, c.com) << label;
+  }
 }
 
 TEST_F(ModuleTree, UnsupportedDevicesAreNoModule) {
