@@ -1,5 +1,8 @@
-// The console's checks before an update: the parameters, and conflicting serial tools.
+// The console's checks before an update: the parameters, and conflicting serial tools
+// (the rows of app/StartChecks.h in the console's words: printed and boxed).
 #pragma once
+#include "app/StartChecks.h"
+
 #include <string>
 
 namespace qm::console {
@@ -8,7 +11,9 @@ namespace qm::console {
 // a message box and returns -1.
 int CheckParams(int mode, const std::wstring& file, int& platform);
 
-enum ConflictingTool { kToolQpstServer = 1, kToolSscom = 2 };
+using qm::ConflictingTool;
+using qm::kToolQpstServer;
+using qm::kToolSscom;
 
 // Warns (printed and boxed) when the serial tool of that kind runs. Returns 1 always:
 // the run goes on after a warning.

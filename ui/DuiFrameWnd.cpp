@@ -289,14 +289,7 @@ int CDuiFrameWnd::SelectPlatform(int platform) {
 }
 
 int CDuiFrameWnd::WarnIfProcessRunning(int kind) {
-  if (kind == PROCESS_QPSTSERVER && FindProcessByName(L"QPSTServer")) {
-    MessageBox(nullptr,
-               L"QPSTServer is detected. We suggest that you close QPSTServer , otherwise it may cause update failed !",
-               L"", MB_OK);
-  } else if (kind == PROCESS_SSCOM && FindProcessByName(L"SSCOM")) {
-    MessageBox(nullptr, L"SSCOM is detected. We suggest that you close SSCOM , otherwise it may cause update failed !",
-               L"", MB_OK);
-  }
+  if (const qm::ToolWarning* warning = qm::RunningToolWarning(kind)) MessageBox(nullptr, warning->windowBox, L"", MB_OK);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // manual NV panel, a progress bar, a status line and a log box. It starts the workflows
 // and shows what they report.
 #pragma once
+#include "app/StartChecks.h"
 #include "platform/core/Process.h"
 #include "platform/dui/UIWindow.h"
 
@@ -26,7 +27,7 @@ constexpr int CHILD_PROCESS_SLOTS = 20;
 class CDuiFrameWnd : public DuiLib::WindowImplBase {
 public:
   // Kinds of WarnIfProcessRunning and of ShowResultPopup.
-  enum { PROCESS_QPSTSERVER = 1, PROCESS_SSCOM = 2 };
+  enum { PROCESS_QPSTSERVER = qm::kToolQpstServer, PROCESS_SSCOM = qm::kToolSscom };
   enum { RESULT_SUCCESS = 1, RESULT_FAILURE = 2 };
 
   // The window's own skin, in the executable's folder.

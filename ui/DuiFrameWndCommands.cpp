@@ -1,6 +1,7 @@
 // Main window: the commands of its buttons and options, and the checks of the inputs.
 #include "ui/DuiFrameWnd.h"
 
+#include "app/StartChecks.h"
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
@@ -10,9 +11,7 @@
 #include "platform/dui/UIEdit.h"
 #include "ui/DuiFrameWndComSelect.h"
 
-#include <algorithm>
 #include <cstring>
-#include <cwctype>
 
 using namespace DuiLib;
 
@@ -26,11 +25,6 @@ const wchar_t* const kMtkUnsupported = L"MTK Platform Temporary Do Not Support!!
 const wchar_t* const kModuleBusy = L"Another task is still using the module, please wait until it ends!!!";
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
-
-std::wstring Upper(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
-  return text;
-}
 
 void Box(const wchar_t* text) { MessageBox(nullptr, text, L"", MB_OK); }
 
@@ -328,26 +322,16 @@ void CDuiFrameWnd::GatherNvInputs(std::wstring* portText, int* comNumber, int* d
 
 int CDuiFrameWnd::ValidateInputs(const std::wstring& portText, int comNumber, int downloadType,
                                  const std::wstring& filePath) {
-  if (m_pPlatQualcomm->IsSelected() && (portText.empty() || comNumber <= 0)) {
-    Box(L"ComPort Is Invalid!");
-    return -1;
-  }
-  if (downloadType != TYPE_WHOLE_PACKAGE && downloadType != TYPE_DIFF_PACKAGE) {
-    Box(L"Download Type Is Invalid!");
-    return -1;
-  }
-  if (filePath.empty()) {
-    Box(L"File Path Is Invalid!");
-    return -1;
-  }
-  const std::wstring upper = Upper(filePath);
-  const bool fits = downloadType == TYPE_WHOLE_PACKAGE
-                        ? (Contains(upper, L".MBN") || Contains(upper, L".ELF") || Contains(upper, L".XML") ||
-                           Contains(upper, L".ZVAK"))
-                        : Contains(upper, L".ZIP");
-  if (!fits) {
-    Box(L"File Path Is Invalid!");
-    return -1;
-  }
-  return 1;
+  qm::UpdateInputs inputs;
+  inputs.platform = m_pPlatQualcomm->IsSelected() ? PLAT_QUALCOMM : PLAT_NONE;
+  inputs.portText = portText;
+  inputs.comNumber = comNumber;
+  inputs.kind = downloadType == TYPE_WHOLE_PACKAGE ? qm::UpdateKind::WholePackage
+                : downloadType == TYPE_DIFF_PACKAGE ? qm::UpdateKind::Fota
+                                                    : qm::UpdateKind::Unknown;
+  inputs.filePath = filePath;
+  const qm::InputCheck* failed = qm::FirstFailedInputCheck(inputs, qm::FrontEnd::Window);
+  if (!failed) return 1;
+  Box(failed->windowBox);
+  return -1;
 }
