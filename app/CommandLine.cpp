@@ -2,8 +2,6 @@
 
 #include "platform/core/Text.h"
 
-#include <climits>
-#include <cwctype>
 
 namespace qm::console {
 namespace {
@@ -77,24 +75,6 @@ ConsoleOptions ParseOptions(const std::wstring& cmdLine) {
     }
   }
   return options;
-}
-
-int LeadingNumber(const std::wstring& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::iswspace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-    negative = text[i] == L'-';
-    ++i;
-  }
-  // Out of range, the value stays at the end of int's range on its side.
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-  long long value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    value = value * 10 + (text[i] - L'0');
-    if (value > limit) value = limit;
-  }
-  return static_cast<int>(negative ? -value : value);
 }
 
 std::wstring JoinArguments(const std::vector<std::string>& arguments) {

@@ -27,10 +27,6 @@ struct ConsoleOptions {
 // Tokens of no group are ignored.
 ConsoleOptions ParseOptions(const std::wstring& cmdLine);
 
-// The decimal number at the start of the text after leading blanks, 0 when there is none
-// (the C runtime's _wtoi).
-int LeadingNumber(const std::wstring& text);
-
 // The argument vector of the program (without the program name) as one command line text.
 std::wstring JoinArguments(const std::vector<std::string>& arguments);
 

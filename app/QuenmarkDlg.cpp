@@ -10,6 +10,7 @@
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaWorkflow.h"
+#include "platform/core/Text.h"
 #include "platform/devices/Devices.h"
 #include "settings/ConfigUpdater.h"
 
@@ -140,7 +141,7 @@ int CQuenmarkDlg::ParseAndRun(std::wstring cmdLine) {
 
 int CQuenmarkDlg::RunUpdate(int platform) {
   Print(qm::console::Separator());
-  const int mode = qm::console::LeadingNumber(m_strMode);
+  const int mode = qm::LeadingNumber(m_strMode);
   if (qm::console::CheckParams(mode, m_strFile, platform) == -1) return EXIT_REFUSED;
   if (platform == PLAT_QUALCOMM && m_strPort.empty()) {
     Print(qm::console::Separator() + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n");
@@ -153,7 +154,7 @@ int CQuenmarkDlg::RunUpdate(int platform) {
 
   ComThread_Process* link = ComThread_Process::GetInstance();
   if (mode == 3) {
-    link->m_nFotaComNumber = qm::console::LeadingNumber(m_strPort);
+    link->m_nFotaComNumber = qm::LeadingNumber(m_strPort);
     if (SetFotaFilePath(link, WideToAnsi(m_strFile)) == -1) {
       Print(std::string("[Error]---->: ") + kFotaPathTooLongText + " \n");
       return EXIT_REFUSED;
@@ -188,7 +189,7 @@ void CQuenmarkDlg::ListModulePorts() {
 std::wstring CQuenmarkDlg::FindPortName(const std::wstring& text) const {
   if (text.empty()) return m_astrPorts.empty() ? std::wstring() : m_astrPorts.front();
   // The COM number must match exactly: -p=27 is COM27, never COM127.
-  const int wanted = qm::console::LeadingNumber(text);
+  const int wanted = qm::LeadingNumber(text);
   for (const std::wstring& entry : m_astrPorts) {
     if (wanted > 0 && ComNumberFromName(entry) == wanted) return entry;
   }

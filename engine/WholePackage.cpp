@@ -10,8 +10,9 @@
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
 
-#include <climits>
 #include <memory>
+
+using qm::LeadingNumber;
 
 namespace {
 
@@ -297,22 +298,6 @@ std::string ModelTextFromReply(const std::string& reply) {
   std::size_t close = open == std::string::npos ? std::string::npos : text.find('"', open + 1);
   if (close == std::string::npos) return "";
   return qm::ToUpperAscii(text.substr(open + 1, close - open - 1));
-}
-
-int LeadingNumber(const std::wstring& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
-  bool negative = i < text.size() && text[i] == L'-';
-  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
-  // Reading stops before a digit that would take the number out of int's range.
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-  long long value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    const long long next = value * 10 + (text[i] - L'0');
-    if (next > limit) break;
-    value = next;
-  }
-  return static_cast<int>(negative ? -value : value);
 }
 
 void WholePackageUpdate(ComThread_Process* link) {

@@ -24,6 +24,3 @@ constexpr int WHOLE_PACKAGE_NO_RETURN = 556;
 // The module's model as cut out of its model reply: after the first ':', before the
 // next ',', between the first pair of double quotes; upper-cased ("" when none).
 std::string ModelTextFromReply(const std::string& reply);
-// The leading decimal number of a setting's text (0 when none); reading stops before a
-// digit that would take it out of int's range.
-int LeadingNumber(const std::wstring& text);

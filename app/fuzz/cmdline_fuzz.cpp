@@ -1,6 +1,7 @@
 // The console argument parser on any argument vector (the input's pieces between zero
 // bytes): tokens start where an option starts, and numbers read like the C runtime's.
 #include "app/CommandLine.h"
+#include "platform/core/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <climits>
@@ -45,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ConsoleOptions options = ParseOptions(line);
   qmfuzz::Check(options.fileGiven || options.file.empty(), "a file without the file option");
   for (const std::wstring& text : {options.mode, options.port, line})
-    qmfuzz::Check(LeadingNumber(text) == ExpectedNumber(text), "number read unlike the C runtime");
+    qmfuzz::Check(qm::LeadingNumber(text) == ExpectedNumber(text), "number read unlike the C runtime");
   return 0;
 }

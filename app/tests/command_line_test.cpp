@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 
 using qm::console::ConsoleOptions;
-using qm::console::LeadingNumber;
 using qm::console::ParseOptions;
 using qm::console::SplitCmdLine;
 
@@ -70,25 +68,6 @@ TEST(ParseOptions, FirstGroupThatBeginsTheKeyDecides) {
     EXPECT_EQ(o.mode, c.mode);
     EXPECT_EQ(o.file, c.file);
   }
-}
-
-TEST(LeadingNumber, ReadsLikeTheCRuntime) {
-  EXPECT_EQ(LeadingNumber(L"27"), 27);
-  EXPECT_EQ(LeadingNumber(L" 3 "), 3);
-  EXPECT_EQ(LeadingNumber(L"3abc"), 3);
-  EXPECT_EQ(LeadingNumber(L"-m 2"), 0);
-  EXPECT_EQ(LeadingNumber(L""), 0);
-  EXPECT_EQ(LeadingNumber(L"COM3"), 0);
-  EXPECT_EQ(LeadingNumber(L"99999999999999999999"), 2147483647);
-}
-
-TEST(LeadingNumber, StaysAtTheEndsOfIntsRange) {
-  struct Case { const wchar_t* text; int value; };
-  const Case cases[] = {
-      {L"2147483647", INT_MAX}, {L"2147483648", INT_MAX},   {L"-2147483647", -INT_MAX},
-      {L"-2147483648", INT_MIN}, {L"-2147483649", INT_MIN}, {L"-99999999999999999999", INT_MIN},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;
 }
 
 TEST(JoinArguments, JoinsWithOneBlank) {

@@ -1,7 +1,9 @@
 #include "platform/core/Text.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cwctype>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +103,23 @@ std::string FormatCut(std::size_t maxBytes, const char* format, ...) {
   std::vsnprintf(buffer.data(), buffer.size(), format, args);
   va_end(args);
   return std::string(buffer.data());
+}
+
+int LeadingNumber(const std::wstring& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::iswspace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+    negative = text[i] == L'-';
+    ++i;
+  }
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > limit) value = limit;
+  }
+  return static_cast<int>(negative ? -value : value);
 }
 
 }  // namespace qm

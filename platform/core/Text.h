@@ -8,6 +8,10 @@ std::wstring Utf8ToWide(const std::string& text);   // stops at the first NUL; b
 std::string ToUpperAscii(std::string text);
 std::wstring ToUpperAscii(std::wstring text);
 std::string ToLowerAscii(std::string text);
+// The decimal number at the start of the text after leading white space, 0 when there is
+// none, as the C runtime reads it (_wtoi): a sign, then digits; a number out of int's
+// range gives the end of the range on its side.
+int LeadingNumber(const std::wstring& text);
 // printf into a std::string, cut to at most `maxBytes` bytes of text.
 std::string FormatCut(std::size_t maxBytes, const char* format, ...) __attribute__((format(printf, 2, 3)));
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "platform/core/Text.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 TEST(Text, Utf8RoundTripsWideText) {
@@ -40,4 +41,30 @@ TEST(Text, FormatCutLimitsBytes) {
   EXPECT_EQ(qm::FormatCut(255, "%s-%d", "x", 7), "x-7");
   EXPECT_EQ(qm::FormatCut(5, "%s", "abcdefgh"), "abcde");
   EXPECT_EQ(qm::FormatCut(0, "%s", "abc"), "");
+}
+
+// Read as the C runtime reads it: settings values and console options alike.
+TEST(Text, LeadingNumberReadsLikeTheCRuntime) {
+  struct Case { const wchar_t* text; int value; };
+  const Case cases[] = {
+      {L"27", 27},
+      {L"3abc", 3},
+      {L" 3 ", 3},
+      {L"\t\n 7", 7},
+      {L"+5", 5},
+      {L"", 0},
+      {L"x1", 0},
+      {L"COM3", 0},
+      {L"-m 2", 0},
+      {L"-1000000000", -1000000000},
+      // Out of int's range the value clamps to the end of the range on its side.
+      {L"2147483647", INT_MAX},
+      {L"2147483648", INT_MAX},
+      {L"99999999999999999999", INT_MAX},
+      {L"-2147483647", -INT_MAX},
+      {L"-2147483648", INT_MIN},
+      {L"-2147483649", INT_MIN},
+      {L"-99999999999999999999", INT_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qm::LeadingNumber(c.text), c.value) << qm::WideToUtf8(c.text);
 }
