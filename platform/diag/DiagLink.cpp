@@ -1,12 +1,10 @@
 #include "platform/diag/DiagLink.h"
 #include "platform/core/Clock.h"
+#include "platform/serial/RawPort.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace qm::diag {
@@ -22,21 +20,8 @@ DiagLink::~DiagLink() { Close(); }
 
 bool DiagLink::Open(const std::string& devicePath) {
   Close();
-  const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = qm::OpenRawPort(devicePath).fd;
   if (fd < 0) return false;
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) {
-    ::close(fd);
-    return false;
-  }
-  ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, B115200);
-  ::cfsetospeed(&tio, B115200);
-  tio.c_cflag |= CLOCAL | CREAD;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-    ::close(fd);
-    return false;
-  }
   m_fd = fd;
   m_decoder = FrameDecoder();
   m_pending.clear();

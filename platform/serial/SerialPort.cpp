@@ -4,52 +4,18 @@
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
 #include "platform/devices/Devices.h"
+#include "platform/serial/RawPort.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 void ShowKitError(const std::string& text, const wchar_t* caption) {
   MessageBox(nullptr, qm::Utf8ToWide(text), caption, MB_OK | MB_ICONINFORMATION);
-}
-
-speed_t SpeedFor(UINT baud) {
-  switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B115200;
-  }
-}
-
-// Raw mode with the given framing; false when the node is no terminal.
-bool SetUpLine(int fd, UINT baud, char parity, UINT dataBits, UINT stopBits) {
-  termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) return false;
-  ::cfmakeraw(&tio);
-  ::cfsetispeed(&tio, SpeedFor(baud));
-  ::cfsetospeed(&tio, SpeedFor(baud));
-  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-  tio.c_cflag |= CLOCAL | CREAD;
-  tio.c_cflag |= dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
-  if (parity == 'E' || parity == 'e') tio.c_cflag |= PARENB;
-  if (parity == 'O' || parity == 'o') tio.c_cflag |= PARENB | PARODD;
-  if (stopBits == 2) tio.c_cflag |= CSTOPB;
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-  return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
 }  // namespace
@@ -70,22 +36,18 @@ BOOL CSerialPort::InitPortEX(DWORD ownerThreadId, UINT portNr, UINT baud, char p
     ShowKitError("Port " + name + " does not exist.", L"COM InitPort Error");
     return FALSE;
   }
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    ShowKitError("Port " + name + " (" + path + ") cannot be opened: " + std::strerror(errno), L"COM InitPort Error");
+  const qm::RawPort port = qm::OpenRawPort(path, {baud, parity, dataBits, stopBits});
+  if (port.failure == qm::RawOpenFailure::Open) {
+    ShowKitError("Port " + name + " (" + path + ") cannot be opened: " + std::strerror(port.error), L"COM InitPort Error");
     return FALSE;
   }
-  // Exclusive use: other opens of the terminal fail, and a second program using the
-  // same lock convention sees the port as taken.
-  if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0 ||
-      !SetUpLine(fd, baud, parity, dataBits, stopBits)) {
-    const int err = errno;
-    ::close(fd);
+  if (port.failure == qm::RawOpenFailure::SetUp) {
     ShowKitError("Port " + name + " (" + path + ") cannot be set up: " +
-                     (err == EWOULDBLOCK ? std::string("in use") : std::strerror(err)),
+                     (port.error == EWOULDBLOCK ? std::string("in use") : std::strerror(port.error)),
                  L"COM InitPort Error");
     return FALSE;
   }
+  const int fd = port.fd;
   int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake < 0) {
     ::close(fd);

@@ -1,7 +1,9 @@
 // The QLIB_ calls against a scripted module on a pseudo-terminal: replies that answer
 // something else, or arrive damaged, are passed over.
 #include "platform/diag/DiagFrames.h"
+#include "platform/diag/DiagLink.h"
 #include "platform/diag/QLib.h"
+#include "platform/serial/RawPort.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -114,4 +116,24 @@ TEST(QlibLink, RefusedPacketsAndShortVersionRepliesFail) {
   EXPECT_EQ(buffer[0], 0x5A);
   EXPECT_EQ(QLIB_DIAG_NV_WRITE_F(handle, 550, buffer.data(), 8192, &status), 0);
   QLIB_DisconnectServer(handle);
+}
+
+// The serial port kit and the DIAG link take the same lock: bytes of one never mix into
+// the other's exchange, even for a process that passes over the terminal's exclusive mode.
+TEST(DiagLinkOpen, WaitsForAPortTheSerialKitHolds) {
+  int master = -1;
+  int slave = -1;
+  termios raw{};
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  const std::string node = ::ttyname(slave);
+  const qm::RawPort kit = qm::OpenRawPort(node);
+  ASSERT_GE(kit.fd, 0);
+  DiagLink link;
+  EXPECT_FALSE(link.Open(node));
+  ::close(kit.fd);
+  EXPECT_TRUE(link.Open(node));
+  link.Close();
+  ::close(master);
+  ::close(slave);
 }
