@@ -15,7 +15,7 @@ namespace {
 
 constexpr int PROGRESS_AFTER_RESET = 95;
 
-bool Exists(const std::wstring& path) { return qm::FileExists(qm::WideToUtf8(path)); }
+bool (&Exists)(const std::wstring&) = qm::FileExists;
 
 std::wstring LowerTail(const std::wstring& path, std::size_t count) {
   std::wstring tail = path.size() <= count ? path : path.substr(path.size() - count);

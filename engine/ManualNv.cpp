@@ -267,7 +267,7 @@ void ManualRun::Finish() {
   m_link->ClearSlot(m_mode);
 }
 
-bool Exists(const std::wstring& path) { return qm::FileExists(qm::WideToUtf8(path)); }
+bool (&Exists)(const std::wstring&) = qm::FileExists;
 
 // A Sahara step's failure: logged with its line end, posted without it.
 int SaharaFailure(HWND hwnd, const std::string& text, int code) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) { return qm::FileExists(qm::WideToUtf8(path)); }
+bool (&Exists)(const std::wstring&) = qm::FileExists;
 
 // A failure: logged as it stands (it may hold paths, so it is never a format), then
 // posted with its line end.

@@ -1,5 +1,7 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
@@ -90,6 +92,8 @@ bool FileExists(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool FileExists(const std::wstring& path) { return FileExists(WideToUtf8(path)); }
 
 bool ReadFile(const std::string& path, std::string* content) {
   std::ifstream in(path, std::ios::binary);

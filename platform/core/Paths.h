@@ -14,7 +14,9 @@ std::string ExecutableStem();
 // Names (not paths) of the entries of `dir` matching the wildcard `pattern`
 // ('*' and '?', case-sensitive), files only, sorted by name. Empty when the folder is missing.
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern);
+// A regular file at the path (a wide path in UTF-8).
 bool FileExists(const std::string& path);
+bool FileExists(const std::wstring& path);
 bool ReadFile(const std::string& path, std::string* content);
 bool WriteFile(const std::string& path, const std::string& content);
 // Creates the folder and its parents; true when it exists afterwards.

@@ -1,4 +1,5 @@
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 
 #include "tests/support/TempDir.h"
 
@@ -52,6 +53,10 @@ TEST(Paths, FileHelpers) {
   EXPECT_EQ(content, std::string("x\0y", 3));
   EXPECT_FALSE(qm::ReadFile(dir + "none", &content));
   EXPECT_FALSE(qm::FileExists(dir + "a"));
+  ASSERT_TRUE(qm::WriteFile(dir + "Gr\xC3\xBC\xC3\x9F" "e.txt", "x"));
+  const std::wstring wideDir = qm::Utf8ToWide(dir);
+  EXPECT_TRUE(qm::FileExists(wideDir + L"Gr\u00FC\u00DFe.txt"));
+  EXPECT_FALSE(qm::FileExists(wideDir + L"a"));
   EXPECT_EQ(qm::DirName("/x/y/z.txt"), "/x/y/");
   EXPECT_EQ(qm::DirName("z.txt"), "");
   EXPECT_EQ(qm::BaseName("/x/y/z.txt"), "z.txt");
