@@ -6,12 +6,12 @@
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
+#include "engine/FotaWorkflow.h"
 #include "platform/core/Dialogs.h"
 #include "platform/dui/UIControls.h"
 #include "platform/dui/UIEdit.h"
 #include "ui/DuiFrameWndComSelect.h"
 
-#include <cstring>
 
 using namespace DuiLib;
 
@@ -279,17 +279,12 @@ void CDuiFrameWnd::OnDownload() {
       m_pPortName->SetText(L"");
       return;
     }
-    // The serial link keeps the path in a fixed buffer: a longer path is refused
-    // rather than cut.
-    const std::string fotaFile = WideToAnsi(file);
-    if (fotaFile.size() >= sizeof link->m_szFotaFile) {
+    if (SetFotaFilePath(link, WideToAnsi(file)) == -1) {  // too long for the link: refused, not cut
       Box(L"File Path Is Invalid!");
       return;
     }
     LockUiForTask();
     link->m_nFotaComNumber = comNumber;
-    std::memset(link->m_szFotaFile, 0, sizeof link->m_szFotaFile);
-    std::memcpy(link->m_szFotaFile, fotaFile.data(), fotaFile.size());
     if (!StartOrSay(GetHWND(), PLAT_QUALCOMM, MODE_FOAT)) UnlockUi();
   }
 }

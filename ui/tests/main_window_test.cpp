@@ -105,6 +105,7 @@ TEST_F(MainWindowTest, StartsIdleWithTitleTypeAndSizeFromTheSkin) {
 }
 
 TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
+  const std::wstring kTooLongZip = L"/fw/" + std::wstring(504, L'a') + L".zip";  // 512 bytes
   struct Row {
     const char* name;
     const wchar_t* platform;  // clicked first (null: none)
@@ -121,6 +122,8 @@ TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
        {L"File Path Is Invalid!", kInvalid}},
       {"diff package with a programmer", L"Plat_Qualcomm", L"radio2", kAtPort, L"/fw/prog_firehose_nand.mbn",
        L"DownLoadBt", {L"File Path Is Invalid!", kInvalid}},
+      {"diff package with a path too long for the link", L"Plat_Qualcomm", L"radio2", kAtPort,
+       kTooLongZip.c_str(), L"DownLoadBt", {L"File Path Is Invalid!"}},
       {"diff package on the Diagnostics port", L"Plat_Qualcomm", L"radio2", kDiagPort, L"/fw/update_diff.zip",
        L"DownLoadBt", {L"Diff package need AT port!"}},
       {"diff package without a platform", nullptr, L"radio2", kAtPort, L"/fw/update_diff.zip", L"DownLoadBt",
