@@ -258,7 +258,11 @@ TEST_F(GuiUpdateTest, AWorkflowsMessageBoxIsShownByTheWindowThread) {
 }
 
 TEST_F(GuiUpdateTest, ClosingTheWindowWhileALoaderRunsEndsTheLoader) {
-  Modsim sim(WholePackageArgs(), 40);
+  // The module answers the first partition and none after it, so the loader is still
+  // running when the window closes, however fast it got there.
+  std::vector<std::string> args = WholePackageArgs();
+  args.insert(args.end(), {"--fault", "loader-stall"});
+  Modsim sim(args, 40);
   Started(sim);
   OpenMainWindow();
   ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));

@@ -84,8 +84,15 @@ private:
     auto size = NumberArg(sectorBytes);
     if (!NumberArg(start) || !count || !size) return Refuse("bad sector numbers for " + label);
     if (*count > 0 && image.size() > *count * *size) return Refuse("image larger than partition " + label);
+    // The loader-stall fault answers the first partition and leaves the loader waiting
+    // on the next one, so a loader can be caught while it runs.
+    if (m_programmed > 0 && m_module.HasFault("loader-stall")) {
+      m_module.Journal("qdloader: program " + label + " left unanswered");
+      return;
+    }
     if (!flash::WritePartition(m_module, label, image)) return Refuse("cannot write partition " + label);
     m_module.Journal("qdloader: program " + label + " (" + std::to_string(image.size()) + " bytes)");
+    ++m_programmed;
     m_port.Write(BuildOk());
   }
 
@@ -136,6 +143,7 @@ private:
   loaderwire::MessageReader m_reader;
   bool m_programmer = false;  // Sahara has loaded a programmer
   bool m_configured = false;  // a Firehose session is open
+  int m_programmed = 0;        // partitions written and answered
 };
 
 MODSIM_SERVICE("QDLoader", [](SimModule& m, SimPort& p) -> std::unique_ptr<SimService> {
