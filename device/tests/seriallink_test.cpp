@@ -131,6 +131,28 @@ protected:
     ASSERT_EQ(received, text.size());
   }
 
+  // Everything the module wrote so far reaches this thread's queue: a marker byte written
+  // behind it is waited for (5 s at most), and the chunks stay queued, in order.
+  void WaitUntilAllQueued() {
+    constexpr char MARKER = '\x01';
+    ASSERT_EQ(::write(master, &MARKER, 1), 1);
+    std::vector<MSG> chunks;
+    bool marked = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!marked && std::chrono::steady_clock::now() < end) {
+      MSG msg;
+      if (PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_REMOVE)) {
+        const auto* info = reinterpret_cast<CommRxInfo*>(msg.lParam);
+        marked = info->byteCount > 0 && reinterpret_cast<const char*>(msg.wParam)[info->byteCount - 1] == MARKER;
+        chunks.push_back(msg);
+      } else {
+        WaitMessageRealMs(1);
+      }
+    }
+    for (const MSG& msg : chunks) PostThreadMessage(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
+    ASSERT_TRUE(marked);
+  }
+
   std::string root;
   int master = -1, slave = -1;
   std::thread module;
@@ -171,6 +193,8 @@ TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
   AnswerWith({std::string(1 << 20, 'x')});
   EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), -1);
   FinishAnswer();
+  // The rest of the first reply lies in the queue when the next command is written.
+  WaitUntilAllQueued();
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   AnswerWith({std::string(1 << 20, 'y')});
   std::string reply;
