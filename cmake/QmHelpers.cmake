@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # The sanitizers' options for every test and the programs it starts (they inherit
 # them). A leak fails the test (the suppressions cover the libraries under Qt).
 # ThreadSanitizer stops a process at its first report; it leaves out the memory calls
@@ -14,20 +16,35 @@ set(QM_TEST_SANITIZER_ENV
 set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
 
 # qm_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
-# One GoogleTest executable registered with CTest.
+# One GoogleTest executable; CTest runs its test cases. Variables set by the caller add
+# to what that program's cases get: QM_TEST_ENV_<name> to their environment,
+# QM_TEST_PROPERTIES_<name> to their test properties (single values).
 function(qm_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${QM_TEST_SANITIZER_ENV} ${T_ENV})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${QM_TEST_SANITIZER_ENV} ${T_ENV}
+      ${QM_TEST_ENV_${T_NAME}})
+  set(properties TIMEOUT 600 ${QM_TEST_PROPERTIES_${T_NAME}})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder IN_LIST QM_THREAD_TEST_FOLDERS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS threads)
+    list(APPEND properties LABELS threads)
     set_property(GLOBAL APPEND PROPERTY QM_THREAD_TEST_TARGETS ${T_NAME})
   endif()
+  # Each test case is a CTest test of its own ("program.Suite.Case"), so that the cases
+  # of a long program spread over the cores. The cases are listed when the program is
+  # linked, in parallel with the rest of the build (listing every program when CTest
+  # starts takes one after the other).
+  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
+                       TEST_LIST ${T_NAME}_cases)
+  # The cases' properties are set by a file of this configuration, not through the
+  # listing's PROPERTIES: a list (the environment) does not pass through those, and a
+  # listing keeps the properties of the day the program was linked.
+  string(JOIN " " properties ${properties})
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  file(WRITE ${properties_file} "if(${T_NAME}_cases)\n  set_tests_properties(\${${T_NAME}_cases} PROPERTIES ENVIRONMENT [==[${env}]==] ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 # qm_test_uses_programs(test): the programs a test starts are built before it runs
