@@ -1,11 +1,14 @@
 // Shared by the FOTA end-to-end tests: runs the FOTA workflow against modsim (GUI form
-// through StartWorkflow and a recording window, console form on the test thread) and
-// gathers what it reported.
+// through StartWorkflow and a recording window, console form on the test thread), or its
+// transfer alone, and gathers what it reported.
 #pragma once
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
+#include "device/Messages.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaProtocol.h"
+#include "engine/FotaReporter.h"
+#include "engine/FotaTransfer.h"
 #include "engine/FotaWorkflow.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
@@ -55,13 +58,20 @@ inline int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The progress the workflow must post for a package of `packets` packets.
-inline std::vector<int> ExpectedProgress(int packets) {
+// The progress the transfer must post for a package of `packets` packets: after each
+// packet, then after the MD5 check.
+inline std::vector<int> TransferProgress(int packets) {
   std::vector<int> progress;
   for (int i = 1; i <= packets; ++i) progress.push_back(i * 80 / packets);
   int last = progress.empty() ? 0 : progress.back();
   progress.push_back(last + 1);
-  progress.push_back(last + 2);
+  return progress;
+}
+
+// The progress the workflow must post: the transfer's, then after the delta start, then 100.
+inline std::vector<int> ExpectedProgress(int packets) {
+  std::vector<int> progress = TransferProgress(packets);
+  progress.push_back(progress.back() + 1);
   progress.push_back(100);
   return progress;
 }
@@ -162,6 +172,35 @@ protected:
       if (r.message == UM_UPDATE_FAILED) ++out.failed;
     }
     return out;
+  }
+
+  // The transfer alone, as the GUI run makes it, on the AT port opened by the test
+  // thread: true when the module accepted the MD5 check; `progress` gets what was posted.
+  bool RunTransfer(const std::string& package, std::vector<int>* progress) {
+    window.Clear();
+    FotaFileFacts facts;
+    EXPECT_EQ(Get_File_Info(FotaLog::Gui, package.c_str(), &facts), 0);
+    DWORD self = GetCurrentThreadId();
+    if (OpenPort(kAtPortCom, &self, &link->m_Port) != 1) {
+      ADD_FAILURE() << "the AT port did not open";
+      return false;
+    }
+    FotaGuiReporter report(link, window.Handle());
+    std::FILE* file = std::fopen(package.c_str(), "rb");
+    int lastProgress = 0;
+    const bool accepted = SendFotaPackage(link, report, file, facts, &lastProgress);
+    if (file) std::fclose(file);
+    link->m_Port.ClosePort();
+    PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
+    // The window takes the posts on its own thread: the last one may still be on its way.
+    window.WaitUntil([&](const std::vector<qm::RecordingWindow::Record>& records) {
+      for (const auto& r : records)
+        if (r.message == UM_PROGRESS && static_cast<int>(r.wParam) == lastProgress) return true;
+      return false;
+    });
+    progress->clear();
+    for (const auto& r : window.RecordsOf(UM_PROGRESS)) progress->push_back(static_cast<int>(r.wParam));
+    return accepted;
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();

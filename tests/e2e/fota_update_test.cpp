@@ -12,6 +12,15 @@ void ExpectDelivered(const Modsim& sim, const std::string& package) {
   EXPECT_NE(sim.Journal().find("rebooting to version " + kVersionAfter), std::string::npos);
 }
 
+// A complete GUI run that succeeded with a package of `packets` packets.
+void ExpectUpdated(const Outcome& out, const Modsim& sim, const std::string& package, int packets) {
+  EXPECT_EQ(out.succeeded, 1);
+  EXPECT_EQ(out.failed, 0);
+  EXPECT_EQ(out.progress, ExpectedProgress(packets));
+  EXPECT_EQ(Count(sim.Journal(), "fota packet "), packets);
+  ExpectDelivered(sim, package);
+}
+
 }  // namespace
 
 TEST_F(FotaE2e, DefaultVariantDeliversThePackageAndChecksTheNewVersion) {
@@ -22,14 +31,11 @@ TEST_F(FotaE2e, DefaultVariantDeliversThePackageAndChecksTheNewVersion) {
   package[100] = package[101] = '\x1a';
   Outcome out = RunGui(WritePackage(package));
 
-  EXPECT_EQ(out.succeeded, 1);
-  EXPECT_EQ(out.failed, 0);
+  ExpectUpdated(out, sim, package, 4);
   EXPECT_TRUE(out.slotCleared);
-  EXPECT_EQ(out.progress, ExpectedProgress(4));
   EXPECT_TRUE(out.Said("Before=[" + kVersionBefore + "], After=[" + kVersionAfter + "]"));
   EXPECT_TRUE(out.Said("[Foat Info]---> Step 8: Foat update complete, module restarting..."));
   EXPECT_EQ(out.IndexOf("[Foat Info]---> Step 7-1: Send first delta fail! Disconnect COM port to retry!!!"), -1);
-  ExpectDelivered(sim, package);
 }
 
 TEST_F(FotaE2e, Variant575DeliversRawPacketsWithCrcAndRetriesItsChecks) {
@@ -40,37 +46,40 @@ TEST_F(FotaE2e, Variant575DeliversRawPacketsWithCrcAndRetriesItsChecks) {
   std::string package = RandomPackage(kFotaPacketBytes575 + 4321, 2);
   Outcome out = RunGui(WritePackage(package));
 
-  EXPECT_EQ(out.succeeded, 1);
-  EXPECT_EQ(out.failed, 0);
-  EXPECT_EQ(out.progress, ExpectedProgress(2));
+  ExpectUpdated(out, sim, package, 2);
   EXPECT_TRUE(out.Said("[Foat Info]---> Step 10: Connect COM success, prepare to check module!!!"));
   EXPECT_TRUE(out.Said("[Foat Info]---> Step 11: Before=[" + kVersionBefore + "], After=[" + kVersionAfter + "]"));
-  EXPECT_EQ(Count(sim.Journal(), "fota packet "), 2);
-  ExpectDelivered(sim, package);
 }
 
-TEST_F(FotaE2e, PackagesAtTheEdgesOfThePacketSizeAndSplitReplies) {
+TEST_F(FotaE2e, EveryReplySplitAcrossReadsStillUpdates) {
+  Modsim sim(ModsimArgs({"--fault", "split"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  std::string package = RandomPackage(kFotaPacketBytesDefault + 1, 10);
+  ExpectUpdated(RunGui(WritePackage(package)), sim, package, 2);
+}
+
+// Packages that differ from the runs above only in what the transfer sends: the
+// transfer alone, up to the module's MD5 check.
+TEST_F(FotaE2e, PackagesAtTheEdgesOfThePacketSize) {
   struct Row {
     const char* name;
     std::string package;
     int packets;
-    std::vector<std::string> fault;
   } rows[] = {
-      {"exact multiple of the packet size", RandomPackage(2 * kFotaPacketBytesDefault, 3), 2, {}},
-      {"only 0x1A bytes", std::string(kFotaPacketBytesDefault + 10, '\x1a'), 2, {}},
-      {"37 bytes, the smallest sent with checksum and MD5", RandomPackage(37, 4), 1, {}},
-      {"every reply split across reads", RandomPackage(kFotaPacketBytesDefault + 1, 10), 2, {"--fault", "split"}},
+      {"exact multiple of the packet size", RandomPackage(2 * kFotaPacketBytesDefault, 3), 2},
+      {"only 0x1A bytes", std::string(kFotaPacketBytesDefault + 10, '\x1a'), 2},
+      {"37 bytes, the smallest sent with checksum and MD5", RandomPackage(37, 4), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Modsim sim(ModsimArgs(row.fault), kClockSpeed);
+    Modsim sim(ModsimArgs({}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
-    Outcome out = RunGui(WritePackage(row.package));
-    EXPECT_EQ(out.succeeded, 1);
-    EXPECT_EQ(out.failed, 0);
-    EXPECT_EQ(out.progress, ExpectedProgress(row.packets));
+    std::vector<int> progress;
+    EXPECT_TRUE(RunTransfer(WritePackage(row.package), &progress));
+    EXPECT_EQ(progress, TransferProgress(row.packets));
     EXPECT_EQ(Count(sim.Journal(), "fota packet "), row.packets);
-    ExpectDelivered(sim, row.package);
+    EXPECT_EQ(ReadFileBytes(sim.StateDir() + "fota-package.bin"), row.package);
+    EXPECT_NE(sim.Journal().find("fota MD5 check accepted"), std::string::npos);
   }
 }
 
