@@ -15,10 +15,16 @@ set(QM_TEST_SANITIZER_ENV
 # (label "threads", built by the target qm_thread_tests).
 set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
 
+# Folders whose test programs CTest runs case by case ("program.Suite.Case"), so that
+# the cases of a long program spread over the cores: their cases take seconds (modsim,
+# the tool and the loaders they start). A unit test program runs whole: its cases take
+# milliseconds, less than a sanitizer process of their own costs to start and to
+# check for leaks at its end (a second for a program on Qt).
+set(QM_CASE_TEST_FOLDERS tests/e2e)
+
 # qm_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
-# One GoogleTest executable; CTest runs its test cases. Variables set by the caller add
-# to what that program's cases get: QM_TEST_ENV_<name> to their environment,
-# QM_TEST_PROPERTIES_<name> to their test properties (single values).
+# One GoogleTest executable registered with CTest, whole or case by case (see above).
+# A variable QM_TEST_ENV_<name> set by the caller adds to that program's environment.
 function(qm_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -26,16 +32,19 @@ function(qm_test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${QM_TEST_SANITIZER_ENV} ${T_ENV}
       ${QM_TEST_ENV_${T_NAME}})
-  set(properties TIMEOUT 600 ${QM_TEST_PROPERTIES_${T_NAME}})
+  set(properties TIMEOUT 600)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder IN_LIST QM_THREAD_TEST_FOLDERS)
     list(APPEND properties LABELS threads)
     set_property(GLOBAL APPEND PROPERTY QM_THREAD_TEST_TARGETS ${T_NAME})
   endif()
-  # Each test case is a CTest test of its own ("program.Suite.Case"), so that the cases
-  # of a long program spread over the cores. The cases are listed when the program is
-  # linked, in parallel with the rest of the build (listing every program when CTest
-  # starts takes one after the other).
+  if(NOT folder IN_LIST QM_CASE_TEST_FOLDERS)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" ${properties})
+    return()
+  endif()
+  # The cases are listed when the program is linked, in parallel with the rest of the
+  # build (listing every program when CTest starts takes one after the other).
   gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 60
                        TEST_LIST ${T_NAME}_cases)
   # The cases' properties are set by a file of this configuration, not through the
