@@ -11,6 +11,11 @@ set(QM_TEST_SANITIZER_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp"
   "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
+# Tests pass through pure pauses (countdowns, breathers between steps) this many times
+# faster than real time, whatever clock speed a test sets for its reply limits; the
+# programs they start inherit it.
+set(QM_TEST_PAUSE_SPEED 1000)
+
 # Folders whose tests start threads: the ThreadSanitizer build builds and runs these
 # (label "threads", built by the target qm_thread_tests).
 set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
@@ -30,8 +35,8 @@ function(qm_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${QM_TEST_SANITIZER_ENV} ${T_ENV}
-      ${QM_TEST_ENV_${T_NAME}})
+  set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QUENMARK_PAUSE_SPEED=${QM_TEST_PAUSE_SPEED}"
+      ${QM_TEST_SANITIZER_ENV} ${T_ENV} ${QM_TEST_ENV_${T_NAME}})
   set(properties TIMEOUT 600)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder IN_LIST QM_THREAD_TEST_FOLDERS)

@@ -90,10 +90,10 @@ private:
     m_report.Say(FotaText::DeltaPrepare);
     for (int s = 5; s >= 1; --s) {
       m_report.Say(FotaText::DeltaCountdown, s);
-      Sleep(kSecondMs);
+      qm::Pause(kSecondMs);
     }
     m_report.Say(FotaText::DeltaFirst);
-    Sleep(kPauseBeforeDeltaMs);
+    qm::Pause(kPauseBeforeDeltaMs);
     if (SendDelta() != 1 && !RetryDelta()) return false;
 
     m_report.Say(FotaText::Delta7_N);
@@ -101,7 +101,7 @@ private:
     m_port->ClosePort();
     for (int s = 6; s >= 1; --s) {
       m_report.Say(FotaText::Restart7_X, s);
-      Sleep(kSecondMs);
+      qm::Pause(kSecondMs);
     }
     return true;
   }
@@ -111,14 +111,14 @@ private:
     m_port->ClosePort();
     for (int s = 3; s >= 1; --s) {
       m_report.Say(FotaText::Delta7_2, s);
-      Sleep(kSecondMs);
+      qm::Pause(kSecondMs);
     }
     m_report.Say(FotaText::Delta7_3a);
     if (OpenPort(m_comNumber, &m_ownerThread, m_port) != 1) {
       m_report.Say(FotaText::Delta7_3b);
       return false;
     }
-    Sleep(kSecondMs);
+    qm::Pause(kSecondMs);
     m_report.Say(FotaText::Delta7_4a);
     if (m_report.IsModuleReady(kReadyLimit) == -1) {
       m_report.Say(FotaText::Delta7_4b);
@@ -127,7 +127,7 @@ private:
         return false;
       }
     }
-    Sleep(kSecondMs);
+    qm::Pause(kSecondMs);
     m_report.Say(FotaText::Delta7_5);
     if (SendDelta() == 1) return true;
     m_report.Say(FotaText::Delta7_6a);
@@ -160,7 +160,7 @@ private:
       m_report.Say(FotaText::ConnectFailed8, newCom);
       return -1;
     }
-    Sleep(kSecondMs);
+    Sleep(kSecondMs);  // the returned module's time to settle before it is asked
     if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {
       m_report.Say(FotaText::ModuleAtOverTime);
       m_port->ClosePort();
@@ -191,7 +191,7 @@ private:
       }
     }
     m_report.Say(FotaText::Verify10);
-    Sleep(kSecondMs);
+    Sleep(kSecondMs);  // the returned module's time to settle before it is asked
     if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {
       m_report.Say(FotaText::Verify10_1);
       if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {

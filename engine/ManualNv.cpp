@@ -179,15 +179,15 @@ bool ManualRun::DiagRoad() {
     return false;
   };
   if (comNumber <= 0) return unusable(m_texts.port.comNumberFailed);
-  if (Sahara()) Sleep(1000);
+  if (Sahara()) qm::Pause(1000);
   DWORD owner = m_slot.threadId;
   if (OpenPort(comNumber, &owner, Port()) != 1) return unusable(m_texts.port.openFailed);
   Status(m_texts.port.switchToQdloader);
   const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
   Port()->WriteToPort(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
-  Sleep(2000);
+  Sleep(2000);  // the module's time to take the frame before the port closes
   Port()->ClosePort();
-  Sleep(1000);
+  qm::Pause(1000);
   return true;
 }
 
@@ -198,14 +198,14 @@ bool ManualRun::AtRoad() {
     Status("[SAHARA RESET]: Get COM port fail...");
     return false;
   }
-  Sleep(1000);
+  qm::Pause(1000);
   Status("[SAHARA RESET]: Waiting, connecting the AT port...");
   DWORD owner = m_slot.threadId;
   if (OpenPort(comNumber, &owner, Port()) != 1) {
     Status("[SAHARA RESET]: Connect AT port fail...");
     return false;
   }
-  Sleep(1000);
+  qm::Pause(1000);
   Status("[SAHARA RESET]: Waiting, connect AT port success...");
   Status("[SAHARA RESET]: Waiting, preparing to switch port(AT port -> QDLoad port)...");
   LogWholePk("[SAHARA RESET]: +++++Waiting, preparing to switch port(AT port -> QDLoad port)...+++++");
@@ -237,14 +237,14 @@ bool ManualRun::WaitForQdloader() {
     return false;
   }
   Status(m_texts.switchSuccess);
-  if (!Sahara()) Sleep(1000);
+  if (!Sahara()) Sleep(1000);  // the download port's time to settle before a loader opens it
   return true;
 }
 
 void ManualRun::Countdown() {
   for (int second = COUNTDOWN_SECONDS; second >= 1; --second) {
     Status(qm::FormatCut(256, m_texts.countdown, second));
-    Sleep(1000);
+    qm::Pause(1000);
   }
   Status(m_texts.start);
 }

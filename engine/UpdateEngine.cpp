@@ -113,6 +113,6 @@ void Countdown2s(HWND hwnd) {
     char* copy = nullptr;
     DupString(text, &copy);
     if (!PostMessage(hwnd, UM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
-    Sleep(1000);
+    qm::Pause(1000);
   }
 }

@@ -111,11 +111,11 @@ Ending WholePackageRun::AtRoad() {
   m_report.Step(WpStep::AtGetPort);
   m_comNumber = ComNumberFromName(m_portName);
   if (m_comNumber <= 0) return Fail(WpFailure::F1, true);
-  Sleep(STEP_PAUSE_MS);
+  qm::Pause(STEP_PAUSE_MS);
   m_report.Step(WpStep::AtConnecting);
   DWORD owner = m_slot.threadId;
   if (OpenPort(m_comNumber, &owner, Port()) != 1) return Fail(WpFailure::F2, true);
-  Sleep(STEP_PAUSE_MS);
+  qm::Pause(STEP_PAUSE_MS);
   m_report.Step(WpStep::AtConnected);
 
   if (LeadingNumber(m_engine->m_csNvFastFlash) != 0) {
@@ -125,12 +125,12 @@ Ending WholePackageRun::AtRoad() {
       ClosePort();
       return e;
     }
-    Sleep(STEP_PAUSE_MS);
+    qm::Pause(STEP_PAUSE_MS);
     m_report.Step(WpStep::AtVersionDone);
     std::string reply;
     if (m_link->Get_Modual_Name(Port(), &reply) == -1) {
       Ending e = Fail(WpFailure::F4, true);
-      if (!m_report.Console()) Sleep(2000);
+      if (!m_report.Console()) qm::Pause(2000);
       ClosePort();
       return e;
     }
@@ -138,13 +138,13 @@ Ending WholePackageRun::AtRoad() {
     std::wstring line;
     if (ReadModemVer(m_fwFile, &line) == 0) {
       Ending e = Fail(WpFailure::F5, true);
-      if (!m_report.Console()) Sleep(1000);
+      if (!m_report.Console()) qm::Pause(1000);
       ClosePort();
       return e;
     }
     if (qm::ToUpperAscii(WideToAnsi(line)).find(model) == std::string::npos) {
       Ending e = Fail(WpFailure::F6, true);
-      if (!m_report.Console()) Sleep(2000);
+      if (!m_report.Console()) qm::Pause(2000);
       ClosePort();
       return e;
     }
@@ -152,7 +152,7 @@ Ending WholePackageRun::AtRoad() {
     m_link->Get_SN_IMEI(Port(), &m_engine->m_csSN, &m_engine->m_csIMEI);
     m_report.Step(WpStep::AtSnImei, m_engine->m_csSN.c_str(), m_engine->m_csIMEI.c_str());
   }
-  Sleep(STEP_PAUSE_MS);
+  qm::Pause(STEP_PAUSE_MS);
   m_report.Step(WpStep::AtPrepareSwitch);
   char* command = nullptr;
   int length = 0;
@@ -192,14 +192,14 @@ Ending WholePackageRun::DiagRoad() {
       m_report.Step(WpStep::DiagNvListDone);
     }
   }
-  Sleep(2000);
+  qm::Pause(2000);
   DWORD owner = m_slot.threadId;
   if (OpenPort(m_comNumber, &owner, Port()) != 1) return Fail(WpFailure::F9, true);
   m_report.Step(WpStep::DiagPrepareSwitch);
   Port()->WriteToPort(reinterpret_cast<const char*>(kDiagDownloadSwitchFrame), sizeof kDiagDownloadSwitchFrame);
-  Sleep(2000);
+  Sleep(2000);  // the module's time to take the frame before the port closes
   ClosePort();
-  Sleep(1000);
+  qm::Pause(1000);
   return AfterSwitch(PORT_KIND_DIAG);
 }
 
@@ -214,13 +214,13 @@ Ending WholePackageRun::AfterSwitch(int kind) {
   m_report.Step(WpStep::QdlSwitched);
   for (int second = COUNTDOWN_SECONDS; second >= 1; --second) {
     m_report.Step(WpStep::Countdown, second);
-    Sleep(1000);
+    qm::Pause(1000);
   }
   m_report.Step(WpStep::UpdateStart);
   m_result = m_report.Console() ? m_engine->WholePackageDownloadCmdLine(m_slot.hwnd, m_fwFile, m_qdlComNumber)
                                 : m_engine->WholePackageDownloadGui(m_slot.hwnd, m_fwFile, m_qdlComNumber);
   if (m_result != 0) return Ending::Failure;
-  Sleep(2000);
+  qm::Pause(2000);
   if (kind == PORT_KIND_AT) return AtReturn();
   if (kind == PORT_KIND_DIAG) return DiagReturn();
   return Ending::Success;
@@ -243,7 +243,7 @@ Ending WholePackageRun::AtReturn() {
   }
   m_report.Step(WpStep::ReturnFound);
   m_report.Step(WpStep::ReturnConnecting);
-  Sleep(3000);
+  Sleep(3000);  // the returned module's time to settle before its port is opened and asked
   DWORD owner = m_slot.threadId;
   if (OpenPort(found, &owner, Port()) != 1) return Fail(WpFailure::F12, false);
   m_report.Step(WpStep::ReturnReady);
@@ -253,7 +253,7 @@ Ending WholePackageRun::AtReturn() {
     ClosePort();
     return e;
   }
-  Sleep(5000);
+  qm::Pause(5000);
   ClosePort();
   return Ending::Success;
 }

@@ -13,6 +13,7 @@ using SteadyClock = std::chrono::steady_clock;
 struct ClockState {
   std::mutex mutex;
   double speed = 0;  // 0: not read yet
+  double pauseSpeed = -1;  // -1: not read yet; 0: the clock's speed
   bool manual = false;
   std::uint64_t manualTicks = 0;
   SteadyClock::time_point origin = SteadyClock::now();
@@ -25,18 +26,41 @@ ClockState& State() {
   return state;
 }
 
-double ReadSpeedFromEnvironment() {
-  const char* text = std::getenv("QUENMARK_CLOCK_SPEED");
-  if (!text || !*text) return 1.0;
+// The positive factor in the variable, else `fallback`.
+double ReadSpeedFromEnvironment(const char* variable, double fallback) {
+  const char* text = std::getenv(variable);
+  if (!text || !*text) return fallback;
   char* end = nullptr;
   double value = std::strtod(text, &end);
-  if (end == text || !(value > 0)) return 1.0;
+  if (end == text || !(value > 0)) return fallback;
   return value;
 }
 
+double ReadClockSpeed() { return ReadSpeedFromEnvironment("QUENMARK_CLOCK_SPEED", 1.0); }
+double ReadPauseSpeed() { return ReadSpeedFromEnvironment("QUENMARK_PAUSE_SPEED", 0.0); }
+
 double SpeedLocked(ClockState& s) {
-  if (s.speed <= 0) s.speed = ReadSpeedFromEnvironment();
+  if (s.speed <= 0) s.speed = ReadClockSpeed();
   return s.speed;
+}
+
+double PauseSpeedLocked(ClockState& s) {
+  if (s.pauseSpeed < 0) s.pauseSpeed = ReadPauseSpeed();
+  return s.pauseSpeed > 0 ? s.pauseSpeed : SpeedLocked(s);
+}
+
+// Sleeps `ms` clock milliseconds at `speed`, or advances the manual clock by them.
+void SleepAtSpeed(DWORD ms, double (*speed)()) {
+  if (qm::IsManualClock()) {
+    qm::AdvanceClock(ms);
+    std::this_thread::yield();
+    return;
+  }
+  if (ms == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0 / speed())));
 }
 
 }  // namespace
@@ -50,19 +74,7 @@ DWORD GetTickCount() {
   return static_cast<DWORD>(s.startTicks + static_cast<std::uint64_t>(realMs * speed));
 }
 
-void Sleep(DWORD ms) {
-  if (qm::IsManualClock()) {
-    qm::AdvanceClock(ms);
-    std::this_thread::yield();
-    return;
-  }
-  if (ms == 0) {
-    std::this_thread::yield();
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::microseconds(
-      static_cast<std::int64_t>(ms * 1000.0 / qm::ClockSpeed())));
-}
+void Sleep(DWORD ms) { SleepAtSpeed(ms, &qm::ClockSpeed); }
 
 namespace qm {
 
@@ -79,7 +91,21 @@ void SetClockSpeed(double speed) {
   // Keep the count continuous across the change.
   s.origin = SteadyClock::now();
   s.startTicks = now;
-  s.speed = speed > 0 ? speed : ReadSpeedFromEnvironment();
+  s.speed = speed > 0 ? speed : ReadClockSpeed();
+}
+
+void Pause(DWORD ms) { SleepAtSpeed(ms, &PauseSpeed); }
+
+double PauseSpeed() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return PauseSpeedLocked(s);
+}
+
+void SetPauseSpeed(double speed) {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.pauseSpeed = speed > 0 ? speed : ReadPauseSpeed();
 }
 
 std::int64_t RealMsFor(DWORD clockMs) {

@@ -3,7 +3,12 @@
 // GetTickCount is a 32-bit count that wraps like the system tick count. The clock
 // runs QUENMARK_CLOCK_SPEED times faster than real time (default 1), so end-to-end
 // tests and the demo do not sit through the real limits. Unit tests switch to a
-// manual clock that only moves when told to, or when a Sleep or wait on it passes.
+// manual clock that only moves when told to, or when a Sleep, pause or wait on it passes.
+//
+// Sleep is a wait for something (a retry or poll pause, time a module or a tool needs):
+// it runs at the clock's speed, as the limits do. Pause is a pure pause that waits for
+// nothing but time (a countdown's second, a breather between steps): it runs at its own
+// speed, QUENMARK_PAUSE_SPEED (default: the clock's), which tests set much higher.
 #pragma once
 #include "Types.h"
 
@@ -20,6 +25,14 @@ void SetClockSpeed(double speed);
 
 // Converts clock milliseconds to real milliseconds at the current speed (at least 1 for ms > 0).
 std::int64_t RealMsFor(DWORD clockMs);
+
+// A pure pause of `ms` clock milliseconds: ms / PauseSpeed() real milliseconds (advances
+// a manual clock by `ms`, as Sleep does).
+void Pause(DWORD ms);
+// The pause speed in force (> 0): QUENMARK_PAUSE_SPEED, else the clock's speed.
+double PauseSpeed();
+// Overrides the pause speed (tests); 0 re-reads QUENMARK_PAUSE_SPEED.
+void SetPauseSpeed(double speed);
 
 // Manual clock for unit tests: GetTickCount returns `startTick` and moves only by
 // AdvanceClock, by Sleep, and by waits that run out (they advance it to their end).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 TEST(Clock, ManualClockWrapsAndDeadlineSurvivesWrap) {
   qm::UseManualClock(0xFFFFFF00u);
@@ -24,6 +25,46 @@ TEST(Clock, SpeedFactorScalesRealWaits) {
   EXPECT_EQ(qm::RealMsFor(15000), 150);
   EXPECT_EQ(qm::RealMsFor(1), 1);
   qm::SetClockSpeed(1);
+}
+
+TEST(Clock, PausesHaveTheirOwnSpeedThatDefaultsToTheClocks) {
+  struct Row {
+    const char* variable;  // QUENMARK_PAUSE_SPEED, null: unset
+    double pauseSpeed;     // with the clock at 5
+  } rows[] = {
+      {nullptr, 5}, {"", 5}, {"1000", 1000}, {"2.5", 2.5}, {"0", 5}, {"-3", 5}, {"fast", 5},
+  };
+  qm::SetClockSpeed(5);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variable ? row.variable : "unset");
+    if (row.variable) {
+      ::setenv("QUENMARK_PAUSE_SPEED", row.variable, 1);
+    } else {
+      ::unsetenv("QUENMARK_PAUSE_SPEED");
+    }
+    qm::SetPauseSpeed(0);
+    EXPECT_EQ(qm::PauseSpeed(), row.pauseSpeed);
+    EXPECT_EQ(qm::ClockSpeed(), 5);
+  }
+  // Without a pause speed of its own, a pause follows the clock's changes.
+  ::unsetenv("QUENMARK_PAUSE_SPEED");
+  qm::SetPauseSpeed(0);
+  qm::SetClockSpeed(40);
+  EXPECT_EQ(qm::PauseSpeed(), 40);
+  qm::SetPauseSpeed(250);
+  EXPECT_EQ(qm::PauseSpeed(), 250);
+  EXPECT_EQ(qm::ClockSpeed(), 40);
+  qm::SetPauseSpeed(0);
+  qm::SetClockSpeed(1);
+}
+
+TEST(Clock, PauseAdvancesTheManualClockByItsWholeLength) {
+  qm::SetPauseSpeed(1000);
+  qm::UseManualClock(500);
+  qm::Pause(3000);
+  EXPECT_EQ(GetTickCount(), 3500u);
+  qm::UseRealClock();
+  qm::SetPauseSpeed(0);
 }
 
 TEST(Threads, PostedMessagesArriveInOrderAndFilterByRange) {
