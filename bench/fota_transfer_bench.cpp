@@ -7,7 +7,7 @@
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
 #include "engine/FotaProtocol.h"
-#include "engine/FotaReporter.h"
+#include "device/Reporter.h"
 #include "engine/FotaTransfer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
@@ -73,15 +73,6 @@ std::string SettingsFor(bool variant575) {
   return path;
 }
 
-// Says nothing: the benchmark measures the link, not the console.
-class QuietReporter : public FotaConsoleReporter {
-public:
-  using FotaConsoleReporter::FotaConsoleReporter;
-  void PacketProgress(int, int, int) override {}
-
-protected:
-  void Emit(FotaText, const std::string&, const std::string&, unsigned) override {}
-};
 
 void Drain(const ComThread_Process*) {
   PumpPendingMessages([](const MSG& m) { FreeCommMessage(m.message, m.wParam, m.lParam); });
@@ -167,7 +158,8 @@ void BM_Transfer(benchmark::State& state, bool variant575) {
     state.SkipWithError("cannot open the AT port");
     return;
   }
-  QuietReporter report(link);
+  // No window and no log: says nothing, since the benchmark measures the link, not the console.
+  const WindowReporter report(nullptr, LogTarget::None);
   const int packets = FotaPacketCount(facts.size, variant575 ? FotaVariant::V575 : FotaVariant::Default);
   const double pauseSeconds =
       ((variant575 ? packets : 0) * qm::RealMsFor(FOTA_PAUSE_575_PACKET_MS) + qm::RealMsFor(FOTA_PAUSE_AFTER_PACKETS_MS)) /

@@ -13,6 +13,7 @@
 #include <string>
 
 namespace qm { class PortArrivalWatcher; }
+class Reporter;
 
 // A port that the system announced as newly arrived ("COM7").
 struct PortArrival {
@@ -83,6 +84,11 @@ using WorkflowThreadFunction = void (*)(ComThread_Process*);
 constexpr int LOG_TARGET_WHOLE_PACKAGE = 0;
 constexpr int LOG_TARGET_FOTA = 1;
 
+// How a module query talks to the module: through the link's exchange, which shows its
+// chunks to the FOTA slot's window and logs them (with the query's own lines) into the
+// reporter's log; or through the console's exchange, which shows and logs nothing.
+enum class Exchange { Logged, Console };
+
 class ComThread_Process {
 public:
   static constexpr int MODE_COUNT = 5;
@@ -129,18 +135,16 @@ public:
   void Send_Recv_A_While(int logTarget, CSerialPort* port, DWORD limitMs, const std::string& command,
                          std::string* reply);
 
-  // Module queries over AT (ModuleQueries.cpp).
+  // Module queries over AT (ModuleQueries.cpp); the first three log into "WholePKUpdate.log".
   int Get_Modual_Name(CSerialPort* port, std::string* model);
-  int Get_VER(CSerialPort* port, std::string* version);
   void Get_SN_IMEI(CSerialPort* port, std::string* sn, std::string* imei);
-  int IsModuleReady(int logTarget, CSerialPort* port, int limit);
   void Set_SYS_EN(CSerialPort* port);
+  int Get_VER(const Reporter& report, Exchange exchange, CSerialPort* port, std::string* version);
+  int IsModuleReady(const Reporter& report, Exchange exchange, CSerialPort* port, int limit);
 
-  // Port waits (PortDiscovery.cpp); the GUI forms post to the FOTA slot's window.
-  int WaitPortsDisappear(const std::string& prefix);
-  int WaitReboot(int* comNumber, bool arrivalCheck);
-  int WaitPortsDisappearCmdLine(const std::string& prefix);
-  int WaitRebootCmdLine(int* comNumber, bool arrivalCheck);
+  // Port waits (PortDiscovery.cpp): they tell their progress through `report`.
+  int WaitPortsDisappear(const Reporter& report, const std::string& prefix);
+  int WaitReboot(const Reporter& report, int* comNumber, bool arrivalCheck);
 
   // The host's side of port arrivals: appends "COM7" to m_arrivedPorts.
   void AddArrivedPort(const std::wstring& name) { m_arrivedPorts.Append(name); }

@@ -7,6 +7,7 @@
 #include "device/ComThreadProcess.h"
 #include "device/LogFile.h"
 #include "device/WholePackageLog.h"
+#include "device/Reporter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "settings/ConfigUpdater.h"
@@ -17,29 +18,31 @@
 
 namespace {
 
+int LogTargetNumber(LogTarget target) {
+  if (target == LogTarget::WholePackage) return LOG_TARGET_WHOLE_PACKAGE;
+  return target == LogTarget::Fota ? LOG_TARGET_FOTA : -1;
+}
+
 // Who a query talks through and where its lines go.
 struct QueryChannel {
-  bool console;   // console twin of the exchange, no log lines
-  int logTarget;  // 0 whole-package log, 1 FOTA log, other: none
+  const Reporter& report;
+  Exchange exchange;
 
-  void Exchange(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply) const {
-    if (console)
+  void Ask(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply) const {
+    if (exchange == Exchange::Console)
       Send_Recv_A_WhileCmdLine(port, limitMs, command, reply);
     else
-      ComThread_Process::GetInstance()->Send_Recv_A_While(logTarget, port, limitMs, command, reply);
+      ComThread_Process::GetInstance()->Send_Recv_A_While(LogTargetNumber(report.LogsTo()), port, limitMs, command,
+                                                          reply);
   }
   void Log(const std::string& line) const {
-    if (console) return;
-    if (logTarget == LOG_TARGET_WHOLE_PACKAGE)
-      WriteWholePkLog("%s", line.c_str());
-    else if (logTarget == LOG_TARGET_FOTA)
-      CLogFile::Log(3, line);
+    if (exchange == Exchange::Logged) report.Log(line);
   }
 };
 
-const QueryChannel WHOLE_PACKAGE_LOG{false, LOG_TARGET_WHOLE_PACKAGE};
-const QueryChannel FOTA_LOG{false, LOG_TARGET_FOTA};
-const QueryChannel CONSOLE{true, -1};
+// The whole-package queries, whichever front end runs them.
+const ConsoleReporter WHOLE_PACKAGE_REPORT(LogTarget::WholePackage);
+const QueryChannel WHOLE_PACKAGE_LOG{WHOLE_PACKAGE_REPORT, Exchange::Logged};
 
 std::string CommandFrom(const std::wstring& name, const char* suffix) {
   return qm::ToUpperAscii(WideToAnsi(name)) + suffix;
@@ -59,7 +62,7 @@ int GetVersion(const QueryChannel& channel, CSerialPort* port, std::string* vers
   version->clear();
   const std::string command = "ATI8\r\n";
   std::string reply;
-  channel.Exchange(port, VERSION_REPLY_WINDOW_MS, command, &reply);
+  channel.Ask(port, VERSION_REPLY_WINDOW_MS, command, &reply);
   channel.Log(ExchangeLine("Get_VER", command, reply, VERSION_REPLY_WINDOW_MS));
   ParsedReply parsed(reply);
   for (const std::wstring& line : parsed.lines) {
@@ -84,7 +87,7 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
   int result = -1;
   int budget = 0;
   auto tryLine = [&](const std::string& command, const std::string& reply, int* counter) {
-    if (channel.console) return;
+    if (channel.exchange == Exchange::Console) return;
     const int tries = ++*counter;
     channel.Log("IsModuleReady(): send = [" + command + "], recv = [" + reply + "], try [" + std::to_string(tries) +
                 "], spend time = [" + std::to_string(budget) + "]s, limit time = [" + std::to_string(limit) + "]");
@@ -92,7 +95,7 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
   const std::string probe = "ATI8\r\n";
   for (;;) {
     std::string reply;
-    channel.Exchange(port, READY_REPLY_WINDOW_MS, probe, &reply);
+    channel.Ask(port, READY_REPLY_WINDOW_MS, probe, &reply);
     if (ReadyReply(reply)) {
       result = 1;
       break;
@@ -105,7 +108,7 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
   const std::string readiness = ReadyQueryCommand();
   for (;;) {
     std::string reply;
-    channel.Exchange(port, READY_REPLY_WINDOW_MS, readiness, &reply);
+    channel.Ask(port, READY_REPLY_WINDOW_MS, readiness, &reply);
     reply = qm::ToUpperAscii(reply);
     if (ReadyReply(reply)) return 1;
     Sleep(READY_RETRY_PAUSE_MS);
@@ -127,7 +130,7 @@ int ComThread_Process::Get_Modual_Name(CSerialPort* port, std::string* model) {
   model->clear();
   const std::string command = ModelQueryCommand();
   std::string reply;
-  WHOLE_PACKAGE_LOG.Exchange(port, MODEL_REPLY_WINDOW_MS, command, &reply);
+  WHOLE_PACKAGE_LOG.Ask(port, MODEL_REPLY_WINDOW_MS, command, &reply);
   WHOLE_PACKAGE_LOG.Log(ExchangeLine("Get_Modual_Name", command, reply, MODEL_REPLY_WINDOW_MS));
   ParsedReply parsed(reply);
   if (parsed.quoted.empty()) return -1;
@@ -135,20 +138,20 @@ int ComThread_Process::Get_Modual_Name(CSerialPort* port, std::string* model) {
   return 1;
 }
 
-int ComThread_Process::Get_VER(CSerialPort* port, std::string* version) { return GetVersion(FOTA_LOG, port, version); }
-
-int Get_VERCmdLine(CSerialPort* port, std::string* version) { return GetVersion(CONSOLE, port, version); }
+int ComThread_Process::Get_VER(const Reporter& report, Exchange exchange, CSerialPort* port, std::string* version) {
+  return GetVersion({report, exchange}, port, version);
+}
 
 void ComThread_Process::Get_SN_IMEI(CSerialPort* port, std::string* sn, std::string* imei) {
   sn->clear();
   imei->clear();
   const std::string snCommand = SnQueryCommand();
   std::string snReply;
-  WHOLE_PACKAGE_LOG.Exchange(port, SN_IMEI_REPLY_WINDOW_MS, snCommand, &snReply);
+  WHOLE_PACKAGE_LOG.Ask(port, SN_IMEI_REPLY_WINDOW_MS, snCommand, &snReply);
   WHOLE_PACKAGE_LOG.Log(ExchangeLine("Get_SN_IMEI", snCommand, snReply, SN_IMEI_REPLY_WINDOW_MS));
   const std::string imeiCommand = ImeiQueryCommand();
   std::string imeiReply;
-  WHOLE_PACKAGE_LOG.Exchange(port, SN_IMEI_REPLY_WINDOW_MS, imeiCommand, &imeiReply);
+  WHOLE_PACKAGE_LOG.Ask(port, SN_IMEI_REPLY_WINDOW_MS, imeiCommand, &imeiReply);
   WHOLE_PACKAGE_LOG.Log(ExchangeLine("Get_SN_IMEI", imeiCommand, imeiReply, SN_IMEI_REPLY_WINDOW_MS));
   ParsedReply snParsed(snReply);
   if (!snParsed.quoted.empty()) {
@@ -162,16 +165,14 @@ void ComThread_Process::Get_SN_IMEI(CSerialPort* port, std::string* sn, std::str
   }
 }
 
-int ComThread_Process::IsModuleReady(int logTarget, CSerialPort* port, int limit) {
-  return ModuleReady(QueryChannel{false, logTarget}, port, limit);
+int ComThread_Process::IsModuleReady(const Reporter& report, Exchange exchange, CSerialPort* port, int limit) {
+  return ModuleReady({report, exchange}, port, limit);
 }
-
-int IsModuleReadyCmdLine(CSerialPort* port, int limit) { return ModuleReady(CONSOLE, port, limit); }
 
 void ComThread_Process::Set_SYS_EN(CSerialPort* port) {
   const std::string command = SysEnableCommand();
   std::string reply;
-  WHOLE_PACKAGE_LOG.Exchange(port, SYS_EN_REPLY_WINDOW_MS, command, &reply);
+  WHOLE_PACKAGE_LOG.Ask(port, SYS_EN_REPLY_WINDOW_MS, command, &reply);
   WHOLE_PACKAGE_LOG.Log(ExchangeLine("Set_SYS_EN", command, reply, SYS_EN_REPLY_WINDOW_MS));
 }
 

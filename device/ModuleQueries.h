@@ -1,6 +1,5 @@
-// The short AT conversations with a module. The GUI forms are members of
-// ComThread_Process (Get_Modual_Name, Get_VER, Get_SN_IMEI, IsModuleReady, Set_SYS_EN);
-// the console forms below write no log lines.
+// The short AT conversations with a module: members of ComThread_Process
+// (Get_Modual_Name, Get_VER, Get_SN_IMEI, IsModuleReady, Set_SYS_EN); below, what they share.
 #pragma once
 #include "platform/serial/SerialPort.h"
 #include <string>
@@ -12,9 +11,6 @@ constexpr unsigned SN_IMEI_REPLY_WINDOW_MS = 800;
 constexpr unsigned READY_REPLY_WINDOW_MS = 1000;
 constexpr unsigned READY_RETRY_PAUSE_MS = 1000;
 constexpr unsigned SYS_EN_REPLY_WINDOW_MS = 600;
-
-int Get_VERCmdLine(CSerialPort* port, std::string* version);
-int IsModuleReadyCmdLine(CSerialPort* port, int limit);
 
 // 1 when the texts differ (letters compared without regard to case), -1 when equal.
 int IsTextDifferent(std::string first, std::string second);

@@ -2,6 +2,7 @@
 
 #include "device/AnsiText.h"
 #include "device/LogFile.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -9,11 +10,11 @@
 #include "settings/ConfigUpdater.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -57,16 +58,20 @@ bool NamesModulePort(const std::wstring& name) {
                      [&](const wchar_t* mark) { return Has(name, mark); });
 }
 
-// Who hears of a wait's progress: the FOTA slot's window (GUI) or the console.
-struct WaitReporter {
-  bool console;
-  void Post(const std::string& text) const {
-    if (!console) PostText(ComThread_Process::GetInstance()->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd, text);
-  }
-};
+// What the waits say: the window's status line, and in the console the restart's passes.
+namespace text {
+constexpr TextRow<> PortsDisappearing = {{{"Waiting Device's Ports Disappear And Update...", TO_STATUS, 0}}};
+constexpr TextRow<std::string_view, int> PortsStillThere = {
+    {{"%s Waiting device's ports disappear. Now is %d s", TO_STATUS, 0}}};
+constexpr TextRow<> PortsStayed = {{{"Overtime! Please Retry!", TO_STATUS, 0}}};
+constexpr TextRow<int> RebootPass = {{{"[Foat Info]---> Step 8: Waiting module restart times(%d)... \n", 0, TO_PRINT}}};
+constexpr TextRow<int> RebootWaiting = {{{"Waiting device reboot. Maybe need 2-5 minutes. Now is %d s", TO_STATUS, 0}}};
+constexpr TextRow<> RebootOvertime = {{{"Device reboot overtime! Update failed !", TO_STATUS, 0}}};
+constexpr TextRow<> RebootDone = {{{"Device reboot succeeded !", TO_STATUS, 0}}};
+}  // namespace text
 
-int PortsDisappear(const WaitReporter& reporter, const std::string& prefix) {
-  reporter.Post("Waiting Device's Ports Disappear And Update...");
+int PortsDisappear(const Reporter& report, const std::string& prefix) {
+  report.Say(text::PortsDisappearing);
   DWORD start = GetTickCount();
   int seconds = 0;
   for (;;) {
@@ -74,23 +79,23 @@ int PortsDisappear(const WaitReporter& reporter, const std::string& prefix) {
     if (now < start) {
       start = now;
     } else if (now - start > PORTS_DISAPPEAR_LIMIT_MS) {
-      reporter.Post("Overtime! Please Retry!");
+      report.Say(text::PortsStayed);
       return -1;
     }
     int com = 0;
     if (FindModulePort(&com) == -1) return 1;
     ++seconds;
-    reporter.Post(prefix + " Waiting device's ports disappear. Now is " + std::to_string(seconds) + " s");
+    report.Say(text::PortsStillThere, prefix, seconds);
     Sleep(WAIT_PASS_MS);
   }
 }
 
-int Reboot(ComThread_Process& link, const WaitReporter& reporter, int* comNumber, bool arrivalCheck) {
+int Reboot(ComThread_Process& link, const Reporter& report, int* comNumber, bool arrivalCheck) {
   link.m_arrivedPorts.Clear();  // only ports announced from now on count
   DWORD start = GetTickCount();
   int confirmations = 0;
   int passes = 0;
-  if (reporter.console) std::printf("[Foat Info]---> Step 8: Waiting module restart times(%d)... \n", 1);
+  report.Say(text::RebootPass, 1);
   for (;;) {
     if (FindModulePort(comNumber) == 1) {
       if (!arrivalCheck) break;
@@ -104,18 +109,15 @@ int Reboot(ComThread_Process& link, const WaitReporter& reporter, int* comNumber
       }
     }
     ++passes;
-    reporter.Post("Waiting device reboot. Maybe need 2-5 minutes. Now is " + std::to_string(passes) + " s");
+    report.Say(text::RebootWaiting, passes);
     Sleep(WAIT_PASS_MS);
-    if (reporter.console) {
-      std::printf("[Foat Info]---> Step 8: Waiting module restart times(%d)... \n", passes + 1);
-      std::fflush(stdout);
-    }
+    report.Say(text::RebootPass, passes + 1);
     if (IsTimeout(REBOOT_LIMIT_MS, &start)) {
-      reporter.Post("Device reboot overtime! Update failed !");
+      report.Say(text::RebootOvertime);
       return -1;
     }
   }
-  reporter.Post("Device reboot succeeded !");
+  report.Say(text::RebootDone);
   return 1;
 }
 
@@ -222,11 +224,9 @@ void DetectPlatformOfDevices(int* platform) {
 
 void DetectPlatformOfDevicesCmdLine(int* platform) { DetectPlatformOfDevices(platform); }
 
-int ComThread_Process::WaitPortsDisappear(const std::string& prefix) { return PortsDisappear({false}, prefix); }
-int ComThread_Process::WaitPortsDisappearCmdLine(const std::string& prefix) { return PortsDisappear({true}, prefix); }
-int ComThread_Process::WaitReboot(int* comNumber, bool arrivalCheck) {
-  return Reboot(*this, {false}, comNumber, arrivalCheck);
+int ComThread_Process::WaitPortsDisappear(const Reporter& report, const std::string& prefix) {
+  return PortsDisappear(report, prefix);
 }
-int ComThread_Process::WaitRebootCmdLine(int* comNumber, bool arrivalCheck) {
-  return Reboot(*this, {true}, comNumber, arrivalCheck);
+int ComThread_Process::WaitReboot(const Reporter& report, int* comNumber, bool arrivalCheck) {
+  return Reboot(*this, report, comNumber, arrivalCheck);
 }

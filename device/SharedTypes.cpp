@@ -5,7 +5,6 @@
 int g_portType = PORT_TYPE_NONE;
 int g_eraseAll = 0;
 int g_backupNv = 0;
-int g_nEraseMode = 1;
 
 int PortTypeFromText(const std::wstring& portText) {
   const std::wstring text = qm::ToUpperAscii(portText);

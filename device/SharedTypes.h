@@ -57,4 +57,3 @@ enum DownloadError {
 extern int g_portType;   // PortType code of the chosen port (PORT_TYPE_NONE at start)
 extern int g_eraseAll;   // 1: erase all partitions before the download (0 at start)
 extern int g_backupNv;   // 1: back up and restore the NV partitions (0 at start)
-extern int g_nEraseMode; // 1 at start; the Firehose XML generators set 2 for an "erase" row, else 1

@@ -2,7 +2,7 @@
 // rawprogram, patch, NV partition write, set active partition, reset.
 #include "device/AnsiText.h"
 #include "device/SharedTypes.h"
-#include "engine/FirehoseReporter.h"
+#include "engine/FirehoseTexts.h"
 #include "engine/LoaderCommands.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
@@ -10,6 +10,8 @@
 #include "platform/core/Text.h"
 
 #include <cwctype>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -53,118 +55,96 @@ SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& progr
   return v;
 }
 
+// One step of the sequence: a loader run between its texts. The window's texts of the
+// rawprogram and patch steps start with the list's name.
+struct Step {
+  bool included;         // false: left out, without a word
+  std::wstring command;  // empty: only the texts (the erase step when nothing is erased)
+  int tool;
+  const TextRow<std::string_view>* starts;  // null: none
+  const TextRow<std::string_view>* done;
+  const TextRow<>* failed;
+  int error;
+  std::wstring name{};
+  enum Progress { None, Tick, Final } progress = None;  // after the step, whether or not it was included
+};
+
+// The steps of one sequence, in order.
+std::vector<Step> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v, const std::wstring& programmer,
+                            const DownloadChoices& choices, bool backupNv, int eraseMode) {
+  const std::wstring handshake = NeedsLongHandshake(engine.m_csModule)
+                                     ? LongHandshakeCommand(v.protocolServer, v.portPath, programmer)
+                                     : ShortHandshakeCommand(v.protocolServer, v.portPath, programmer);
+  const std::wstring erase = v.eraseFileFound ? SendXmlCommand(v.binLoader, v.portPath, v.eraseXml, v.firmwareFolder)
+                                              : SendXmlWorkingFolderCommand(v.binLoader, v.portPath, v.eraseXml);
+  // NVMETHOD holding the single character 2 leaves the write-back out, as it always did.
+  const bool writeBack = !NeedsLongHandshake(engine.m_csModule) && backupNv && choices.eraseAll &&
+                         engine.m_csNvMethod != std::wstring(1, L'\x02');
+  using namespace fh_text;
+  return {
+      {true, handshake, TOOL_STEP_SAHARA, nullptr, nullptr, &HandshakeFailed, DL_ERR_SAHARA},
+      {backupNv, SendGeneratedXmlCommand(v.binLoader, v.portPath, v.readStem, v.firmwareFolder), TOOL_STEP_NV_READ,
+       &NvReadStarts, &NvReadDone, &NvReadFailed, DL_ERR_NV_READ},
+      choices.eraseAll ? Step{true, erase, TOOL_STEP_ERASE, eraseMode == ERASE_MODE_ALL ? &EraseAllStarts : &ErasePartlyStarts,
+                              &EraseDone, &EraseFailed, DL_ERR_ERASE}
+                       : Step{true, L"", 0, &NoEraseStarts, &NoEraseDone, nullptr, DL_OK},
+      {true, SendXmlCommand(v.binLoader, v.portPath, v.rawprogramName, v.firmwareFolder), TOOL_STEP_RAWPROGRAM,
+       &RawprogramStarts, &RawprogramDone, &RawprogramFailed, DL_ERR_RAWPROGRAM, v.rawprogramName},
+      {true, SendXmlCommand(v.binLoader, v.portPath, v.patchName, v.firmwareFolder), TOOL_STEP_PATCH, &PatchStarts,
+       &PatchDone, &PatchFailed, DL_ERR_PATCH, v.patchName},
+      {writeBack, SendGeneratedXmlCommand(v.binLoader, v.portPath, v.writeStem, v.firmwareFolder), TOOL_STEP_NV_WRITE,
+       &NvWriteStarts, &NvWriteDone, &NvWriteFailed, DL_ERR_NV_WRITE, L"", Step::Tick},
+      {true, SetActivePartitionCommand(v.binLoader, v.portPath), TOOL_STEP_SET_ACTIVE, &SetActiveStarts,
+       &SetActiveDone, &SetActiveFailed, DL_ERR_SET_ACTIVE, L"", Step::Tick},
+      {true, ResetCommand(v.binLoader, v.portPath), TOOL_STEP_RESET, &ResetStarts, nullptr, &ResetFailed,
+       DL_ERR_RESET, L"", Step::Final},
+  };
+}
+
 // One sequence for both front ends; the reporter holds their differences.
-int RunFirehoseSequence(CUpdateEngine& engine, HWND hwnd, const std::wstring& programmer, int comNumber,
-                        const FirehoseReporter& report) {
-  auto run = [&](const std::wstring& command, int step) { return engine.RunToolAndWatch(hwnd, command, step); };
+int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std::wstring& programmer, int comNumber,
+                        const DownloadChoices& choices) {
   engine.m_nProgress = 0;
   const SequenceValues v = MakeValues(engine, programmer, comNumber);
-  if (!v.eraseFileFound) report.Notice(FirehosePlace::EraseXmlMissing);
-  if (!Exists(v.protocolServer)) report.Notice(FirehosePlace::ProtocolServerMissing);
-  if (!Exists(v.binLoader)) report.Notice(FirehosePlace::BinLoaderMissing);
+  if (!v.eraseFileFound) report.Say(fh_text::EraseXmlMissing);
+  if (!Exists(v.protocolServer)) report.Say(fh_text::ProtocolServerMissing);
+  if (!Exists(v.binLoader)) report.Say(fh_text::BinLoaderMissing);
 
   if (v.extension != L".mbn" && v.extension != L".elf") {
-    report.WrongExtension();
+    report.Say(fh_text::WrongExtension);
     return DL_ERR_PROGRAMMER;
   }
-  const bool backupNv = g_backupNv == 1 && v.nvPartitions;
+  const bool backupNv = choices.backupNv && v.nvPartitions;
+  int eraseMode = ERASE_MODE_ALL;
   if (backupNv) {
     std::wstring rawprogramPath = v.firmwareFolder + L"/" + v.rawprogramName;
     std::wstring sn = AnsiToWide(engine.m_csSN);
-    if (engine.GenerateReadWriteXML(rawprogramPath, v.firmwareFolder, sn) == -1) {
-      std::string path = WideToAnsi(rawprogramPath), narrowSn = WideToAnsi(sn);
-      report.NoticeText(
-          qm::FormatCut(1024, "[info] GenerateReadWriteXML: bak_file_path=%s, m_csSN=%s \n", path.c_str(), narrowSn.c_str()),
-          qm::FormatCut(1024, "[Info]---->: GenerateReadWriteXML: bak_file_path=%s, m_csSN=%s \n", path.c_str(),
-                        narrowSn.c_str()),
-          /*printInConsole=*/false);
-      report.FailureLogged(FirehosePlace::XmlGenerationFailed);
+    if (engine.GenerateReadWriteXML(rawprogramPath, v.firmwareFolder, sn, &eraseMode) == -1) {
+      report.Say(fh_text::XmlGenerationInputs, WideToAnsi(rawprogramPath), WideToAnsi(sn));
+      report.Say(fh_text::XmlGenerationFailed);
       return DL_ERR_PROGRAMMER;
     }
   }
 
-  const std::wstring handshake = NeedsLongHandshake(engine.m_csModule)
-                                     ? LongHandshakeCommand(v.protocolServer, v.portPath, programmer)
-                                     : ShortHandshakeCommand(v.protocolServer, v.portPath, programmer);
-  if (!run(handshake, TOOL_STEP_SAHARA)) {
-    report.Failure(FirehosePlace::HandshakeFailed);
-    return DL_ERR_SAHARA;
-  }
-
-  if (backupNv) {
-    report.Status(FirehosePlace::NvReadStart);
-    if (!run(SendGeneratedXmlCommand(v.binLoader, v.portPath, v.readStem, v.firmwareFolder), TOOL_STEP_NV_READ)) {
-      report.Failure(FirehosePlace::NvReadFailed);
-      return DL_ERR_NV_READ;
+  for (const Step& step : MakeSteps(engine, v, programmer, choices, backupNv, eraseMode)) {
+    const std::string name = WideToAnsi(step.name);
+    if (step.included) {
+      if (step.starts) report.Say(*step.starts, name);
+      if (!step.command.empty() && !engine.RunToolAndWatch(report, step.command, step.tool)) {
+        report.Say(*step.failed);
+        return step.error;
+      }
+      if (step.done) report.Say(*step.done, name);
     }
-    report.Status(FirehosePlace::NvReadDone);
+    if (step.progress == Step::Tick) report.Progress(engine.m_nProgress + 1);
+    if (step.progress == Step::Final) report.Progress(PROGRESS_AFTER_RESET);
   }
-
-  if (g_eraseAll == 1 && (g_nEraseMode == 1 || g_nEraseMode == 2)) {
-    report.Status(g_nEraseMode == 1 ? FirehosePlace::EraseStartMode1 : FirehosePlace::EraseStartMode2);
-    const std::wstring erase = v.eraseFileFound
-                                   ? SendXmlCommand(v.binLoader, v.portPath, v.eraseXml, v.firmwareFolder)
-                                   : SendXmlWorkingFolderCommand(v.binLoader, v.portPath, v.eraseXml);
-    if (!run(erase, TOOL_STEP_ERASE)) {
-      report.Failure(FirehosePlace::EraseFailed);
-      return DL_ERR_ERASE;
-    }
-    report.Status(FirehosePlace::EraseDone);
-  } else {
-    report.Status(FirehosePlace::NoEraseStart);
-    report.Status(FirehosePlace::NoEraseDone);
-  }
-
-  report.Status(FirehosePlace::RawprogramStart, v.rawprogramName);
-  if (!run(SendXmlCommand(v.binLoader, v.portPath, v.rawprogramName, v.firmwareFolder), TOOL_STEP_RAWPROGRAM)) {
-    report.Failure(FirehosePlace::RawprogramFailed);
-    return DL_ERR_RAWPROGRAM;
-  }
-  report.Status(FirehosePlace::RawprogramDone, v.rawprogramName);
-
-  report.Status(FirehosePlace::PatchStart, v.patchName);
-  if (!run(SendXmlCommand(v.binLoader, v.portPath, v.patchName, v.firmwareFolder), TOOL_STEP_PATCH)) {
-    report.Failure(FirehosePlace::PatchFailed);
-    return DL_ERR_PATCH;
-  }
-  report.Status(FirehosePlace::PatchDone, v.patchName);
-
-  // NVMETHOD holding the single character 2 leaves the write-back out, as it always did.
-  const bool writeBack = !NeedsLongHandshake(engine.m_csModule) && backupNv && g_eraseAll == 1 &&
-                         engine.m_csNvMethod != std::wstring(1, L'\x02');
-  if (writeBack) {
-    report.Status(FirehosePlace::NvWriteStart);
-    if (!run(SendGeneratedXmlCommand(v.binLoader, v.portPath, v.writeStem, v.firmwareFolder), TOOL_STEP_NV_WRITE)) {
-      report.Failure(FirehosePlace::NvWriteFailed);
-      return DL_ERR_NV_WRITE;
-    }
-    report.Status(FirehosePlace::NvWriteDone);
-  }
-  report.Progress(engine.m_nProgress + 1);
-
-  report.Status(FirehosePlace::SetActiveStart);
-  if (!run(SetActivePartitionCommand(v.binLoader, v.portPath), TOOL_STEP_SET_ACTIVE)) {
-    report.Failure(FirehosePlace::SetActiveFailed);
-    return DL_ERR_SET_ACTIVE;
-  }
-  report.Status(FirehosePlace::SetActiveDone);
-  report.Progress(engine.m_nProgress + 1);
-
-  report.Status(FirehosePlace::ResetStart);
-  if (!run(ResetCommand(v.binLoader, v.portPath), TOOL_STEP_RESET)) {
-    report.Failure(FirehosePlace::ResetFailed);
-    return DL_ERR_RESET;
-  }
-  report.Progress(PROGRESS_AFTER_RESET);
   return DL_OK;
 }
 
 }  // namespace
 
-int CUpdateEngine::WholePackageDownloadGui(HWND hwnd, std::wstring programmerPath, int comNumber) {
-  return RunFirehoseSequence(*this, hwnd, programmerPath, comNumber, FirehoseReporter(hwnd, false));
-}
-
-int CUpdateEngine::WholePackageDownloadCmdLine(HWND hwnd, std::wstring programmerPath, int comNumber) {
-  return RunFirehoseSequence(*this, hwnd, programmerPath, comNumber, FirehoseReporter(hwnd, true));
+int CUpdateEngine::WholePackageDownload(const Reporter& report, std::wstring programmerPath, int comNumber,
+                                        const DownloadChoices& choices) {
+  return RunFirehoseSequence(*this, report, programmerPath, comNumber, choices);
 }

@@ -220,3 +220,8 @@ int Get_File_MD5(const char* fileName, FotaFileFacts* facts) {
   std::memcpy(facts->md5, hex.c_str(), hex.size() + 1);
   return 0;
 }
+
+bool FillFotaFileFacts(FotaVariant variant, FotaLog log, const char* fileName, FotaFileFacts* facts) {
+  if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
+  return Get_File_Info(log, fileName, facts) == 0;
+}

@@ -89,6 +89,9 @@ void convert_ctrl_z(char* data, int* length);
 int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts);
 // "575" variant: size and MD5. 0 success, -1 failure (with a line on standard output).
 int Get_File_MD5(const char* fileName, FotaFileFacts* facts);
+// The file facts of a FOTA run, computed once whichever front end runs it: the default
+// variant's or the "575" variant's. False when a fact the transfer needs is missing.
+bool FillFotaFileFacts(FotaVariant variant, FotaLog log, const char* fileName, FotaFileFacts* facts);
 
 // The last line a builder formatted (the GUI copies also write it to the log).
 extern std::wstring g_strFotaLog;

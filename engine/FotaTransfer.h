@@ -6,7 +6,10 @@
 #include <cstdio>
 
 class ComThread_Process;
-class FotaReporter;
+class Reporter;
+
+// The builders log in the window's form only.
+FotaLog FotaBuilderLog(const Reporter& report);
 
 // Pauses of the transfer that belong to the protocol (not to the link).
 constexpr unsigned FOTA_PAUSE_575_PACKET_MS = 200;   // after each "575" packet
@@ -14,5 +17,5 @@ constexpr unsigned FOTA_PAUSE_AFTER_PACKETS_MS = 200;
 
 // `file` is the diff file opened for reading (null when it could not be opened: the
 // first packet then fails). True when the module accepted the MD5 check.
-bool SendFotaPackage(ComThread_Process* link, FotaReporter& report, std::FILE* file, const FotaFileFacts& facts,
+bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE* file, const FotaFileFacts& facts,
                      int* lastProgress);

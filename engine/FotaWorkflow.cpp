@@ -3,8 +3,10 @@
 #include "device/ComThreadProcess.h"
 #include "device/ModuleQueries.h"
 #include "device/SharedTypes.h"
+#include "engine/EngineWorkflows.h"
 #include "engine/FotaProtocol.h"
-#include "engine/FotaReporter.h"
+#include "engine/FotaTexts.h"
+#include "device/Messages.h"
 #include "engine/FotaTransfer.h"
 #include "platform/core/Clock.h"
 
@@ -21,8 +23,8 @@ constexpr int kReadyLimitAfterReboot = 30;
 
 class FotaRun {
 public:
-  FotaRun(ComThread_Process* link, FotaReporter& report)
-      : m_link(link), m_report(report), m_port(&link->m_Port) {
+  FotaRun(ComThread_Process* link, const Reporter& report)
+      : m_link(link), m_report(report), m_exchange(report.Console() ? Exchange::Console : Exchange::Logged), m_port(&link->m_Port) {
     const ThreadSlot& slot = link->Slot(MODE_FOAT);
     m_ownerThread = slot.threadId;
     const WorkflowInputs inputs = link->InputsOf(MODE_FOAT);
@@ -32,123 +34,138 @@ public:
 
   // The whole run; true on success. The slot is left to the caller.
   bool Run() {
-    m_report.Banner();
-    m_report.Say(FotaText::Step1);
+    m_report.Say(fota_text::Start);
+    m_report.Say(fota_text::Connecting);
     if (OpenPort(m_comNumber, &m_ownerThread, m_port) != 1) {
-      m_report.Say(FotaText::Step1Fail);
-      m_report.EarlyFailure();
+      m_report.Say(fota_text::OpenFailed);
+      m_report.Result(UM_UPDATE_FAILED);
       return false;
     }
-    m_report.Say(FotaText::Step2);
-    if (m_report.IsModuleReady(kReadyLimit) == -1) {
-      m_report.Say(FotaText::Step2Fail);
+    m_report.Say(fota_text::ReadyChecking);
+    if (IsModuleReady(kReadyLimit) == -1) {
+      m_report.Say(fota_text::NotReady);
       m_port->ClosePort();
-      m_report.EarlyFailure();
+      m_report.Result(UM_UPDATE_FAILED);
       return false;
     }
     bool ok = Transfer() && StartDelta() && AwaitNewFirmware();
     if (m_file) std::fclose(m_file);
     m_port->ClosePort();
-    if (ok && m_report.IsConsole()) m_report.Say(FotaText::UpdateChecked);
-    m_report.Finish(ok);
+    if (ok) {
+      m_report.Say(fota_text::Verified);
+      m_report.Say(fota_text::Succeeded);
+      m_report.Progress(100);
+      m_report.Result(UM_UPDATE_SUCCEEDED);
+    } else {
+      m_report.Say(fota_text::Failed);
+      m_report.Result(UM_UPDATE_FAILED);
+    }
     return ok;
   }
 
 private:
   FotaConfig Config() const { return CurrentFotaConfig(); }  // read afresh for every command
 
+  // The module queries in the run's form (the window's log their exchanges).
+  int IsModuleReady(int limit) { return m_link->IsModuleReady(m_report, m_exchange, m_port, limit); }
+  int GetVersion(std::string* version) { return m_link->Get_VER(m_report, m_exchange, m_port, version); }
+
   // Steps 3 to 6: version before, file facts, then the transfer. Nothing is sent
   // without a version to compare with after the reboot (an empty one would make any
   // version count as new) or without the file's facts (the module would be told 0 bytes).
   bool Transfer() {
-    m_report.Say(FotaText::Step3);
-    if (m_report.GetVersion(&m_versionBefore) != 1) {
-      m_report.Say(FotaText::Step3Fail);
+    m_report.Say(fota_text::VersionAsking);
+    if (GetVersion(&m_versionBefore) != 1) {
+      m_report.Say(fota_text::VersionFailed);
       return false;
     }
 
-    m_report.Say(FotaText::Step4);
+    m_report.Say(fota_text::FileReading);
     FotaVariant variant = Config().variant;
-    if (!m_report.FillFileFacts(variant, m_fileName.c_str(), &m_facts)) {
-      m_report.Say(FotaText::Step4Fail, m_fileName.c_str());
+    if (!FillFotaFileFacts(variant, FotaBuilderLog(m_report), m_fileName.c_str(), &m_facts)) {
+      m_report.Say(fota_text::FileFailed, m_fileName);
       return false;
     }
 
-    m_report.Say(FotaText::BeforeAnnounce);
+    m_report.Say(fota_text::Announcing);
     m_file = std::fopen(m_fileName.c_str(), "rb");
     return SendFotaPackage(m_link, m_report, m_file, m_facts, &m_lastProgress);
   }
 
   int SendDelta() {
     FotaBuffer delta;
-    if (Get_AT_DELTA(Config(), m_report.BuilderLog(), &delta) < 0) return -1;
+    if (Get_AT_DELTA(Config(), FotaBuilderLog(m_report), &delta) < 0) return -1;
     return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.data, delta.length, "OK");
   }
 
   // Step 7: the delta start with its retry ladder, then the restart countdown.
   bool StartDelta() {
-    m_report.Say(FotaText::DeltaPrepare);
+    m_report.Say(fota_text::DeltaPreparing);
     for (int s = 5; s >= 1; --s) {
-      m_report.Say(FotaText::DeltaCountdown, s);
+      m_report.Say(fota_text::DeltaCountdown, s);
       qm::Pause(kSecondMs);
     }
-    m_report.Say(FotaText::DeltaFirst);
+    m_report.Say(fota_text::DeltaStarting);
     qm::Pause(kPauseBeforeDeltaMs);
     if (SendDelta() != 1 && !RetryDelta()) return false;
 
-    m_report.Say(FotaText::Delta7_N);
-    m_report.StepProgress(++m_lastProgress);
+    m_report.Say(fota_text::DeltaAccepted);
+    m_report.Progress(++m_lastProgress);
     m_port->ClosePort();
     for (int s = 6; s >= 1; --s) {
-      m_report.Say(FotaText::Restart7_X, s);
+      m_report.Say(fota_text::RestartCountdown, s);
       qm::Pause(kSecondMs);
     }
     return true;
   }
 
   bool RetryDelta() {
-    m_report.Say(FotaText::Delta7_1);
+    m_report.Say(fota_text::DeltaRefused);
     m_port->ClosePort();
     for (int s = 3; s >= 1; --s) {
-      m_report.Say(FotaText::Delta7_2, s);
+      m_report.Say(fota_text::DeltaRetryCountdown, s);
       qm::Pause(kSecondMs);
     }
-    m_report.Say(FotaText::Delta7_3a);
+    m_report.Say(fota_text::Reconnecting);
     if (OpenPort(m_comNumber, &m_ownerThread, m_port) != 1) {
-      m_report.Say(FotaText::Delta7_3b);
+      m_report.Say(fota_text::ReconnectFailed);
       return false;
     }
     qm::Pause(kSecondMs);
-    m_report.Say(FotaText::Delta7_4a);
-    if (m_report.IsModuleReady(kReadyLimit) == -1) {
-      m_report.Say(FotaText::Delta7_4b);
-      if (m_report.IsModuleReady(kReadyLimit) == -1) {
-        m_report.Say(FotaText::Delta7_4c);
+    m_report.Say(fota_text::ReadyRechecking);
+    if (IsModuleReady(kReadyLimit) == -1) {
+      m_report.Say(fota_text::NotReadyTryAgain);
+      if (IsModuleReady(kReadyLimit) == -1) {
+        m_report.Say(fota_text::StillNotReady);
         return false;
       }
     }
     qm::Pause(kSecondMs);
-    m_report.Say(FotaText::Delta7_5);
+    m_report.Say(fota_text::DeltaSecondTry);
     if (SendDelta() == 1) return true;
-    m_report.Say(FotaText::Delta7_6a);
+    m_report.Say(fota_text::DeltaThirdTry);
     if (SendDelta() == 1) return true;
-    m_report.Say(FotaText::Delta7_6b);
+    m_report.Say(fota_text::DeltaGivenUp);
     return false;
   }
 
   // Step 8: the module restarts and comes back with a new version.
   bool AwaitNewFirmware() {
-    m_report.Say(FotaText::Step8);
-    if (m_report.WaitPortsDisappear() == -1) {
-      m_report.Say(FotaText::RestartTimeout1);
+    m_report.Say(fota_text::Restarting);
+    if (m_link->WaitPortsDisappear(m_report, "") == -1) {
+      m_report.Say(fota_text::PortsStayed);
       return false;
     }
     int newCom = -1;
-    if (m_report.WaitReboot(&newCom) == -1) {
-      m_report.Say(FotaText::RestartTimeout2);
+    if (m_link->WaitReboot(m_report, &newCom, true) == -1) {
+      m_report.Say(fota_text::NoReturn);
       return false;
     }
-    m_report.AfterReboot();
+    // The module settles before it is asked anything.
+    Sleep(kSecondMs);
+    m_report.Say(fota_text::Returned);
+    Sleep(2 * kSecondMs);
+    m_report.Say(fota_text::VersionChecking);
     int verified = Config().variant == FotaVariant::V575 ? VerifyWithRetries(newCom) : VerifyOnce(newCom);
     return verified == 1;
   }
@@ -156,65 +173,60 @@ private:
  public:
   int VerifyOnce(int newCom) {
     if (OpenPort(newCom, &m_ownerThread, m_port) != 1) {
-      m_report.Say(FotaText::ConnectFailedLog, newCom);
-      m_report.Say(FotaText::ConnectFailed8, newCom);
+      m_report.Say(fota_text::ReturnOpenFailed, newCom);
       return -1;
     }
     Sleep(kSecondMs);  // the returned module's time to settle before it is asked
-    if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {
-      m_report.Say(FotaText::ModuleAtOverTime);
+    if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+      m_report.Say(fota_text::ReturnSilent);
       m_port->ClosePort();
       return -1;
     }
     std::string after;
-    if (m_report.GetVersion(&after) == -1) {
+    if (GetVersion(&after) == -1) {
       m_port->ClosePort();
       return -1;
     }
     int result = IsTextDifferent(m_versionBefore, after) == 1 ? 1 : -1;
-    m_report.Say(FotaText::BeforeAfter, m_versionBefore.c_str(), after.c_str());
+    m_report.Say(fota_text::VersionsCompared, m_versionBefore, after);
     m_port->ClosePort();
     return result;
   }
 
   int VerifyWithRetries(int newCom) {
-    m_report.Say(FotaText::Verify9);
+    m_report.Say(fota_text::ReturnConnecting);
     if (OpenPort(newCom, &m_ownerThread, m_port) != 1) {
-      m_report.Say(FotaText::Verify9_1, newCom);
-      m_report.Say(FotaText::ConnectFailedLog, newCom);
-      m_report.Say(FotaText::ConnectFailed9, newCom);
+      m_report.Say(fota_text::ReopenFailed, newCom);
       if (OpenPort(newCom, &m_ownerThread, m_port) != 1) {
-        m_report.Say(FotaText::Verify9_2, newCom);
-        m_report.Say(FotaText::ConnectFailedLog, newCom);
-        m_report.Say(FotaText::ConnectFailed9, newCom);
+        m_report.Say(fota_text::ReopenFailedAgain, newCom);
         return -1;
       }
     }
-    m_report.Say(FotaText::Verify10);
+    m_report.Say(fota_text::ReturnConnected);
     Sleep(kSecondMs);  // the returned module's time to settle before it is asked
-    if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {
-      m_report.Say(FotaText::Verify10_1);
-      if (m_report.IsModuleReady(kReadyLimitAfterReboot) == -1) {
-        m_report.Say(FotaText::Verify10_2);
+    if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+      m_report.Say(fota_text::ReturnNotReadyTryAgain);
+      if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+        m_report.Say(fota_text::ReturnStillNotReady);
         m_port->ClosePort();
         return -1;
       }
     }
-    m_report.Say(FotaText::Verify11);
+    m_report.Say(fota_text::NewVersionAsking);
     std::string after;
     int result = -1;
-    if (m_report.GetVersion(&after) == 1) {
-      m_report.Say(FotaText::Verify11Ok);
+    if (GetVersion(&after) == 1) {
+      m_report.Say(fota_text::NewVersionRead);
       result = IsTextDifferent(m_versionBefore, after) == 1 ? 1 : -1;
-      m_report.Say(FotaText::Verify11BeforeAfter, m_versionBefore.c_str(), after.c_str());
+      m_report.Say(fota_text::NewVersionCompared, m_versionBefore, after);
     } else {
-      m_report.Say(FotaText::Verify11_1);
-      if (m_report.GetVersion(&after) == 1) {
-        m_report.Say(FotaText::Verify11_1Ok);
+      m_report.Say(fota_text::NewVersionTryAgain);
+      if (GetVersion(&after) == 1) {
+        m_report.Say(fota_text::NewVersionReadAgain);
         result = IsTextDifferent(m_versionBefore, after) == 1 ? 1 : -1;
-        m_report.Say(FotaText::Verify11_1BeforeAfter, m_versionBefore.c_str(), after.c_str());
+        m_report.Say(fota_text::NewVersionComparedAgain, m_versionBefore, after);
       } else {
-        m_report.Say(FotaText::Verify11_2);
+        m_report.Say(fota_text::NewVersionFailed);
       }
     }
     m_port->ClosePort();
@@ -225,7 +237,8 @@ private:
 
  private:
   ComThread_Process* m_link;
-  FotaReporter& m_report;
+  const Reporter& m_report;
+  const Exchange m_exchange;
   CSerialPort* m_port;
   DWORD m_ownerThread = 0;
   int m_comNumber = 0;
@@ -236,9 +249,7 @@ private:
   int m_lastProgress = 0;
 };
 
-template <typename Reporter, typename... Args>
-int Verify(ComThread_Process* link, int newCom, const std::string& before, bool withRetries, Args... args) {
-  Reporter report(link, args...);
+int Verify(ComThread_Process* link, int newCom, const std::string& before, bool withRetries, const Reporter& report) {
   FotaRun run(link, report);
   run.SetVersionBefore(before);
   return withRetries ? run.VerifyWithRetries(newCom) : run.VerifyOnce(newCom);
@@ -247,9 +258,9 @@ int Verify(ComThread_Process* link, int newCom, const std::string& before, bool 
 }  // namespace
 
 void FoatUpdate(ComThread_Process* link) {
-  FotaGuiReporter report(link, link->Slot(MODE_FOAT).hwnd);
+  const WindowReporter report(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota);
   FotaRun(link, report).Run();
-  link->ClearSlot(MODE_FOAT);
+  EndWorkflowRun(link, MODE_FOAT);
 }
 
 int FoatUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId, std::uintptr_t threadHandle,
@@ -259,23 +270,23 @@ int FoatUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThrea
   slot.threadId = ownerThreadId;
   slot.hThread = threadHandle;
   slot.hwnd = hwnd;
-  FotaConsoleReporter report(link);
+  const ConsoleReporter report(LogTarget::Fota);
   bool ok = FotaRun(link, report).Run();
-  link->ClearSlot(MODE_FOAT);
+  EndWorkflowRun(link, MODE_FOAT);
   return ok ? 1 : -1;
 }
 
 int FoatVerifyNewVersion(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify<FotaGuiReporter>(link, newCom, before, false, link->Slot(MODE_FOAT).hwnd);
+  return Verify(link, newCom, before, false, WindowReporter(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota));
 }
 int FoatVerifyNewVersionRetry(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify<FotaGuiReporter>(link, newCom, before, true, link->Slot(MODE_FOAT).hwnd);
+  return Verify(link, newCom, before, true, WindowReporter(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota));
 }
 int FoatVerifyNewVersionCmdLine(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify<FotaConsoleReporter>(link, newCom, before, false);
+  return Verify(link, newCom, before, false, ConsoleReporter(LogTarget::Fota));
 }
 int FoatVerifyNewVersionRetryCmdLine(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify<FotaConsoleReporter>(link, newCom, before, true);
+  return Verify(link, newCom, before, true, ConsoleReporter(LogTarget::Fota));
 }
 
 int SetFotaFilePath(ComThread_Process* link, const std::string& path) {

@@ -2,102 +2,38 @@
 
 #include "device/AnsiText.h"
 #include "device/Messages.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "device/WholePackageLog.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
-#include "platform/core/Window.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-void Print(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
+// What the runner says. The window sees the program's output in its output view; the
+// console echoes it (the Echo rows) unless the caller asks for a quiet run.
+namespace text {
+using S = std::string_view;
+constexpr TextRow<S> Command = {{{"[info] command:%s", TO_LOG, TO_LOG}}};
+constexpr TextRow<> Starting = {{{"[CALL]---->: Prepare execute command...\n", TO_PRINT, TO_PRINT}}};
+constexpr TextRow<> PipeFailed = {
+    {{"[error] create pipe fail!", TO_LOG, TO_LOG}, {"[CALL]---->: Create pipe fail...\n", TO_PRINT, TO_PRINT}}};
+constexpr TextRow<> StartFailed = {
+    {{"[error] Create process fail", TO_LOG, TO_LOG}, {"[CALL]---->: Create process fail...\n", TO_PRINT, TO_PRINT}}};
+constexpr TextRow<> Downloading = {{{"[info] Downloading, please wait...\n", TO_LOG | TO_OUTPUT, TO_LOG}}};
+constexpr TextRow<> FailureMark = {{{"[error] find [Fail] from info", TO_LOG, TO_LOG}}};
+constexpr TextRow<> OutputClosed = {{{"[info] stop pipe read file!", TO_LOG, TO_LOG}}};
 
-void PostCopy(HWND hwnd, UINT message, const std::string& text, LPARAM lParam) {
-  char* copy = nullptr;
-  DupString(text, &copy);
-  if (!PostMessage(hwnd, message, reinterpret_cast<WPARAM>(copy), lParam)) delete[] copy;
-}
-
-// What the runner prints when it has no window to tell.
-struct ConsoleLines {
-  bool print;
-  void Downloading() const { if (print) Print("[CALL]---->: Downloading, please wait...\n"); }
-  void Chunk(const std::string& chunk) const {
-    if (print) { std::printf("[CALL]---->: %s \n", chunk.c_str()); std::fflush(stdout); }
-  }
-  void Progress(int value) const {
-    if (print) { std::printf("[CALL]---->: ###### [%d] !!! \n", value); std::fflush(stdout); }
-  }
-  void FailureMark() const { if (print) Print("[CALL]---->: Download fail, it find fail info!!! \n"); }
-  void End() const { if (print) Print("[Info]---->: ############################## !!! \n"); }
-};
-
-int RunTool(CUpdateEngine& engine, HWND hwnd, const std::wstring& commandLine, int step, ConsoleLines console) {
-  std::string command = WideToAnsi(commandLine);
-  LogWholePk("[info] command:" + command);
-  Print("[CALL]---->: Prepare execute command...\n");
-
-  qm::StartFailure failure = qm::StartFailure::None;
-  std::unique_ptr<qm::Process> process = qm::Process::Start(qm::SplitCommandLine(command), "", &failure);
-  if (!process && failure == qm::StartFailure::Pipe) {
-    LogWholePk("[error] create pipe fail!");
-    Print("[CALL]---->: Create pipe fail...\n");
-    return 0;
-  }
-  if (!process) {
-    LogWholePk("[error] Create process fail");
-    Print("[CALL]---->: Create process fail...\n");
-    return 0;
-  }
-  // The window records the process so that it can end it when it closes.
-  const WPARAM handle = reinterpret_cast<WPARAM>(process.get());
-  if (hwnd) SendMessage(hwnd, UM_CHILD_STARTED, handle, 0);
-  const std::string downloading = "[info] Downloading, please wait...\n";
-  LogWholePk(downloading);
-  if (hwnd) PostCopy(hwnd, UM_TOOL_OUTPUT, downloading, 0);
-  else console.Downloading();
-
-  char buffer[LOADER_READ_BUFFER_BYTES];
-  for (;;) {
-    std::memset(buffer, 0, sizeof buffer);
-    if (process->Read(buffer, sizeof buffer - 1) == 0) break;
-    std::string chunk(buffer);  // up to its first zero byte
-    LogWholePk(chunk);
-    if (hwnd) PostCopy(hwnd, UM_TOOL_OUTPUT, chunk, LOG_TEXT_NO_NEWLINE);
-    else console.Chunk(chunk);
-
-    if (HasFailureMark(chunk)) {
-      LogWholePk("[error] find [Fail] from info");
-      if (hwnd) SendMessage(hwnd, UM_CHILD_ENDED, handle, 0);
-      else console.FailureMark();
-      // A loader that reported failure is ended, so it does not hold the port open.
-      process->Terminate();
-      return 0;
-    }
-    if (step == TOOL_STEP_RAWPROGRAM) {
-      int value = LoaderPercent(chunk) * 90 / 100;
-      if (value > engine.m_nProgress) {
-        if (hwnd) PostMessage(hwnd, UM_PROGRESS, static_cast<WPARAM>(value), 0);
-        else console.Progress(value);
-        engine.m_nProgress = value;
-      }
-    }
-  }
-  LogWholePk("[info] stop pipe read file!");
-  if (hwnd) SendMessage(hwnd, UM_CHILD_ENDED, handle, 0);
-  else console.End();
-  // A program that closed its output may still finish its work (a flash tool handing it
-  // to a process of its own): it is left to run and reaped when it ends, never killed.
-  process->Release();
-  return (step == TOOL_STEP_RAWPROGRAM && engine.m_nProgress < 90) ? 0 : 1;
-}
+constexpr TextRow<> EchoDownloading = {{{"[CALL]---->: Downloading, please wait...\n", 0, TO_PRINT}}};
+constexpr TextRow<S> EchoChunk = {{{"[CALL]---->: %s \n", 0, TO_PRINT}}};
+constexpr TextRow<int> EchoProgress = {{{"[CALL]---->: ###### [%d] !!! \n", 0, TO_PRINT}}};
+constexpr TextRow<> EchoFailureMark = {{{"[CALL]---->: Download fail, it find fail info!!! \n", 0, TO_PRINT}}};
+constexpr TextRow<> EchoEnd = {{{"[Info]---->: ############################## !!! \n", 0, TO_PRINT}}};
+}  // namespace text
 
 }  // namespace
 
@@ -118,16 +54,56 @@ bool HasFailureMark(const std::string& chunk) {
   return qm::ToUpperAscii(chunk).find("FAIL") != std::string::npos;
 }
 
-void LogWholePk(const std::string& line) {
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  WriteWholePkLog("%s", text.c_str());
-}
+int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo) {
+  auto say = [&](const auto& row, const auto&... args) {
+    if (echo) report.Say(row, args...);
+  };
+  std::string command = WideToAnsi(commandLine);
+  report.Say(text::Command, command);
+  report.Say(text::Starting);
 
-int CUpdateEngine::RunToolAndWatch(HWND hwnd, std::wstring commandLine, int step) {
-  return RunTool(*this, hwnd, commandLine, step, ConsoleLines{true});
-}
+  qm::StartFailure failure = qm::StartFailure::None;
+  std::unique_ptr<qm::Process> process = qm::Process::Start(qm::SplitCommandLine(command), "", &failure);
+  if (!process) {
+    report.Say(failure == qm::StartFailure::Pipe ? text::PipeFailed : text::StartFailed);
+    return 0;
+  }
+  // The window records the process so that it can end it when it closes.
+  report.ToolStarted(process.get());
+  report.Say(text::Downloading);
+  say(text::EchoDownloading);
 
-int CUpdateEngine::RunToolAndWatchCmdLine(HWND hwnd, std::wstring commandLine, int step) {
-  return RunTool(*this, hwnd, commandLine, step, ConsoleLines{false});
+  char buffer[LOADER_READ_BUFFER_BYTES];
+  for (;;) {
+    std::memset(buffer, 0, sizeof buffer);
+    if (process->Read(buffer, sizeof buffer - 1) == 0) break;
+    std::string chunk(buffer);  // up to its first zero byte
+    report.Log(chunk);
+    report.Output(chunk, /*lineEnd=*/false);
+    say(text::EchoChunk, chunk);
+
+    if (HasFailureMark(chunk)) {
+      report.Say(text::FailureMark);
+      report.ToolEnded(process.get());
+      say(text::EchoFailureMark);
+      // A loader that reported failure is ended, so it does not hold the port open.
+      process->Terminate();
+      return 0;
+    }
+    if (step == TOOL_STEP_RAWPROGRAM) {
+      int value = LoaderPercent(chunk) * 90 / 100;
+      if (value > m_nProgress) {
+        report.Progress(value);
+        say(text::EchoProgress, value);
+        m_nProgress = value;
+      }
+    }
+  }
+  report.Say(text::OutputClosed);
+  report.ToolEnded(process.get());
+  say(text::EchoEnd);
+  // A program that closed its output may still finish its work (a flash tool handing it
+  // to a process of its own): it is left to run and reaped when it ends, never killed.
+  process->Release();
+  return (step == TOOL_STEP_RAWPROGRAM && m_nProgress < 90) ? 0 : 1;
 }

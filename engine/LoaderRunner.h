@@ -11,6 +11,3 @@ int LoaderPercent(const std::string& chunk);
 
 // True when the chunk holds "FAIL" in any letter case.
 bool HasFailureMark(const std::string& chunk);
-
-// One line into "WholePKUpdate.log" (a trailing line end is left to the writer).
-void LogWholePk(const std::string& line);

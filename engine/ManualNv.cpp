@@ -2,104 +2,103 @@
 
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/DownloadMode.h"
+#include "engine/EngineWorkflows.h"
 #include "engine/LoaderCommands.h"
-#include "engine/LoaderRunner.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
-#include "platform/diag/DiagFrames.h"
 
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int QDLOADER_WAIT_TRIES = 150;
-constexpr DWORD QDLOADER_RETRY_PAUSE_MS = 200;
-constexpr int COUNTDOWN_SECONDS = 5;
-constexpr DWORD EDL_SEND_LIMIT_MS = 15000;
-const std::string kStars(48, '*');
+// What a manual mode says. Each row: a status line, a log line, or both.
+constexpr TextRow<> Shown(qm::TextForm<> status) { return {{{status, TO_STATUS, 0}}}; }
+constexpr TextRow<> Logged(qm::TextForm<> line) { return {{{line, TO_LOG, 0}}}; }
+constexpr TextRow<> ShownAndLogged(qm::TextForm<> status, qm::TextForm<> line) {
+  return {{{status, TO_STATUS, 0}, {line, TO_LOG, 0}}};
+}
 
-// The texts of the way into download mode: modes 3 and 4 share them, mode 5 has its
-// prefix.
-struct PortTexts {
-  const char* retrieving;
-  const char* comNumberFailed;  // logged
-  const char* openFailed;       // logged
-  const char* switchToQdloader;
-  const char* switching;
-  const char* switchFailed;
-};
+#define MANUAL_STARS "************************************************"
+constexpr TextRow<> Banner(qm::TextForm<> title) { return {{{MANUAL_STARS, TO_LOG, 0}, {title, TO_LOG, 0}, {MANUAL_STARS, TO_LOG, 0}}}; }
+#undef MANUAL_STARS
+// The end of a run: a banner in the log, the result on the status line.
+constexpr TextRow<> Ending(qm::TextForm<> banner, qm::TextForm<> status) {
+  return {{{banner, TO_LOG, 0}, {status, TO_STATUS, 0}}};
+}
 
-constexpr PortTexts kNvPortTexts = {
-    "Retrieving port...",
-    "Retrieve port failed！",
-    "Connect_Po Failed！",
-    "Prepare to switch to QDLoader port...",
-    "Switching, please wait a moment...",
-    "Switch fail! Please check the port...",
-};
-
-constexpr PortTexts kSaharaPortTexts = {
-    "[SAHARA RESET]: Retrieving port...",
-    "[SAHARA RESET]: Retrieve port failed！",
-    "[SAHARA RESET]: Connect_Po Failed！",
-    "[SAHARA RESET]: Prepare to switch to QDLoader port...",
-    "[SAHARA RESET]: Switching, please wait a moment...",
-    "[SAHARA RESET]: Switch fail! Please check the port...",
-};
-
-// The texts of each mode.
 struct ModeTexts {
-  const char* startBanner;
-  const PortTexts& port;
-  const char* switchSuccess;
-  const char* countdown;  // with the number of seconds
-  const char* start;
-  const char* successBanner;
-  const char* success;
-  const char* failureBanner;
-  const char* failure;
+  TextRow<> start;
+  DownloadModeTexts road;
+  TextRow<> succeeded;
+  TextRow<> failed;
 };
+
+// Modes 3 and 4 come in from the Diagnostics or QDLoader port.
+constexpr DownloadModeTexts NvRoad(qm::TextForm<> switched, qm::TextForm<int> countdown, qm::TextForm<> starts) {
+  return {
+      .diagFindingPort = Shown("Retrieving port..."),
+      .diagPortNumberMissing = Logged("Retrieve port failed！"),
+      .diagOpenFailed = Logged("Connect_Po Failed！"),
+      .diagSwitching = Shown("Prepare to switch to QDLoader port..."),
+      .qdloaderWaiting = Shown("Switching, please wait a moment..."),
+      .qdloaderMissing = Shown("Switch fail! Please check the port..."),
+      .qdloaderFound = Shown(switched),
+      .countdown = {{{countdown, TO_STATUS, 0}}},
+      .countdownDone = Shown(starts),
+  };
+}
 
 constexpr ModeTexts kBackupTexts = {
-    "************* WholePackageUpdate 3 *************",
-    kNvPortTexts,
-    "Switch success! Prepare to backup NV files...",
-    "[Countdown] : %d (s) to backup NV files, please wait...",
-    "Start to backup NV files, please wait...",
-    "************ WholePackageUpdate 3 SUCCEED ************",
-    "Manual backup NV success!!!",
-    "************ WholePackageUpdate 3 FAILED ************",
-    "Manual backup NV fail!!!",
+    Banner("************* WholePackageUpdate 3 *************"),
+    NvRoad("Switch success! Prepare to backup NV files...", "[Countdown] : %d (s) to backup NV files, please wait...",
+           "Start to backup NV files, please wait..."),
+    Ending("************ WholePackageUpdate 3 SUCCEED ************", "Manual backup NV success!!!"),
+    Ending("************ WholePackageUpdate 3 FAILED ************", "Manual backup NV fail!!!"),
 };
 
 constexpr ModeTexts kRestoreTexts = {
-    "************* WholePackageUpdate 4 *************",
-    kNvPortTexts,
-    "Switch success! Prepare to restore NV files...",
-    "[Countdown] : %d (s) to restore NV files, please wait...",
-    "Start to restore NV files, please wait...",
-    "************ WholePackageUpdate 4 SUCCEED ************",
-    "Manual restore NV success!!!",
-    "************ WholePackageUpdate 4 FAILED ************",
-    MANUAL_RESTORE_FAILED_TEXT,
+    Banner("************* WholePackageUpdate 4 *************"),
+    NvRoad("Switch success! Prepare to restore NV files...", "[Countdown] : %d (s) to restore NV files, please wait...",
+           "Start to restore NV files, please wait..."),
+    Ending("************ WholePackageUpdate 4 SUCCEED ************", "Manual restore NV success!!!"),
+    Ending("************ WholePackageUpdate 4 FAILED ************", MANUAL_RESTORE_FAILED_TEXT),
 };
 
 constexpr ModeTexts kSaharaTexts = {
-    "************* WholePackageUpdate 5 *************",
-    kSaharaPortTexts,
-    "[SAHARA RESET]: Switch success! Prepare to execute SAHARA reset operation...",
-    "[Countdown] : %d (s) to execute SAHARA reset operation, please wait...",
-    "Start to execute SAHARA reset operation, please wait...",
-    "************ WholePackageUpdate5 SUCCEED  ************",
-    "[SAHARA RESET]: Reset success!!!",
-    "************ WholePackageUpdate5 FAILED  ************",
-    "[SAHARA RESET]: Reset fail!!! Please check module or restart module!",
+    Banner("************* WholePackageUpdate 5 *************"),
+    {
+        .atFindingPort = Shown("[SAHARA RESET]: Waiting, check and get AT port informations..."),
+        .atPortNumberMissing = Shown("[SAHARA RESET]: Get COM port fail..."),
+        .atConnecting = Shown("[SAHARA RESET]: Waiting, connecting the AT port..."),
+        .atOpenFailed = Shown("[SAHARA RESET]: Connect AT port fail..."),
+        .atConnected = Shown("[SAHARA RESET]: Waiting, connect AT port success..."),
+        .atSwitching =
+            ShownAndLogged("[SAHARA RESET]: Waiting, preparing to switch port(AT port -> QDLoad port)...",
+                           "[SAHARA RESET]: +++++Waiting, preparing to switch port(AT port -> QDLoad port)...+++++"),
+        .edlCommandRefused = {{{"[SAHARA RESET]: %s", TO_STATUS | TO_LOG, 0}}},
+        .atSwitched = ShownAndLogged("[SAHARA RESET]: Switch normal port to flash port success!",
+                                     "[SAHARA RESET]: +++++Switch normal port to flash port: SUCCESS!!!+++++"),
+        .diagFindingPort = Shown("[SAHARA RESET]: Retrieving port..."),
+        .diagPortNumberMissing = Logged("[SAHARA RESET]: Retrieve port failed！"),
+        .diagOpenFailed = Logged("[SAHARA RESET]: Connect_Po Failed！"),
+        .diagSwitching = Shown("[SAHARA RESET]: Prepare to switch to QDLoader port..."),
+        .qdloaderWaiting = Shown("[SAHARA RESET]: Switching, please wait a moment..."),
+        .qdloaderMissing = Shown("[SAHARA RESET]: Switch fail! Please check the port..."),
+        .qdloaderFound = Shown("[SAHARA RESET]: Switch success! Prepare to execute SAHARA reset operation..."),
+        .countdown = {{{"[Countdown] : %d (s) to execute SAHARA reset operation, please wait...", TO_STATUS, 0}}},
+        .countdownDone = Shown("Start to execute SAHARA reset operation, please wait..."),
+    },
+    Ending("************ WholePackageUpdate5 SUCCEED  ************", "[SAHARA RESET]: Reset success!!!"),
+    Ending("************ WholePackageUpdate5 FAILED  ************",
+           "[SAHARA RESET]: Reset fail!!! Please check module or restart module!"),
 };
 
 const ModeTexts& TextsOf(int mode) {
@@ -108,24 +107,25 @@ const ModeTexts& TextsOf(int mode) {
   return kSaharaTexts;
 }
 
+// Modes 3 and 4 give the module a moment on its QDLoader port; the reset waits on the
+// Diagnostics port instead.
+constexpr DownloadModePauses kNvPauses = {.beforeAtSwitchMs = 0, .beforeDiagOpenMs = 0, .qdloaderSettleMs = 1000};
+constexpr DownloadModePauses kSaharaPauses = {.beforeAtSwitchMs = 0, .beforeDiagOpenMs = 1000, .qdloaderSettleMs = 0};
+
 // One run of a manual mode, on the copies of its inputs.
 class ManualRun {
 public:
   ManualRun(ComThread_Process* link, int mode)
       : m_link(link), m_mode(mode), m_texts(TextsOf(mode)), m_slot(link->Slot(mode)),
         m_portName(link->InputsOf(mode).portName), m_fwFile(link->InputsOf(mode).fwFile),
-        m_nvFile(link->InputsOf(mode).nvFile) {}
+        m_nvFile(link->InputsOf(mode).nvFile), m_report(m_slot.hwnd, LogTarget::WholePackage),
+        m_road(link, m_slot.threadId, m_report, m_texts.road, Sahara() ? kSaharaPauses : kNvPauses) {}
 
   int Run();
 
 private:
   bool Sahara() const { return m_mode == MODE_SAHARA_RESET; }
-  void Status(const std::string& text) const { PostText(m_slot.hwnd, text); }
-  CSerialPort* Port() { return &m_link->m_Port; }
-  bool DiagRoad();
-  bool AtRoad();
-  bool WaitForQdloader();
-  void Countdown();
+  bool InDownloadMode();
   int EngineSequence();
   void Finish();
 
@@ -136,117 +136,42 @@ private:
   const std::wstring m_portName;
   const std::wstring m_fwFile;
   const std::wstring m_nvFile;
+  const WindowReporter m_report;
+  DownloadModeRoad m_road;
   std::unique_ptr<CUpdateEngine> m_engine;
   int m_qdlComNumber = 0;
 };
 
 int ManualRun::Run() {
-  LogWholePk(kStars);
-  LogWholePk(m_texts.startBanner);
-  LogWholePk(kStars);
+  m_report.Say(m_texts.start);
   int result = -1;
   m_engine = std::make_unique<CUpdateEngine>();
-
-  bool inDownloadMode = false;
-  switch (ClassifyPortName(m_portName)) {
-    case PORT_KIND_DIAG: inDownloadMode = DiagRoad() && WaitForQdloader(); break;
-    case PORT_KIND_AT: inDownloadMode = Sahara() && AtRoad() && WaitForQdloader(); break;
-    case PORT_KIND_QDLOADER: inDownloadMode = WaitForQdloader(); break;
-    default: break;
-  }
-  if (inDownloadMode) {
-    Countdown();
+  if (InDownloadMode()) {
+    m_road.Countdown();
     result = EngineSequence();
   }
-  if (result == DL_OK) {
-    LogWholePk(m_texts.successBanner);
-    Status(m_texts.success);
-  } else {
-    LogWholePk(m_texts.failureBanner);
-    Status(m_texts.failure);
-  }
+  m_report.Say(result == DL_OK ? m_texts.succeeded : m_texts.failed);
   Finish();
   return result;
 }
 
-bool ManualRun::DiagRoad() {
-  Status(m_texts.port.retrieving);
-  const int comNumber = ComNumberFromName(m_portName);
-  // Modes 3 and 4 ask the window to let the user choose again when the port is unusable.
-  auto unusable = [this](const char* line) {
-    LogWholePk(line);
-    if (!Sahara()) PostMessage(m_slot.hwnd, UM_UPDATE_FAILED_RETRY, 0, 0);
-    return false;
-  };
-  if (comNumber <= 0) return unusable(m_texts.port.comNumberFailed);
-  if (Sahara()) qm::Pause(1000);
-  DWORD owner = m_slot.threadId;
-  if (OpenPort(comNumber, &owner, Port()) != 1) return unusable(m_texts.port.openFailed);
-  Status(m_texts.port.switchToQdloader);
-  const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
-  Port()->WriteToPort(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
-  Sleep(2000);  // the module's time to take the frame before the port closes
-  Port()->ClosePort();
-  qm::Pause(1000);
-  return true;
-}
-
-bool ManualRun::AtRoad() {
-  Status("[SAHARA RESET]: Waiting, check and get AT port informations...");
-  const int comNumber = ComNumberFromName(m_portName);
-  if (comNumber <= 0) {
-    Status("[SAHARA RESET]: Get COM port fail...");
-    return false;
+bool ManualRun::InDownloadMode() {
+  switch (ClassifyPortName(m_portName)) {
+    case PORT_KIND_DIAG:
+      if (!m_road.ThroughDiag(m_portName)) {
+        // Modes 3 and 4 ask the window to let the user choose again: the port is unusable.
+        if (!Sahara()) m_report.Result(UM_UPDATE_FAILED_RETRY);
+        return false;
+      }
+      break;
+    case PORT_KIND_AT:
+      if (!Sahara() || !m_road.ThroughAt(m_portName)) return false;
+      break;
+    case PORT_KIND_QDLOADER: break;
+    default: return false;
   }
-  qm::Pause(1000);
-  Status("[SAHARA RESET]: Waiting, connecting the AT port...");
-  DWORD owner = m_slot.threadId;
-  if (OpenPort(comNumber, &owner, Port()) != 1) {
-    Status("[SAHARA RESET]: Connect AT port fail...");
-    return false;
-  }
-  qm::Pause(1000);
-  Status("[SAHARA RESET]: Waiting, connect AT port success...");
-  Status("[SAHARA RESET]: Waiting, preparing to switch port(AT port -> QDLoad port)...");
-  LogWholePk("[SAHARA RESET]: +++++Waiting, preparing to switch port(AT port -> QDLoad port)...+++++");
-  char* command = nullptr;
-  int length = 0;
-  std::string reason;
-  if (BuildEdlSwitchCommand(m_portName, &command, &length, &reason) != 1) {
-    LogWholePk("[SAHARA RESET]: " + reason);
-    Status("[SAHARA RESET]: " + reason);
-    Port()->ClosePort();
-    return false;
-  }
-  m_link->SendExpect(Port(), EDL_SEND_LIMIT_MS, command, length, nullptr);
-  Status("[SAHARA RESET]: Switch normal port to flash port success!");
-  LogWholePk("[SAHARA RESET]: +++++Switch normal port to flash port: SUCCESS!!!+++++");
-  Port()->ClosePort();
-  return true;
-}
-
-bool ManualRun::WaitForQdloader() {
-  Status(m_texts.port.switching);
-  m_qdlComNumber = 0;
-  for (int i = 0; i < QDLOADER_WAIT_TRIES; ++i) {
-    if (FindQDLoaderPortNumber(&m_qdlComNumber) != 0) break;
-    Sleep(QDLOADER_RETRY_PAUSE_MS);
-  }
-  if (m_qdlComNumber <= 0) {
-    Status(m_texts.port.switchFailed);
-    return false;
-  }
-  Status(m_texts.switchSuccess);
-  if (!Sahara()) Sleep(1000);  // the download port's time to settle before a loader opens it
-  return true;
-}
-
-void ManualRun::Countdown() {
-  for (int second = COUNTDOWN_SECONDS; second >= 1; --second) {
-    Status(qm::FormatCut(256, m_texts.countdown, second));
-    qm::Pause(1000);
-  }
-  Status(m_texts.start);
+  m_qdlComNumber = m_road.WaitForQdloader();
+  return m_qdlComNumber > 0;
 }
 
 int ManualRun::EngineSequence() {
@@ -256,23 +181,15 @@ int ManualRun::EngineSequence() {
 }
 
 void ManualRun::Finish() {
-  // What the module answered on the switched port would be lost with the thread's queue.
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, WM_COMM_ERR_DETECTED, WM_COMM_RXTEXT, PM_REMOVE)) {
-    FreeCommMessage(msg.message, msg.wParam, msg.lParam);
-  }
   m_engine.reset();
-  // Last: a free slot lets the next run start. The window's inputs stay as it wrote them:
-  // this run worked on its own copies, and the window writes them anew for every start.
-  m_link->ClearSlot(m_mode);
+  EndWorkflowRun(m_link, m_mode);
 }
 
 bool (&Exists)(const std::wstring&) = qm::FileExists;
 
 // A Sahara step's failure: logged with its line end, posted without it.
-int SaharaFailure(HWND hwnd, const std::string& text, int code) {
-  LogWholePk(text + "\n");
-  PostText(hwnd, text);
+int SaharaFailure(const Reporter& report, const std::string& text, int code) {
+  report.Send(text, TO_LOG | TO_STATUS);
   return code;
 }
 
@@ -285,33 +202,34 @@ void WholePackageUpdate4(ComThread_Process* link) { RunManualWorkflow(link, MODE
 void WholePackageUpdate5(ComThread_Process* link) { RunManualWorkflow(link, MODE_SAHARA_RESET); }
 
 int CUpdateEngine::SaharaReset(int comNumber, std::wstring programmerPath, HWND hwnd) {
+  const WindowReporter report(hwnd, LogTarget::WholePackage);
   const std::wstring port = LoaderPortPath(comNumber);
-  PostText(hwnd, "[SAHARA]: Check the associated file. Please waiting!!!");
+  report.Status("[SAHARA]: Check the associated file. Please waiting!!!");
   const std::wstring protocolServer = QualcommLoaderPath(PROTOCOL_SERVER_EXE);
   const std::wstring binLoader = QualcommLoaderPath(BIN_LOADER_EXE);
   if (!Exists(protocolServer)) {
-    LogWholePk("[info] Sahara->ProtocolServer.exe file not exist!\n");
-    PostText(hwnd, "[SAHARA]: Error->ProtocolServer.exe file not exist!");
+    report.Log("[info] Sahara->ProtocolServer.exe file not exist!\n");
+    report.Status("[SAHARA]: Error->ProtocolServer.exe file not exist!");
   }
   if (!Exists(binLoader)) {
-    LogWholePk("[info] Sahara->BinLoader.exe file not exist!\n");
-    PostText(hwnd, "[SAHARA]: Error->BinLoader.exe file not exist!");
+    report.Log("[info] Sahara->BinLoader.exe file not exist!\n");
+    report.Status("[SAHARA]: Error->BinLoader.exe file not exist!");
   }
-  PostText(hwnd, "[SAHARA]: Execute SAHARA resetting... Please waiting!!!");
-  if (!RunToolAndWatch(hwnd, SaharaResetCommand(protocolServer, port), TOOL_STEP_SAHARA)) {
-    return SaharaFailure(hwnd, "[SAHARA]: Error->SAHARA reset fail! Please check module or retry!", DL_ERR_SAHARA);
+  report.Status("[SAHARA]: Execute SAHARA resetting... Please waiting!!!");
+  if (!RunToolAndWatch(report, SaharaResetCommand(protocolServer, port), TOOL_STEP_SAHARA)) {
+    return SaharaFailure(report, "[SAHARA]: Error->SAHARA reset fail! Please check module or retry!", DL_ERR_SAHARA);
   }
-  Countdown2s(hwnd);
-  PostText(hwnd, "[SAHARA]: SAHARA reset success!!! Prepare to execute SAHARA handshake!!!");
+  Countdown2s(report);
+  report.Status("[SAHARA]: SAHARA reset success!!! Prepare to execute SAHARA handshake!!!");
   // The handshake after a reset always takes the long form, whatever MODULE says.
-  if (!RunToolAndWatch(hwnd, LongHandshakeCommand(protocolServer, port, programmerPath), TOOL_STEP_SAHARA)) {
-    return SaharaFailure(hwnd, "[SAHARA]: Error->SAHARA handshake fail! Please check module or retry!", DL_ERR_SAHARA);
+  if (!RunToolAndWatch(report, LongHandshakeCommand(protocolServer, port, programmerPath), TOOL_STEP_SAHARA)) {
+    return SaharaFailure(report, "[SAHARA]: Error->SAHARA handshake fail! Please check module or retry!", DL_ERR_SAHARA);
   }
-  PostText(hwnd, "[SAHARA]: SAHARA handshake success!!! Prepare to restart module!!!");
-  Countdown2s(hwnd);
-  if (!RunToolAndWatch(hwnd, ShortResetCommand(binLoader, port), TOOL_STEP_RESET)) {
-    return SaharaFailure(hwnd, "[SAHARA]: Error->Restart module fail! Please manual restart the module!", DL_ERR_RESET);
+  report.Status("[SAHARA]: SAHARA handshake success!!! Prepare to restart module!!!");
+  Countdown2s(report);
+  if (!RunToolAndWatch(report, ShortResetCommand(binLoader, port), TOOL_STEP_RESET)) {
+    return SaharaFailure(report, "[SAHARA]: Error->Restart module fail! Please manual restart the module!", DL_ERR_RESET);
   }
-  PostText(hwnd, "[SAHARA]: Module restarting, please waiting!!!");
+  report.Status("[SAHARA]: Module restarting, please waiting!!!");
   return DL_OK;
 }

@@ -12,9 +12,9 @@ void WholePackageUpdate4(ComThread_Process* link);
 void WholePackageUpdate5(ComThread_Process* link);
 
 // Their common body. It copies the mode's slot and the inputs (port text, programmer
-// and NV file) first, works only on the copies, and at its end clears the slot and
-// empties the shared port text and programmer path. The result is -1 until the engine
-// sequence ran, then the sequence's DownloadError code.
+// and NV file) first, works only on the copies, and ends as every run does
+// (EndWorkflowRun). The result is -1 until the engine sequence ran, then the
+// sequence's DownloadError code.
 int RunManualWorkflow(ComThread_Process* link, int mode);
 
 // Status line of a failed manual restore.

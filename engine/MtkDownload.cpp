@@ -2,13 +2,12 @@
 #include "device/ComThreadProcess.h"
 #include "device/Messages.h"
 #include "device/ProcessFinder.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Window.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -16,50 +15,34 @@ namespace {
 constexpr DWORD MTK_SETTLE_MS = 2000;
 constexpr DWORD MTK_TOOL_POLL_MS = 1000;
 
-std::wstring MtkCommand(const std::wstring& flashXml) {
-  return MtkDownloadCommand(MtkToolPath(), flashXml, g_eraseAll);
-}
-
-void PrintBoxLine(const std::string& text) {
-  std::string line = text;
-  line.resize(72, ' ');
-  std::printf("%s\n", line.c_str());
-}
+#define MTK_BLANK "                                                                        \n"
+#define MTK_STARS "  **********************************************************************\n"
+constexpr TextRow<> ToolFailed = {{{"", TO_OUTPUT, 0}, {"[info] Call MTK plat quenmark process fail!!!\n", 0, TO_PRINT}}};
+constexpr TextRow<> ToolDone = {{{" ", TO_STATUS, 0}}};
+constexpr TextRow<> RestartNotice = {
+    {{MTK_BLANK MTK_STARS "  Notice: Please reset or restart module!!!                             \n" MTK_STARS MTK_BLANK,
+      0, TO_PRINT}}};
+constexpr TextRow<> DownloadFinished = {
+    {{MTK_BLANK "  **************** [Info] MTK Plat: FW Download Finish *****************\n" MTK_BLANK, 0, TO_PRINT}}};
+#undef MTK_BLANK
+#undef MTK_STARS
 
 }  // namespace
 
-int CUpdateEngine::RunMtkDownload(HWND hwnd, const std::wstring& flashXml) {
+int CUpdateEngine::RunMtkDownload(const Reporter& report, const std::wstring& flashXml, bool eraseAll) {
   if (flashXml.empty()) return -1;
-  if (!RunToolAndWatch(hwnd, MtkCommand(flashXml), TOOL_STEP_NV_READ)) {
-    char* empty = nullptr;
-    DupString("", &empty);
-    if (!PostMessage(hwnd, UM_TOOL_OUTPUT, reinterpret_cast<WPARAM>(empty), 0)) delete[] empty;
+  // The console run shows the tool's output only in the log.
+  if (!RunToolAndWatch(report, MtkDownloadCommand(MtkToolPath(), flashXml, eraseAll ? 1 : 0), TOOL_STEP_NV_READ,
+                       /*echo=*/false)) {
+    report.Say(ToolFailed);
     return DL_ERR_NV_READ;
   }
-  PostText(hwnd, " ");
-  return DL_OK;
-}
-
-int CUpdateEngine::RunMtkDownloadCmdLine(HWND hwnd, const std::wstring& flashXml) {
-  if (flashXml.empty()) return -1;
-  if (!RunToolAndWatchCmdLine(hwnd, MtkCommand(flashXml), TOOL_STEP_NV_READ)) {
-    std::printf("[info] Call MTK plat quenmark process fail!!!\n");
-    std::fflush(stdout);
-    return DL_ERR_NV_READ;
-  }
+  report.Say(ToolDone);
+  if (!report.Console()) return DL_OK;
   Sleep(MTK_SETTLE_MS);
-  const std::string stars = "  " + std::string(70, '*');
-  PrintBoxLine("");
-  PrintBoxLine(stars);
-  PrintBoxLine("  Notice: Please reset or restart module!!!");
-  PrintBoxLine(stars);
-  PrintBoxLine("");
-  std::fflush(stdout);
+  report.Say(RestartNotice);
   // The tool may hand its work to a process of its own that outlives its output.
   while (FindProcessByName(L"ThinModemFlashTool") != 0) Sleep(MTK_TOOL_POLL_MS);
-  PrintBoxLine("");
-  PrintBoxLine("  **************** [Info] MTK Plat: FW Download Finish *****************");
-  PrintBoxLine("");
-  std::fflush(stdout);
+  report.Say(DownloadFinished);
   return DL_OK;
 }

@@ -2,9 +2,9 @@
 
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"
-#include "engine/LoaderRunner.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
@@ -17,10 +17,7 @@ bool (&Exists)(const std::wstring&) = qm::FileExists;
 
 // A failure: logged as it stands (it may hold paths, so it is never a format), then
 // posted with its line end.
-void ReportFailure(HWND hwnd, const std::string& text) {
-  LogWholePk(text);
-  PostText(hwnd, text);
-}
+void ReportFailure(const Reporter& report, const std::string& text) { report.Send(text, TO_LOG | TO_STATUS); }
 
 // The lines that note a missing file; only logged.
 struct MissingFileLines {
@@ -41,11 +38,12 @@ constexpr MissingFileLines kRestoreMissing = {
 };
 
 // The preparation both sequences share: the paths, and a note for each missing file.
-NvFirehosePaths Prepare(const std::wstring& programmerPath, int comNumber, const MissingFileLines& lines) {
+NvFirehosePaths Prepare(const Reporter& report, const std::wstring& programmerPath, int comNumber,
+                        const MissingFileLines& lines) {
   NvFirehosePaths paths = MakeNvFirehosePaths(programmerPath, comNumber);
-  if (!Exists(paths.firmwareFolder + L"/FHLoaderErase.xml")) LogWholePk(lines.eraseXml);
-  if (!Exists(paths.protocolServer)) LogWholePk(lines.protocolServer);
-  if (!Exists(paths.binLoader)) LogWholePk(lines.binLoader);
+  if (!Exists(paths.firmwareFolder + L"/FHLoaderErase.xml")) report.Log(lines.eraseXml);
+  if (!Exists(paths.protocolServer)) report.Log(lines.protocolServer);
+  if (!Exists(paths.binLoader)) report.Log(lines.binLoader);
   return paths;
 }
 
@@ -79,9 +77,10 @@ std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePath
 }
 
 int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber) {
+  const WindowReporter report(hwnd, LogTarget::WholePackage);
   m_nProgress = 0;
   const std::wstring readStem = m_csNvReadFile.empty() ? AnsiToWide(NV_READ_XML_STEM) : m_csNvReadFile;
-  const NvFirehosePaths paths = Prepare(programmerPath, comNumber, kBackupMissing);
+  const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kBackupMissing);
 
   if (AllEmpty(m_csNvReserve) &&
       MessageBox(hwnd, NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
@@ -89,72 +88,73 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
   }
   const std::wstring sn = AnsiToWide(m_csSN);
   if (GenerateReadWriteXML(paths.rawprogramPath, paths.firmwareFolder, sn) == -1) {
-    LogWholePk("[NV BACKUP]: GenerateReadWriteXML: bak_file_path=" + WideToAnsi(paths.rawprogramPath) +
+    report.Log("[NV BACKUP]: GenerateReadWriteXML: bak_file_path=" + WideToAnsi(paths.rawprogramPath) +
                ", m_csSN=" + WideToAnsi(sn) + " \n");
-    ReportFailure(hwnd, "[NV BACKUP]: GenerateReadWriteXML Failed\n");
+    ReportFailure(report, "[NV BACKUP]: GenerateReadWriteXML Failed\n");
     return DL_ERR_PROGRAMMER;
   }
-  PostText(hwnd, "[NV BACKUP]: Starting the Sahara service...");
-  if (!RunToolAndWatch(hwnd, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
-    ReportFailure(hwnd, "[NV BACKUP]: Error->SAHARA handshake fail! Please retry!\n");
+  report.Status("[NV BACKUP]: Starting the Sahara service...");
+  if (!RunToolAndWatch(report, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
+    ReportFailure(report, "[NV BACKUP]: Error->SAHARA handshake fail! Please retry!\n");
     return DL_ERR_SAHARA;
   }
-  PostText(hwnd, "[NV BACKUP]: SAHARA handshake success...");
-  Countdown2s(hwnd);
-  PostText(hwnd, "[NV BACKUP]: Start backing up files...");
-  if (!RunToolAndWatch(hwnd, SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
+  report.Status("[NV BACKUP]: SAHARA handshake success...");
+  Countdown2s(report);
+  report.Status("[NV BACKUP]: Start backing up files...");
+  if (!RunToolAndWatch(report, SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
                        TOOL_STEP_NV_READ)) {
-    ReportFailure(hwnd, "[NV BACKUP]: Backup NV partition failed!\n");
+    ReportFailure(report, "[NV BACKUP]: Backup NV partition failed!\n");
     return DL_ERR_NV_READ;
   }
-  PostText(hwnd, "[NV BACKUP]: Finish backing up files...");
-  Countdown2s(hwnd);
-  PostText(hwnd, "[NV BACKUP]: Backup finish, Prepare to Reset Module...");
-  if (!RunToolAndWatch(hwnd, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
-    ReportFailure(hwnd, "[NV BACKUP]: Error->Reset module fail! Please restart the module!\n");
+  report.Status("[NV BACKUP]: Finish backing up files...");
+  Countdown2s(report);
+  report.Status("[NV BACKUP]: Backup finish, Prepare to Reset Module...");
+  if (!RunToolAndWatch(report, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
+    ReportFailure(report, "[NV BACKUP]: Error->Reset module fail! Please restart the module!\n");
     return DL_ERR_RESET;
   }
-  PostText(hwnd, "[NV BACKUP]: Please wait until the module restart finish!!!");
+  report.Status("[NV BACKUP]: Please wait until the module restart finish!!!");
   return DL_OK;
 }
 
 int CUpdateEngine::NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber) {
+  const WindowReporter report(hwnd, LogTarget::WholePackage);
   m_nProgress = 0;
-  const NvFirehosePaths paths = Prepare(programmerPath, comNumber, kRestoreMissing);
+  const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kRestoreMissing);
 
   if (GenerateRestoreXML(paths.rawprogramPath, paths.firmwareFolder, nvFilePath, AnsiToWide(m_csSN)) == -1) {
-    ReportFailure(hwnd, "[NV RESTORE]: GenerateRestoreXML Failed\n");
+    ReportFailure(report, "[NV RESTORE]: GenerateRestoreXML Failed\n");
     return DL_ERR_PROGRAMMER;
   }
-  Countdown2s(hwnd);
-  PostText(hwnd, "[NV RESTORE]: Starting the Sahara service...");
-  if (!RunToolAndWatch(hwnd, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
-    ReportFailure(hwnd, "[NV RESTORE]: SAHARA handshake fail! Please retry!\n");
+  Countdown2s(report);
+  report.Status("[NV RESTORE]: Starting the Sahara service...");
+  if (!RunToolAndWatch(report, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
+    ReportFailure(report, "[NV RESTORE]: SAHARA handshake fail! Please retry!\n");
     return DL_ERR_SAHARA;
   }
-  PostText(hwnd, "[NV RESTORE]: SAHARA handshake success...");
-  Countdown2s(hwnd);
-  PostText(hwnd, "[NV RESTORE]: Start restore NV files...");
-  if (!RunToolAndWatch(hwnd,
+  report.Status("[NV RESTORE]: SAHARA handshake success...");
+  Countdown2s(report);
+  report.Status("[NV RESTORE]: Start restore NV files...");
+  if (!RunToolAndWatch(report,
                        SendGeneratedXmlCommand(paths.binLoader, paths.portPath, NV_RESTORE_SEND_STEM,
                                                paths.firmwareFolder),
                        TOOL_STEP_NV_WRITE)) {
-    ReportFailure(hwnd, "[NV RESTORE]: Errror->Restore NV partition failed!\n");
+    ReportFailure(report, "[NV RESTORE]: Errror->Restore NV partition failed!\n");
     return DL_ERR_NV_WRITE;
   }
-  PostText(hwnd, "[NV RESTORE]: Finish restore NV files...");
-  Countdown2s(hwnd);
-  PostText(hwnd, "[NV RESTORE]: Start set active partition...");
-  if (!RunToolAndWatch(hwnd, SetActivePartitionCommand(paths.binLoader, paths.portPath), TOOL_STEP_SET_ACTIVE)) {
-    ReportFailure(hwnd, "[NV RESTORE]: Error->Set active partition fail! Please restart the module!\n");
+  report.Status("[NV RESTORE]: Finish restore NV files...");
+  Countdown2s(report);
+  report.Status("[NV RESTORE]: Start set active partition...");
+  if (!RunToolAndWatch(report, SetActivePartitionCommand(paths.binLoader, paths.portPath), TOOL_STEP_SET_ACTIVE)) {
+    ReportFailure(report, "[NV RESTORE]: Error->Set active partition fail! Please restart the module!\n");
     return DL_ERR_SET_ACTIVE;
   }
-  PostText(hwnd, "[NV RESTORE]: Finish set active partition...");
-  PostText(hwnd, "[NV RESTORE]: Restore finish, Prepare to Reset Module...");
-  if (!RunToolAndWatch(hwnd, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
-    ReportFailure(hwnd, "[NV RESTORE]: Error->Reset module fail! Please restart the module!\n");
+  report.Status("[NV RESTORE]: Finish set active partition...");
+  report.Status("[NV RESTORE]: Restore finish, Prepare to Reset Module...");
+  if (!RunToolAndWatch(report, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
+    ReportFailure(report, "[NV RESTORE]: Error->Reset module fail! Please restart the module!\n");
     return DL_ERR_RESET;
   }
-  PostText(hwnd, "[NV RESTORE]: Please wait until the module restart finish!!!");
+  report.Status("[NV RESTORE]: Please wait until the module restart finish!!!");
   return DL_OK;
 }

@@ -50,9 +50,9 @@ FlashPartition ReadRow(const TiXmlElement* row) {
   return record;
 }
 
-// Loads the partition list and returns its rows in document order, setting
-// g_nEraseMode from the first row's element name. False after a message box.
-bool LoadPartitionList(const std::wstring& rawprogramPath, std::vector<FlashPartition>* rows) {
+// Loads the partition list and returns its rows in document order, and the erase mode
+// its first row's element name asks for. False after a message box.
+bool LoadPartitionList(const std::wstring& rawprogramPath, std::vector<FlashPartition>* rows, int* eraseMode) {
   std::string path = qm::WideToUtf8(rawprogramPath);
   if (!qm::FileExists(path)) {
     ShowMessage(L"Can't find flash xml file: " + rawprogramPath);
@@ -70,7 +70,7 @@ bool LoadPartitionList(const std::wstring& rawprogramPath, std::vector<FlashPart
     ShowMessage(L"Can't find xml file root-element !");
     return false;
   }
-  g_nEraseMode = IsEraseElement(qm::Utf8ToWide(first->Value())) ? 2 : 1;
+  *eraseMode = IsEraseElement(qm::Utf8ToWide(first->Value())) ? ERASE_MODE_LISTED : ERASE_MODE_ALL;
   for (const TiXmlElement* row = first; row; row = row->NextSiblingElement()) rows->push_back(ReadRow(row));
   return true;
 }
@@ -137,13 +137,15 @@ int CUpdateEngine::MatchBackupPartition(const FlashPartition& record) {
 }
 
 int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
-                                        const std::wstring& serialNumber) {
+                                        const std::wstring& serialNumber, int* eraseMode) {
   std::string readPath = XmlPath(m_csNvReadFile.empty() ? qm::Utf8ToWide(NV_READ_XML_STEM) : m_csNvReadFile);
   std::string writePath = XmlPath(m_csNvWriteFile.empty() ? qm::Utf8ToWide(NV_WRITE_XML_STEM) : m_csNvWriteFile);
   MakeDumpFolder();
 
   std::vector<FlashPartition> rows;
-  if (!LoadPartitionList(rawprogramPath, &rows)) return -1;
+  int mode = ERASE_MODE_ALL;
+  if (!LoadPartitionList(rawprogramPath, &rows, &mode)) return -1;
+  if (eraseMode) *eraseMode = mode;
   for (const FlashPartition& row : rows) MatchBackupPartition(row);
 
   TiXmlDocument readDoc, writeDoc;
@@ -179,7 +181,8 @@ int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /
     return -1;
   }
   std::vector<FlashPartition> rows;
-  if (!LoadPartitionList(rawprogramPath, &rows)) return -1;
+  int eraseMode = ERASE_MODE_ALL;
+  if (!LoadPartitionList(rawprogramPath, &rows, &eraseMode)) return -1;
   FlashPartition taken;
   for (const FlashPartition& row : rows) {
     if (row.filename.find(label) != std::wstring::npos || row.label.find(label) != std::wstring::npos) {

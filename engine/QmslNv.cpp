@@ -79,11 +79,12 @@ int CUpdateEngine::QmslBackupNv(const std::wstring& baseFolder, std::wstring* ba
     unsigned char result = 0;
     // Both attempts always run; the second decides.
     for (int attempt = 0; attempt < NV_READ_ATTEMPTS; ++attempt) {
-      std::memset(item.data, 0, NV_ITEM_DATA_BYTES);
-      result = QLIB_DIAG_NV_READ_F(handle, static_cast<unsigned short>(item.id), item.data, NV_ITEM_DATA_BYTES, &status);
+      std::memset(item.data.get(), 0, NV_ITEM_DATA_BYTES);
+      result = QLIB_DIAG_NV_READ_F(handle, static_cast<unsigned short>(item.id), item.data.get(), NV_ITEM_DATA_BYTES,
+                                   &status);
     }
     item.backedUp = result == 1 && status == 0;
-    if (item.backedUp && file) std::fwrite(item.data, 1, NV_ITEM_DATA_BYTES, file);
+    if (item.backedUp && file) std::fwrite(item.data.get(), 1, NV_ITEM_DATA_BYTES, file);
   }
   QLIB_DisconnectServer(handle);
   if (file) std::fclose(file);
@@ -99,7 +100,7 @@ int CUpdateEngine::QmslRestoreNv(int count, int comNumber) {
     if (!item.backedUp) continue;
     unsigned short status = NV_STATUS_UNSET;
     for (int attempt = 0; attempt < NV_WRITE_ATTEMPTS; ++attempt) {
-      QLIB_DIAG_NV_WRITE_F(handle, static_cast<unsigned short>(item.id), item.data, NV_ITEM_DATA_BYTES, &status);
+      QLIB_DIAG_NV_WRITE_F(handle, static_cast<unsigned short>(item.id), item.data.get(), NV_ITEM_DATA_BYTES, &status);
     }
   }
   QLIB_DisconnectServer(handle);

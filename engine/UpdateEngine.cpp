@@ -2,6 +2,7 @@
 
 #include "device/Messages.h"
 #include "device/PortDiscovery.h"
+#include "device/Reporter.h"
 #include "settings/ConfigUpdater.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
@@ -12,15 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-
-NvItem::NvItem() : data(new unsigned char[NV_ITEM_DATA_BYTES]()) { std::memset(name, 0, sizeof name); }
-
-NvItem::~NvItem() {
-  id = 0;
-  std::memset(name, 0, sizeof name);
-  delete[] data;
-  data = nullptr;
-}
 
 void FlashPartition::Clear() { *this = FlashPartition(); }
 
@@ -108,11 +100,9 @@ void DupString(const std::string& text, char** copy) {
   std::memcpy(*copy, text.c_str(), length);
 }
 
-void Countdown2s(HWND hwnd) {
+void Countdown2s(const Reporter& report) {
   for (const char* text : {"Wait for 2 seconds...", "Wait for 1 seconds..."}) {
-    char* copy = nullptr;
-    DupString(text, &copy);
-    if (!PostMessage(hwnd, UM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
+    report.Status(text);
     qm::Pause(1000);
   }
 }

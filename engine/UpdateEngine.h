@@ -3,7 +3,10 @@
 #pragma once
 #include "platform/core/Types.h"
 
+#include <memory>
 #include <string>
+
+class Reporter;
 
 // The engine's kind of a port, decided from the port's friendly name.
 enum PortKind {
@@ -18,16 +21,23 @@ constexpr int NV_ITEM_SLOTS = 128;
 constexpr int NV_ITEM_NAME_BYTES = 64;
 constexpr int NV_RESERVE_SLOTS = 10;
 
+// What the user chose for a download.
+struct DownloadChoices {
+  bool eraseAll = false;  // erase the module before the download
+  bool backupNv = false;  // back up the NV partitions first and write them back after an erase
+};
+
+// How the erase goes: the whole module, or (when the partition list starts with an
+// "erase" row) what the list names.
+constexpr int ERASE_MODE_ALL = 1;
+constexpr int ERASE_MODE_LISTED = 2;
+
 // One NV item slot of the QMSL backup and restore.
 struct NvItem {
-  NvItem();
-  ~NvItem();
-  NvItem(const NvItem&) = delete;
-  NvItem& operator=(const NvItem&) = delete;
-
   int id = 0;
-  unsigned char* data = nullptr;  // NV_ITEM_DATA_BYTES, zero-filled at construction
-  char name[NV_ITEM_NAME_BYTES];
+  // NV_ITEM_DATA_BYTES, zero-filled; on the heap, since an engine holds NV_ITEM_SLOTS of them.
+  std::unique_ptr<unsigned char[]> data = std::make_unique<unsigned char[]>(NV_ITEM_DATA_BYTES);
+  char name[NV_ITEM_NAME_BYTES] = {};
   // Set by the backup when the item's read succeeded; only such items are written back.
   bool backedUp = false;
 };
@@ -55,21 +65,21 @@ public:
   CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 
   // Loader runner: runs one external program and watches its output. 1 success, 0 failure.
-  // Without a window RunToolAndWatch prints its progress, RunToolAndWatchCmdLine does not.
-  int RunToolAndWatch(HWND hwnd, std::wstring commandLine, int step);
-  int RunToolAndWatchCmdLine(HWND hwnd, std::wstring commandLine, int step);
+  // Its lines go to the reporter's log; the console form echoes the program's output and
+  // progress unless `echo` is false.
+  int RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo = true);
 
   // MediaTek download: 0 success, 10 the tool failed, -1 no path.
-  int RunMtkDownload(HWND hwnd, const std::wstring& flashXml);
-  int RunMtkDownloadCmdLine(HWND hwnd, const std::wstring& flashXml);
+  int RunMtkDownload(const Reporter& report, const std::wstring& flashXml, bool eraseAll);
 
-  // Firehose download sequence; the result is a DownloadError code.
-  int WholePackageDownloadGui(HWND hwnd, std::wstring programmerPath, int comNumber);
-  int WholePackageDownloadCmdLine(HWND hwnd, std::wstring programmerPath, int comNumber);
+  // Firehose download sequence with the user's choices; the result is a DownloadError code.
+  int WholePackageDownload(const Reporter& report, std::wstring programmerPath, int comNumber,
+                           const DownloadChoices& choices);
 
   // Firehose NV XML files (read and write XML of the NV partitions).
+  // 1 saved, -1 otherwise; *eraseMode (when given) the mode the list's first row asks for.
   int GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
-                           const std::wstring& serialNumber);
+                           const std::wstring& serialNumber, int* eraseMode = nullptr);
   int MatchBackupPartition(const FlashPartition& record);
 
   // Firehose NV partition backup and restore, and the Sahara reset (NvFirehose.cpp, ManualNv.cpp); DownloadError codes.
@@ -121,5 +131,5 @@ int FindDiagnosticsPortNumber(int* comNumber);
 // A new[] zero-terminated copy of `text` (the receiver of a window message frees it).
 void DupString(const std::string& text, char** copy);
 
-// Posts "Wait for 2 seconds..." and "Wait for 1 seconds..." a second apart.
-void Countdown2s(HWND hwnd);
+// Shows "Wait for 2 seconds..." and "Wait for 1 seconds..." a second apart.
+void Countdown2s(const Reporter& report);

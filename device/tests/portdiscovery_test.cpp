@@ -1,4 +1,5 @@
 // Port texts, the port scan and the reboot wait's rules on fixture device trees.
+#include "device/Reporter.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
@@ -45,6 +46,8 @@ protected:
       std::ofstream(intf + "/bInterfaceNumber") << "0" << 2 + i << "\n";
     }
   }
+  // How the FOTA run tells the waits' progress to its window.
+  WindowReporter Window() const { return WindowReporter(window.Handle(), LogTarget::Fota); }
   std::vector<std::string> Statuses() {
     std::vector<std::string> texts;
     for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
@@ -150,7 +153,7 @@ TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(&com, true), 1);
+  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
   done = true;
   announcer.join();
   EXPECT_EQ(com, 9);
@@ -171,7 +174,7 @@ TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(&com, true), 1);
+  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
   done = true;
   announcer.join();
   auto statuses = StatusesEndingWith("Device reboot succeeded !");
@@ -184,7 +187,7 @@ TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
   g_portType = PORT_TYPE_AT;
   qm::UseManualClock(1000);
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(&com, true), -1);
+  EXPECT_EQ(link->WaitReboot(Window(), &com, true), -1);
   EXPECT_GE(GetTickCount() - 1000, REBOOT_LIMIT_MS);
   auto statuses = StatusesEndingWith("Device reboot overtime! Update failed !");
   EXPECT_EQ(statuses.back(), "Device reboot overtime! Update failed !");
@@ -194,7 +197,7 @@ TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
 TEST_F(ModuleTree, PortsDisappearAtOnceWhenNoneIsPresent) {
   g_portType = PORT_TYPE_AT;
   qm::UseManualClock(5);
-  EXPECT_EQ(link->WaitPortsDisappear(""), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(Window(), ""), 1);
   EXPECT_EQ(GetTickCount(), 5u);
 }
 

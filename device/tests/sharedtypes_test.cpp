@@ -32,5 +32,4 @@ TEST(SharedTypes, CodesAndInitialFlags) {
   EXPECT_EQ(g_portType, PORT_TYPE_NONE);
   EXPECT_EQ(g_eraseAll, 0);
   EXPECT_EQ(g_backupNv, 0);
-  EXPECT_EQ(g_nEraseMode, 1);
 }

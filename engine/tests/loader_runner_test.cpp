@@ -1,4 +1,5 @@
 #include "device/Messages.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/LoaderRunner.h"
 #include "engine/UpdateEngine.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(LoaderRunnerTest, RawprogramPercentagesBecomeProgressUpToNinety) {
   qm::RecordingWindow window(WorkflowMessageText);
   auto result = std::async(std::launch::async, [&] {
-    return m_engine.RunToolAndWatch(window.Handle(),
+    return m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage),
                                     Script("out:45.30% " + Go(1) + " out:30% " + Go(2) + " out:100%\\n"),
                                     TOOL_STEP_RAWPROGRAM);
   });
@@ -93,20 +94,20 @@ TEST_F(LoaderRunnerTest, RawprogramPercentagesBecomeProgressUpToNinety) {
 
 TEST_F(LoaderRunnerTest, RawprogramEndingBelowOneHundredPercentFails) {
   qm::RecordingWindow window(WorkflowMessageText);
-  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), Script("out:99%"), TOOL_STEP_RAWPROGRAM), 0);
+  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("out:99%"), TOOL_STEP_RAWPROGRAM), 0);
   EXPECT_EQ(m_engine.m_nProgress, 89);
   // Without output: only the rawprogram step fails.
   CUpdateEngine fresh;
-  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script(""), TOOL_STEP_RAWPROGRAM), 0);
-  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script(""), TOOL_STEP_SAHARA), 1);
+  EXPECT_EQ(fresh.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script(""), TOOL_STEP_RAWPROGRAM), 0);
+  EXPECT_EQ(fresh.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script(""), TOOL_STEP_SAHARA), 1);
   // Percentages of other steps do not count.
-  EXPECT_EQ(fresh.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_PATCH), 1);
+  EXPECT_EQ(fresh.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:100%"), TOOL_STEP_PATCH), 1);
   EXPECT_EQ(fresh.m_nProgress, 0);
 }
 
 TEST_F(LoaderRunnerTest, FailureMarkEndsTheLoader) {
   qm::RecordingWindow window(WorkflowMessageText);
-  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), Script("pid out:Sahara_Failed " + Go(1)), TOOL_STEP_SAHARA),
+  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("pid out:Sahara_Failed " + Go(1)), TOOL_STEP_SAHARA),
             0);
   // The test never releases the loader: it would wait on, but the runner ends it.
   auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
@@ -119,7 +120,7 @@ TEST_F(LoaderRunnerTest, FailureMarkEndsTheLoader) {
 TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsIsNotSeen) {
   qm::RecordingWindow window(WorkflowMessageText);
   auto result = std::async(std::launch::async, [&] {
-    return m_engine.RunToolAndWatch(window.Handle(), Script("out:sector_FA " + Go(1) + " out:IL_done"), TOOL_STEP_PATCH);
+    return m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("out:sector_FA " + Go(1) + " out:IL_done"), TOOL_STEP_PATCH);
   });
   ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
   Release(1);
@@ -130,7 +131,7 @@ TEST_F(LoaderRunnerTest, LoaderThatClosedItsOutputFinishesItsWorkAfterTheEngineI
   qm::RecordingWindow window(WorkflowMessageText);
   const fs::path done = m_dir / "done";
   auto engine = std::make_unique<CUpdateEngine>();
-  EXPECT_EQ(engine->RunToolAndWatch(window.Handle(), Script("pid close " + Go(1) + " touch:" + done.string()),
+  EXPECT_EQ(engine->RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("pid close " + Go(1) + " touch:" + done.string()),
                                     TOOL_STEP_NV_READ),
             1);
   auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
@@ -153,7 +154,7 @@ TEST_F(LoaderRunnerTest, PipeThatCannotBeMadeHasItsOwnTexts) {
   {
     qmtest::ScarceDescriptors scarce(1);  // the log still opens, a pipe cannot
     ASSERT_TRUE(scarce.Ready());
-    result = m_engine.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_SAHARA);
+    result = m_engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:100%"), TOOL_STEP_SAHARA);
   }
   EXPECT_EQ(result, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -167,14 +168,14 @@ TEST_F(LoaderRunnerTest, PipeThatCannotBeMadeHasItsOwnTexts) {
 
 TEST_F(LoaderRunnerTest, MissingProgramFailsWithoutChildMessages) {
   qm::RecordingWindow window(WorkflowMessageText);
-  EXPECT_EQ(m_engine.RunToolAndWatch(window.Handle(), L"/nonexistent/BinLoader.exe --reset", TOOL_STEP_RESET), 0);
+  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), L"/nonexistent/BinLoader.exe --reset", TOOL_STEP_RESET), 0);
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_STARTED).empty());
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_ENDED).empty());
 }
 
-TEST_F(LoaderRunnerTest, WithoutWindowOnlyTheFirstTwinPrintsItsProgress) {
+TEST_F(LoaderRunnerTest, ConsoleEchoesTheOutputUnlessAskedForAQuietRun) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(m_engine.RunToolAndWatch(nullptr, Script("out:100%"), TOOL_STEP_RAWPROGRAM), 1);
+  EXPECT_EQ(m_engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:100%"), TOOL_STEP_RAWPROGRAM), 1);
   std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(printed,
             "[CALL]---->: Prepare execute command...\n"
@@ -185,7 +186,8 @@ TEST_F(LoaderRunnerTest, WithoutWindowOnlyTheFirstTwinPrintsItsProgress) {
 
   CUpdateEngine quiet;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(quiet.RunToolAndWatchCmdLine(nullptr, Script("out:failed"), TOOL_STEP_NV_READ), 0);
+  EXPECT_EQ(quiet.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:failed"), TOOL_STEP_NV_READ,
+                                  /*echo=*/false), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[CALL]---->: Prepare execute command...\n");
 
   std::string log;

@@ -26,7 +26,6 @@ protected:
       m_boxes.push_back(text);
       return IDOK;
     });
-    g_nEraseMode = 1;
   }
   void TearDown() override {
     qm::SetMessageBoxHandler({});
@@ -59,7 +58,8 @@ TEST_F(NvXmlTest, ReadAndWriteListsNameEachDumpBySerialNumberAndLabel) {
   CUpdateEngine engine;
   engine.m_csNvReserve[0] = L"efs2";
   engine.m_csNvReserve[1] = L"fsg";
-  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), (m_dir / "fw").wstring(), L"8640"), 1);
+  int eraseMode = 0;
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(kThreeRows), (m_dir / "fw").wstring(), L"8640", &eraseMode), 1);
 
   const std::string rows =
       " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" label=\"efs2\" "
@@ -71,7 +71,7 @@ TEST_F(NvXmlTest, ReadAndWriteListsNameEachDumpBySerialNumberAndLabel) {
   EXPECT_EQ(Read("Zorvane_NVBak_Read.xml"), head + "    <read" + rows + "    <read" + fsg + "</data>\n");
   EXPECT_EQ(Read("Zorvane_NVBak_Write.xml"), head + "    <program" + rows + "    <program" + fsg + "</data>\n");
   EXPECT_TRUE(fs::is_directory("ZVAK"));
-  EXPECT_EQ(g_nEraseMode, 1);
+  EXPECT_EQ(eraseMode, ERASE_MODE_ALL);
   EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -98,8 +98,9 @@ TEST_F(NvXmlTest, RowChoiceFollowsLabelThenFilenameAndLaterRowsWin) {
       "  <erase label=\"efs2_backup\" filename=\"a.bin\" start_sector=\"1\"/>\n"
       "  <program Label=\"efs2\" FILENAME=\"b.bin\" start_sector=\"2\" other=\"x\"/>\n"
       "  <anything label=\"cache\" filename=\"nvdata.img\"/>\n";
-  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(rows), L"", L"SN1"), 1);
-  EXPECT_EQ(g_nEraseMode, 2);
+  int eraseMode = 0;
+  ASSERT_EQ(engine.GenerateReadWriteXML(WriteList(rows), L"", L"SN1", &eraseMode), 1);
+  EXPECT_EQ(eraseMode, ERASE_MODE_LISTED);
   EXPECT_EQ(Read("MyRead.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
             "    <read filename=\"ZVAK/SN1_efs2_nvbak.zvak\" label=\"efs2\" start_sector=\"2\" />\n"

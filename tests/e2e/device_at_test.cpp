@@ -1,6 +1,7 @@
 // AT exchanges, module queries and send operations against the simulated module over
 // real pseudo-terminals, with the clock sped up.
 #include "device/AnsiText.h"
+#include "device/Reporter.h"
 #include "device/ComThreadProcess.h"
 #include "device/ModuleQueries.h"
 #include "platform/core/Clock.h"
@@ -16,6 +17,9 @@
 #include <mutex>
 
 namespace {
+
+// The FOTA run's queries log into "Quenmark_Foat.log" (whatever the form of the reporter).
+const ConsoleReporter kFotaLog(LogTarget::Fota);
 
 constexpr int AT_PORT_COM = 3;
 // For exchanges the module answers: fast enough for short tests, slow enough that a
@@ -92,11 +96,11 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
 
-  EXPECT_EQ(link->IsModuleReady(LOG_TARGET_WHOLE_PACKAGE, &link->m_Port, 60), 1);
+  EXPECT_EQ(link->IsModuleReady(ConsoleReporter(LogTarget::WholePackage), Exchange::Logged, &link->m_Port, 60), 1);
   std::string model, version, sn, imei;
   EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_Modual_Name(&link->m_Port, &model) == 1; }));
   EXPECT_NE(model.find("\"QX200-GL\""), std::string::npos) << model;  // the whole reply
-  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(&link->m_Port, &version) == 1; }));
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version) == 1; }));
   EXPECT_EQ(version, "QX200GLR01A05");
   link->Set_SYS_EN(&link->m_Port);
   EXPECT_TRUE(AskUntilAnswered([&] {
@@ -113,8 +117,8 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
 
   // The console forms take the same road.
   std::string consoleVersion;
-  EXPECT_EQ(IsModuleReadyCmdLine(&link->m_Port, 15), 1);
-  EXPECT_TRUE(AskUntilAnswered([&] { return Get_VERCmdLine(&link->m_Port, &consoleVersion) == 1; }));
+  EXPECT_EQ(link->IsModuleReady(kFotaLog, Exchange::Console, &link->m_Port, 15), 1);
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Console, &link->m_Port, &consoleVersion) == 1; }));
   EXPECT_EQ(consoleVersion, "QX200GLR01A05");
 
   // The module saw exactly the commands built from the settings.
@@ -129,7 +133,7 @@ TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) 
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->IsModuleReady(LOG_TARGET_FOTA, &link->m_Port, 15), -1);
+  EXPECT_EQ(link->IsModuleReady(kFotaLog, Exchange::Logged, &link->m_Port, 15), -1);
   const DWORD spent = GetTickCount() - start;
   EXPECT_GE(spent, 12000u);  // six tries of a 1000 ms window and a 1000 ms pause
   // The module reads in order: once it has the last command, it has every one before.
@@ -139,7 +143,7 @@ TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) 
   EXPECT_EQ(Count(journal, "AT <- AT+CGMR?"), 1) << journal;
 
   std::string version;
-  EXPECT_EQ(link->Get_VER(&link->m_Port, &version), -1);
+  EXPECT_EQ(link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version), -1);
   EXPECT_EQ(version, "");
 }
 
@@ -153,7 +157,7 @@ TEST_F(DeviceAt, SplitRepliesAreJudgedAsAWhole) {
   EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("ATI8\r\n"), 6, "\r\nOK\r\n"), 1);
   EXPECT_EQ(link->SendExpectPrompt(&link->m_Port, 15000, NewCommand("at\r\n"), 4, "OK"), 1);
   std::string version;
-  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(&link->m_Port, &version) == 1; }));
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version) == 1; }));
   EXPECT_FALSE(version.empty());
 
   ASSERT_TRUE(window.WaitFor(UM_LOG_TEXT, 3, 10000));

@@ -1,6 +1,7 @@
 // Port discovery, the port waits across a reboot into download mode, and the platform
 // of the attached module, against the simulated module.
 #include "device/AnsiText.h"
+#include "device/Reporter.h"
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
@@ -28,6 +29,8 @@ protected:
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
     g_portType = PORT_TYPE_NONE;
   }
+  // How the FOTA run tells the waits' progress to its window.
+  WindowReporter Window() const { return WindowReporter(window.Handle(), LogTarget::Fota); }
   std::vector<std::string> Statuses() {
     std::vector<std::string> texts;
     for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
@@ -83,14 +86,14 @@ TEST_F(DevicePorts, FollowsTheModuleThroughItsRebootIntoDownloadMode) {
   RebootToDownload();
 
   g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(""), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(Window(), ""), 1);
   int com = -1;
   EXPECT_EQ(FindModulePort(&com), -1);
 
   // The download port comes back renumbered (ttyUSB10, COM11) and is announced.
   g_portType = PORT_TYPE_QDLOADER;
   com = -1;
-  EXPECT_EQ(link->WaitReboot(&com, true), 1);
+  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
   EXPECT_EQ(com, 11);
   std::vector<std::string> statuses = StatusesEndingWith("Device reboot succeeded !");
   ASSERT_FALSE(statuses.empty());
@@ -107,11 +110,11 @@ TEST_F(DevicePorts, ConsoleWaitsFollowTheSameRoad) {
   link->StartPortArrivalWatch();
   RebootToDownload();
   g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappearCmdLine("x"), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(ConsoleReporter(LogTarget::Fota), "x"), 1);
   g_portType = PORT_TYPE_QDLOADER;
   int com = -1;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(link->WaitRebootCmdLine(&com, true), 1);
+  EXPECT_EQ(link->WaitReboot(ConsoleReporter(LogTarget::Fota), &com, true), 1);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(com, 1);
   EXPECT_EQ(printed.rfind("[Foat Info]---> Step 8: Waiting module restart times(1)... \n", 0), 0u) << printed;
@@ -122,7 +125,7 @@ TEST_F(DevicePorts, PortsThatNeverGoAwayTimeOut) {
   Modsim sim({}, 200);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear("pre"), -1);
+  EXPECT_EQ(link->WaitPortsDisappear(Window(), "pre"), -1);
   std::vector<std::string> statuses = StatusesEndingWith("Overtime! Please Retry!");
   ASSERT_GE(statuses.size(), 3u);
   EXPECT_EQ(statuses[1], "pre Waiting device's ports disappear. Now is 1 s");

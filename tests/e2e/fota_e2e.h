@@ -5,9 +5,9 @@
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
 #include "device/Messages.h"
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaProtocol.h"
-#include "engine/FotaReporter.h"
 #include "engine/FotaTransfer.h"
 #include "engine/FotaWorkflow.h"
 #include "platform/core/Clock.h"
@@ -185,7 +185,7 @@ protected:
       ADD_FAILURE() << "the AT port did not open";
       return false;
     }
-    FotaGuiReporter report(link, window.Handle());
+    const WindowReporter report(window.Handle(), LogTarget::Fota);
     std::FILE* file = std::fopen(package.c_str(), "rb");
     int lastProgress = 0;
     const bool accepted = SendFotaPackage(link, report, file, facts, &lastProgress);

@@ -77,7 +77,6 @@ protected:
     g_portType = PORT_TYPE_AT;
     g_eraseAll = 0;
     g_backupNv = 0;
-    g_nEraseMode = 1;
     qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
       boxes.push_back(WideToAnsi(text));
       return IDOK;

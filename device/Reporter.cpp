@@ -1,0 +1,68 @@
+#include "device/Reporter.h"
+
+#include "device/ComThreadProcess.h"
+#include "device/LogFile.h"
+#include "device/Messages.h"
+#include "device/WholePackageLog.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Text.h"
+#include "platform/core/Window.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FOTA_LOG_INFO = 3;
+
+void PostCopy(HWND hwnd, UINT message, const std::string& text, LPARAM lParam) {
+  char* copy = NewMessageText(text);
+  if (!PostMessage(hwnd, message, reinterpret_cast<WPARAM>(copy), lParam)) delete[] copy;
+}
+
+}  // namespace
+
+void LogWholePk(const std::string& line) {
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  WriteWholePkLog("%s", text.c_str());
+}
+
+void Reporter::Log(const std::string& line) const {
+  if (m_log == LogTarget::WholePackage) LogWholePk(line);
+  else if (m_log == LogTarget::Fota) CLogFile::Log(FOTA_LOG_INFO, line);
+}
+
+void Reporter::Print(const std::string& text) const {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void Reporter::Box(const std::string& text) const { MessageBox(nullptr, qm::Utf8ToWide(text), L"", MB_OK); }
+
+void Reporter::Send(const std::string& text, unsigned channels) const {
+  if (channels & TO_STATUS) Status(text);
+  if (channels & TO_LOG) Log(text);
+  if (channels & TO_OUTPUT) Output(text);
+  if (channels & TO_PRINT) Print(text);
+  if (channels & TO_BOX) Box(text);
+}
+
+void WindowReporter::Status(const std::string& text) const { PostText(m_hwnd, text); }
+
+void WindowReporter::Output(const std::string& text, bool lineEnd) const {
+  PostCopy(m_hwnd, UM_TOOL_OUTPUT, text, lineEnd ? 0 : LOG_TEXT_NO_NEWLINE);
+}
+
+void WindowReporter::Progress(int percent) const { PostMessage(m_hwnd, UM_PROGRESS, static_cast<WPARAM>(percent), 0); }
+
+void WindowReporter::Result(UINT message, WPARAM wParam, LPARAM lParam) const {
+  PostMessage(m_hwnd, message, wParam, lParam);
+}
+
+void WindowReporter::ToolStarted(const void* process) const {
+  if (m_hwnd) SendMessage(m_hwnd, UM_CHILD_STARTED, reinterpret_cast<WPARAM>(process), 0);
+}
+
+void WindowReporter::ToolEnded(const void* process) const {
+  if (m_hwnd) SendMessage(m_hwnd, UM_CHILD_ENDED, reinterpret_cast<WPARAM>(process), 0);
+}

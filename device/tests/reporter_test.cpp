@@ -1,0 +1,106 @@
+#include "device/Reporter.h"
+
+#include "device/Messages.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/core/Window.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+using S = std::string_view;
+
+TEST(TextForm, FillsItsFieldsInOrder) {
+  constexpr qm::TextForm<S, int> named = "%s is %d%% done";
+  EXPECT_EQ(named.Fill("rawprogram", 45), "rawprogram is 45% done");
+  // A value is never read as a text: its own fields stay as they are.
+  EXPECT_EQ(named.Fill("100%d %s", -7), "100%d %s is -7% done");
+  // A text may leave out its row's arguments, all of them.
+  constexpr qm::TextForm<S, int> plain = "Start upgrading: step1...\n";
+  EXPECT_EQ(plain.Fill("x", 1), "Start upgrading: step1...\n");
+  constexpr qm::TextForm<> none;
+  EXPECT_TRUE(none.Empty());
+  EXPECT_EQ(none.Fill(), "");
+}
+
+// Leaves the log in a folder of its own and records the message boxes.
+class ReporterTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(qmtest::MakeTempDir("reporter"));  // "WholePKUpdate.log" lands here
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+      m_boxes.push_back(qm::WideToUtf8(text));
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    qm::SetMessageBoxHandler(nullptr);
+    std::filesystem::current_path(m_oldDir);
+  }
+  static std::string Log() {
+    std::string text;
+    qm::ReadFile("WholePKUpdate.log", &text);
+    return text;
+  }
+
+  std::filesystem::path m_oldDir;
+  std::vector<std::string> m_boxes;
+};
+
+constexpr TextRow<S, int> kRow = {{{"status %s %d", TO_STATUS, 0},
+                                   {"log %s %d\n", TO_LOG, TO_LOG},
+                                   {"output %s %d", TO_OUTPUT | TO_BOX, 0},
+                                   {"printed %s %d\n", 0, TO_PRINT | TO_BOX}}};
+
+TEST_F(ReporterTest, WindowFormSendsItsTextsToTheWindowAndTheLog) {
+  qm::RecordingWindow window(WorkflowMessageText);
+  const WindowReporter report(window.Handle(), LogTarget::WholePackage);
+  testing::internal::CaptureStdout();
+  report.Say(kRow, "COM3", 7);
+  report.Progress(40);
+  report.Result(UM_UPDATE_FAILED_RETRY, 0, 556);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(window.WaitFor(UM_UPDATE_FAILED_RETRY));
+
+  const auto records = window.Records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].message, UM_STATUS_TEXT);
+  EXPECT_EQ(records[0].text, "status COM3 7");
+  EXPECT_EQ(records[1].message, UM_TOOL_OUTPUT);
+  EXPECT_EQ(records[1].text, "output COM3 7");
+  EXPECT_EQ(records[1].lParam, 0);
+  EXPECT_EQ(records[2].message, UM_PROGRESS);
+  EXPECT_EQ(records[2].wParam, 40u);
+  EXPECT_EQ(records[3].lParam, 556);
+  EXPECT_EQ(m_boxes, std::vector<std::string>{"output COM3 7"});
+  // The log line loses its line end to the log's own.
+  EXPECT_NE(Log().find("]: log COM3 7\n"), std::string::npos) << Log();
+}
+
+TEST_F(ReporterTest, ConsoleFormPrintsAndTellsNoWindow) {
+  const ConsoleReporter report(LogTarget::WholePackage);
+  testing::internal::CaptureStdout();
+  report.Say(kRow, "COM3", 7);
+  report.Progress(40);
+  report.Status("nobody sees this");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "printed COM3 7\n");
+  EXPECT_EQ(m_boxes, std::vector<std::string>{"printed COM3 7\n"});
+  EXPECT_NE(Log().find("]: log COM3 7\n"), std::string::npos) << Log();
+}
+
+TEST_F(ReporterTest, WithoutLogTargetNothingIsLogged) {
+  const ConsoleReporter report(LogTarget::None);
+  testing::internal::CaptureStdout();
+  report.Say(kRow, "COM3", 7);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(std::filesystem::exists("WholePKUpdate.log"));
+}
+
+}  // namespace
