@@ -29,7 +29,7 @@ namespace wholepackage_e2e {
 
 namespace fs = std::filesystem;
 
-constexpr double kClockSpeed = 40;
+constexpr double kClockSpeed = 20;  // pauses run far faster; reply windows stay long enough on a busy machine
 const std::string kAtPort = "USB AT Port [ttyUSB2] (COM3)";
 const std::string kDiagPort = "USB Diagnostics Port [ttyUSB0] (COM1)";
 const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
