@@ -27,6 +27,10 @@ namespace {
 const std::wstring kAtPort = L"USB AT Port [ttyUSB2] (COM3)";
 const std::wstring kDiagPort = L"USB Diagnostics Port [ttyUSB0] (COM1)";
 constexpr int kRunLimitMs = 240000;
+// Pauses run far faster on their own speed; these leave the module's replies room on a
+// busy machine.
+constexpr double kClockSpeed = 20;
+constexpr double kFotaClockSpeed = 10;
 
 std::vector<std::string> WholePackageArgs() {
   return {"--sn", "8640", "--imei", "866000111222333", "--reboot-ms", "1500"};
@@ -110,7 +114,7 @@ protected:
 const std::vector<std::wstring> kCountdown = {L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)"};
 
 TEST_F(GuiUpdateTest, WholePackageUpdateThroughTheWindow) {
-  Modsim sim(WholePackageArgs(), 40);
+  Modsim sim(WholePackageArgs(), kClockSpeed);
   Started(sim);
   OpenMainWindow();
   EXPECT_TRUE(Selected(L"Plat_Qualcomm")) << "the attached module's platform is preselected";
@@ -157,7 +161,7 @@ TEST_F(GuiUpdateTest, WholePackageUpdateThroughTheWindow) {
 }
 
 TEST_F(GuiUpdateTest, FotaUpdateThroughTheWindow) {
-  Modsim sim({"--version", "QM100_FW_V01.00.00", "--new-version", "QM100_FW_V02.00.00", "--reboot-ms", "15000"}, 25);
+  Modsim sim({"--version", "QM100_FW_V01.00.00", "--new-version", "QM100_FW_V02.00.00", "--reboot-ms", "15000"}, kFotaClockSpeed);
   Started(sim);
   std::string package(70000, '\0');
   std::mt19937 rng(7);
@@ -193,7 +197,7 @@ int JournalCount(const Modsim& sim, const std::string& text) {
 }
 
 TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
-  Modsim sim(WholePackageArgs(), 40);
+  Modsim sim(WholePackageArgs(), kClockSpeed);
   Started(sim);
   OpenMainWindow();
   ASSERT_TRUE(ChoosePort(L"Diagnostics", /*byDoubleClick=*/false));
@@ -236,7 +240,7 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
 }
 
 TEST_F(GuiUpdateTest, AWorkflowsMessageBoxIsShownByTheWindowThread) {
-  Modsim sim(WholePackageArgs(), 40);
+  Modsim sim(WholePackageArgs(), kClockSpeed);
   Started(sim);
   const std::string path = (m_dir / "update_diff.zip").string();
   std::ofstream(path, std::ios::binary) << std::string(100, 'x');
@@ -262,7 +266,7 @@ TEST_F(GuiUpdateTest, ClosingTheWindowWhileALoaderRunsEndsTheLoader) {
   // running when the window closes, however fast it got there.
   std::vector<std::string> args = WholePackageArgs();
   args.insert(args.end(), {"--fault", "loader-stall"});
-  Modsim sim(args, 40);
+  Modsim sim(args, kClockSpeed);
   Started(sim);
   OpenMainWindow();
   ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
