@@ -17,11 +17,46 @@ char* TakeChunk(const MSG& msg, DWORD* byteCount) {
   delete info;
   return reinterpret_cast<char*>(msg.wParam);
 }
+
+// The most one read of a port held directly takes; a larger backlog takes more reads.
+constexpr std::size_t DIRECT_CHUNK_BYTES = 4096;
+
+// The same wait for the thread that holds the port in direct use: it reads the port
+// itself instead of taking chunks from its queue.
+WaitEnd WaitForDirectChunks(CSerialPort* port, DWORD limitMs,
+                            const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
+                            DWORD* spentMs) {
+  DWORD start = GetTickCount();
+  const DWORD firstStart = start;
+  WaitEnd end = WaitEnd::TimeOver;
+  char chunk[DIRECT_CHUNK_BYTES + 1];
+  for (;;) {
+    const DWORD elapsed = GetTickCount() - start;
+    const int n = port->ReadDirect(chunk, DIRECT_CHUNK_BYTES, elapsed >= limitMs ? 1 : limitMs - elapsed + 1);
+    if (n < 0) {
+      port->ClosePort();
+      end = WaitEnd::PortError;
+      break;
+    }
+    if (n > 0) {
+      chunk[n] = '\0';
+      if (onChunk(chunk, static_cast<DWORD>(n))) {
+        end = WaitEnd::Judged;
+        break;
+      }
+    }
+    if (IsTimeout(limitMs, &start)) break;
+  }
+  if (spentMs) *spentMs = GetTickCount() - firstStart;
+  return end;
+}
+
 }  // namespace
 
 WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
                       const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
                       DWORD* spentMs) {
+  if (port && port->HeldDirectly()) return WaitForDirectChunks(port, limitMs, onChunk, spentMs);
   DWORD start = GetTickCount();
   const DWORD firstStart = start;
   WaitEnd end = WaitEnd::TimeOver;

@@ -15,7 +15,8 @@ enum class WaitEnd { Judged, TimeOver, PortError };
 // clock is read after every message, so a port that keeps talking cannot hold the wait
 // beyond its limit by more than one chunk. Blocks on the queue between messages.
 // `onChunk` gets each chunk with its byte count; other messages are dropped. *spentMs
-// receives the time the wait took.
+// receives the time the wait took. When the calling thread holds the port in direct use
+// (CSerialPort::DirectUse), it reads the port itself instead, under the same rules.
 WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
                       const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
                       DWORD* spentMs = nullptr);

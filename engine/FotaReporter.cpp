@@ -66,11 +66,6 @@ int FotaGuiReporter::WaitPortsDisappear() { return m_link->WaitPortsDisappear(""
 
 int FotaGuiReporter::WaitReboot(int* comNumber) { return m_link->WaitReboot(comNumber, true); }
 
-bool FotaGuiReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
-  if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
-  return Get_File_Info(FotaLog::Gui, fileName, facts) == 0;
-}
-
 // --- Console: everything printed, nothing posted or logged.
 
 void FotaConsoleReporter::Emit(FotaText, const std::string&, const std::string& text, unsigned) {
@@ -112,10 +107,3 @@ int FotaConsoleReporter::GetVersion(std::string* version) { return Get_VERCmdLin
 int FotaConsoleReporter::WaitPortsDisappear() { return m_link->WaitPortsDisappearCmdLine(""); }
 
 int FotaConsoleReporter::WaitReboot(int* comNumber) { return m_link->WaitRebootCmdLine(comNumber, true); }
-
-// The console reads the facts twice, the default way first; the variant's own pass decides.
-bool FotaConsoleReporter::FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) {
-  Get_File_Info(FotaLog::Console, fileName, facts);
-  if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
-  return Get_File_Info(FotaLog::Console, fileName, facts) == 0;
-}

@@ -49,8 +49,6 @@ public:
   virtual int GetVersion(std::string* version) = 0;
   virtual int WaitPortsDisappear() = 0;
   virtual int WaitReboot(int* comNumber) = 0;
-  // False when a fact the transfer needs could not be computed.
-  virtual bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) = 0;
 
 protected:
   virtual void Emit(FotaText id, const std::string& guiText, const std::string& consoleText,
@@ -77,7 +75,6 @@ public:
   int GetVersion(std::string* version) override;
   int WaitPortsDisappear() override;
   int WaitReboot(int* comNumber) override;
-  bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
 
 protected:
   void Emit(FotaText id, const std::string& guiText, const std::string& consoleText, unsigned channels) override;
@@ -100,7 +97,6 @@ public:
   int GetVersion(std::string* version) override;
   int WaitPortsDisappear() override;
   int WaitReboot(int* comNumber) override;
-  bool FillFileFacts(FotaVariant variant, const char* fileName, FotaFileFacts* facts) override;
 
 protected:
   void Emit(FotaText id, const std::string& guiText, const std::string& consoleText, unsigned channels) override;

@@ -69,7 +69,7 @@ private:
 
     m_report.Say(FotaText::Step4);
     FotaVariant variant = Config().variant;
-    if (!m_report.FillFileFacts(variant, m_fileName.c_str(), &m_facts)) {
+    if (!FillFotaFileFacts(variant, m_report.BuilderLog(), m_fileName.c_str(), &m_facts)) {
       m_report.Say(FotaText::Step4Fail, m_fileName.c_str());
       return false;
     }
@@ -82,7 +82,7 @@ private:
   int SendDelta() {
     FotaBuffer delta;
     if (Get_AT_DELTA(Config(), m_report.BuilderLog(), &delta) < 0) return -1;
-    return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.data, delta.length, "OK");
+    return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.Release(), delta.length, "OK");
   }
 
   // Step 7: the delta start with its retry ladder, then the restart countdown.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <vector>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,13 +61,17 @@ void PtyPort::Close() {
 }
 
 void PtyPort::ReadLoop() {
-  char buffer[4096];
+  // Reads first and polls only when nothing is there: in a bulk transfer every read
+  // finds bytes, and the poll (which notices a stop request) would be a call more each time.
+  std::vector<char> buffer(READ_CHUNK_BYTES);
   while (!m_stop) {
+    ssize_t n = ::read(m_master, buffer.data(), buffer.size());
+    if (n > 0) {
+      if (m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
+      continue;
+    }
     pollfd fds{m_master, POLLIN, 0};
-    int ready = ::poll(&fds, 1, 20);
-    if (ready <= 0 || !(fds.revents & POLLIN)) continue;
-    ssize_t n = ::read(m_master, buffer, sizeof buffer);
-    if (n > 0 && m_service) m_service->OnBytes(buffer, static_cast<std::size_t>(n));
+    ::poll(&fds, 1, STOP_CHECK_MS);
   }
 }
 

@@ -20,6 +20,9 @@ public:
   const PortLayout& Layout() const { return m_layout; }
 
 private:
+  static constexpr std::size_t READ_CHUNK_BYTES = 64 * 1024;
+  static constexpr int STOP_CHECK_MS = 20;  // real time
+
   void ReadLoop();
   void WriteRaw(const std::string& bytes);
 
