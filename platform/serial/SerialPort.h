@@ -110,7 +110,7 @@ private:
   void CloseDeviceLocked();
   bool IsHolderLocked() const;
   void WriteDirect(int fd, const char* data, std::size_t size);
-  // Writes pending bytes while the device takes them; false on a write error.
+  // One write of the pending bytes, as much as the device takes; false on a write error.
   bool PushPending(int fd);
   // Reports a failed read as the port's thread does, and closes the port. -1.
   int FailDirect(int error, const wchar_t* caption);

@@ -63,7 +63,7 @@ bool CSerialPort::DirectUse::Flush(DWORD limitMs) {
   const qm::Deadline deadline(limitMs);
   for (;;) {
     if (!m_port.PushPending(fd)) return false;
-    if (m_port.m_directPendingAt == m_port.m_directPending.size()) return true;
+    if (m_port.m_directPending.empty()) return true;
     if (qm::IsManualClock()) {
       qm::AdvanceClock(limitMs);
       return false;
@@ -92,35 +92,30 @@ void CSerialPort::WriteDirect(int fd, const char* data, std::size_t size) {
     PushPending(fd);
     return;
   }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // the device is full (or failing, which the next read tells)
-    }
-  }
+  ssize_t n;
+  do {
+    n = ::write(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  // What the device did not take (it is full, or failing, which the next read tells) waits.
+  const std::size_t done = n > 0 ? static_cast<std::size_t>(n) : 0;
   m_directPending.assign(data + done, data + size);
   m_directPendingAt = 0;
 }
 
 bool CSerialPort::PushPending(int fd) {
-  while (m_directPendingAt < m_directPending.size()) {
-    const ssize_t n = ::write(fd, m_directPending.data() + m_directPendingAt,
-                              m_directPending.size() - m_directPendingAt);
-    if (n > 0) {
-      m_directPendingAt += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return n < 0 && errno == EAGAIN;  // full: later
-    }
+  if (m_directPendingAt < m_directPending.size()) {
+    // One write: a device that took part of it has no room for more until it reads on.
+    ssize_t n;
+    do {
+      n = ::write(fd, m_directPending.data() + m_directPendingAt, m_directPending.size() - m_directPendingAt);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN;  // full: later
+    m_directPendingAt += static_cast<std::size_t>(n);
   }
-  m_directPending.clear();
-  m_directPendingAt = 0;
+  if (m_directPendingAt == m_directPending.size()) {
+    m_directPending.clear();
+    m_directPendingAt = 0;
+  }
   return true;
 }
 
