@@ -63,12 +63,12 @@ struct FotaPacket {
 // A packet as it goes on the wire, built into buffers that are kept from one packet to
 // the next.
 struct FotaWirePacket {
-  std::string command;      // the packet command with its CR LF
-  std::vector<char> data;   // what follows it: stuffed and closed by the end mark in the default variant
+  std::string command;         // the packet command with its CR LF
+  std::vector<char> data;      // what follows it (stuffed and closed by the end mark in the default variant)
   std::size_t wireLength = 0;  // how much of `data` goes on the wire
-  int dataLength = 0;       // the command's length field (stuffed length, or raw length in "575")
-  std::uint32_t sum = 0;    // the packet sum, or the "575" CRC
-  std::vector<char> raw;    // the packet as read from the file
+  int dataLength = 0;          // the command's length field (stuffed length, or raw length in "575")
+  std::uint32_t sum = 0;       // the packet sum, or the "575" CRC
+  std::vector<char> raw;       // the packet as read from the file (default variant)
 };
 enum class FotaBuild { Built, TooLarge, ShortRead, CommandTooLong };
 
