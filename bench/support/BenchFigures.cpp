@@ -31,7 +31,7 @@ bool FlagGiven(int argc, char** argv, const std::string& flag) {
 
 }  // namespace
 
-const std::vector<std::string> kGoalFlags = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+const std::vector<std::string> kGoalFlags = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
                                              "--benchmark_report_aggregates_only=true"};
 
 void Record(const std::string& contender, double seconds) { Rounds()[contender].push_back(seconds); }

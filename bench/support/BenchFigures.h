@@ -19,7 +19,7 @@ double Median(const std::string& contender);
 // Runs the program's benchmarks; `defaults` are flags used unless the command line
 // gives them. Returns false when none ran.
 bool RunBenchmarks(int argc, char** argv, const std::vector<std::string>& defaults);
-// The defaults of a program that measures a goal: its contenders in seven rounds each,
+// The defaults of a program that measures a goal: its contenders in fifteen rounds each,
 // interleaved in a random order, each reported by its aggregates only.
 extern const std::vector<std::string> kGoalFlags;
 

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <random>
 #include <sys/wait.h>
@@ -162,25 +163,41 @@ bool SendPackets(HostPort& port, Variant v, const Package& p) {
   return ok;
 }
 
-// Every packet built beforehand; each goes in one write and gets one reply.
-bool SendPacketsAtTheFloor(HostPort& port, const std::vector<std::string>& packets) {
-  for (const std::string& packet : packets)
-    if (!port.Write(packet) || !port.Await("OK")) return false;
-  return true;
-}
-
-std::vector<std::string> FloorPackets(Variant v, const Package& p) {
-  std::vector<std::string> packets;
-  std::vector<char> wire;
-  for (std::size_t sent = 0, index = 0; sent < p.bytes.size(); ++index) {
-    const std::size_t n = std::min<std::size_t>(PacketBytes(v), p.bytes.size() - sent);
-    std::size_t wireBytes = 0;
-    const std::string command = BuildPacket(v, p.bytes.data() + sent, n, static_cast<int>(index), &wire, &wireBytes);
-    packets.push_back(command + std::string(wire.data(), wireBytes));
-    sent += n;
+// The link's floor: each packet's command and data in one write, answered by one reply.
+// The commands and lengths are the package's own; the data comes from one buffer kept
+// warm (the responder looks at lengths only), so the floor is the link's alone.
+class FloorPackets {
+public:
+  FloorPackets(Variant v, const Package& p) {
+    std::vector<char> wire;
+    std::size_t largest = 0;
+    for (std::size_t sent = 0, index = 0; sent < p.bytes.size(); ++index) {
+      const std::size_t n = std::min<std::size_t>(PacketBytes(v), p.bytes.size() - sent);
+      std::size_t wireBytes = 0;
+      m_commands.push_back(BuildPacket(v, p.bytes.data() + sent, n, static_cast<int>(index), &wire, &wireBytes));
+      m_wireBytes.push_back(wireBytes);
+      largest = std::max(largest, wireBytes);
+      sent += n;
+    }
+    m_buffer.assign(kCommandRoom + largest, 'x');
   }
-  return packets;
-}
+
+  bool Send(HostPort& port) {
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+      const std::string& command = m_commands[i];
+      char* start = m_buffer.data() + kCommandRoom - command.size();
+      std::memcpy(start, command.data(), command.size());
+      if (!port.Write(start, command.size() + m_wireBytes[i]) || !port.Await("OK")) return false;
+    }
+    return true;
+  }
+
+private:
+  static constexpr std::size_t kCommandRoom = 100;
+  std::vector<std::string> m_commands;
+  std::vector<std::size_t> m_wireBytes;
+  std::vector<char> m_buffer;
+};
 
 }  // namespace
 
@@ -275,12 +292,12 @@ ModuleSide::~ModuleSide() {
 
 double RunMinimalHost(const std::string& node, Variant v, bool floor) {
   const Package& p = TestPackage();
-  const std::vector<std::string> packets = floor ? FloorPackets(v, p) : std::vector<std::string>{};
+  std::unique_ptr<FloorPackets> floorPackets = floor ? std::make_unique<FloorPackets>(v, p) : nullptr;
   HostPort port(node);
   if (!port.Open()) return -1;
   const auto start = Clock::now();
   bool ok = port.Write(Announce(v, p)) && port.Await("OK");
-  ok = ok && (floor ? SendPacketsAtTheFloor(port, packets) : SendPackets(port, v, p));
+  ok = ok && (floor ? floorPackets->Send(port) : SendPackets(port, v, p));
   if (ok && !floor) Sleep(FOTA_PAUSE_AFTER_PACKETS_MS);
   ok = ok && port.Write(Md5Check(v, p)) && port.Await("OK");
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -58,9 +58,10 @@ private:
 
 // The minimal host sends the package to the AT port at `node`: the announce, every
 // packet (command, prompt, data with the end mark in one write, reply) and the MD5
-// check, with the protocol's pauses. `floor`: each packet in a single write (prebuilt in
-// memory) answered by a single reply, the least a packetised link can take. Seconds
-// without the pauses, or a negative number when the module refused anything.
+// check, with the protocol's pauses. `floor`: each packet (prepared beforehand) in a
+// single write answered by a single reply, without pauses: the least a packetised link
+// can take. Seconds without the pauses, or a negative number when the module refused
+// anything.
 double RunMinimalHost(const std::string& node, Variant v, bool floor);
 
 }  // namespace bench
