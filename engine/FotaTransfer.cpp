@@ -68,11 +68,9 @@ private:
     m_built = BuildFotaPacket(cfg, m_file, m_facts.size, index, &m_sent, &packetSize, &m_packet);
   }
 
-  // Data and end mark go in one write; the send operations see the port the usual way.
-  void WriteData() {
-    m_port->WriteToPort(m_packet.data.data(), static_cast<int>(m_packet.wireLength));
-    m_direct.Flush(kReplyLimitMs);  // a stalled module shows in the reply's window
-  }
+  // Data and end mark in one write, all of it in the device before the next packet is
+  // built (a module that stops reading shows in the reply's window).
+  void WriteData() { m_direct.Write(m_packet.data.data(), m_packet.wireLength, kReplyLimitMs); }
 
   bool SendDefault(int index, bool more) {
     m_link->SendExpect(m_port, kReplyLimitMs, CommandForSend(m_packet.command),

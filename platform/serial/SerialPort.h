@@ -74,7 +74,7 @@ public:
   // aside (it first writes what was queued, then neither reads nor writes) and the
   // holding thread's WriteToPort and ReadDirect go to the device itself, with no bytes
   // handed between threads. WriteToPort still returns at once: what the device does not
-  // take yet is kept and pushed out by the holder's next ReadDirect or Flush. Writes of
+  // take yet is kept and pushed out by the holder's next ReadDirect or Write. Writes of
   // other threads wait in the queue until the direct use ends. A port never held this
   // way behaves as it always did.
   class DirectUse {
@@ -87,9 +87,11 @@ public:
     DirectUse& operator=(const DirectUse&) = delete;
 
     bool Active() const { return m_generation != 0; }
-    // Waits until the device has taken every byte written: false after `limitMs` on the
-    // program's clock, or when the port failed (the bytes stay pending).
-    bool Flush(DWORD limitMs);
+    // Writes the bytes (after any still pending) straight from `data`, waiting up to
+    // `limitMs` on the program's clock for the device to take them all: true when it
+    // did. Otherwise (time up, or the port failed) the rest stays pending. When the use
+    // is not active, the bytes are queued as WriteToPort queues them.
+    bool Write(const char* data, std::size_t size, DWORD limitMs);
 
   private:
     CSerialPort& m_port;

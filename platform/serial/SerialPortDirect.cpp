@@ -53,27 +53,43 @@ CSerialPort::DirectUse::~DirectUse() {
   m_port.m_directChange.notify_all();
 }
 
-bool CSerialPort::DirectUse::Flush(DWORD limitMs) {
+bool CSerialPort::DirectUse::Write(const char* data, std::size_t size, DWORD limitMs) {
   int fd;
   {
     std::lock_guard<std::mutex> lock(m_port.m_lock);
-    if (!Active() || m_port.m_generation != m_generation || !m_port.IsHolderLocked()) return false;
-    fd = m_port.m_fd;
+    if (!Active() || m_port.m_generation != m_generation || !m_port.IsHolderLocked()) fd = -1;
+    else fd = m_port.m_fd;
+  }
+  if (fd < 0) {
+    m_port.WriteToPort(data, static_cast<int>(size));
+    return true;
   }
   const qm::Deadline deadline(limitMs);
+  const bool manualClock = qm::IsManualClock();
   for (;;) {
-    if (!m_port.PushPending(fd)) return false;
-    if (m_port.m_directPending.empty()) return true;
-    if (qm::IsManualClock()) {
-      qm::AdvanceClock(limitMs);
-      return false;
+    if (!m_port.PushPending(fd)) break;
+    if (m_port.m_directPending.empty() && size > 0) {
+      // Nothing waits before these bytes: they go from the caller's buffer.
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+      if (n > 0) {
+        data += n;
+        size -= static_cast<std::size_t>(n);
+      }
     }
-    if (deadline.Expired()) return false;
+    if (m_port.m_directPending.empty() && size == 0) return true;
+    if (manualClock) {
+      qm::AdvanceClock(limitMs);
+      break;
+    }
+    if (deadline.Expired()) break;
     pollfd out{fd, POLLOUT, 0};
     const int ready = ::poll(&out, 1, PollMsFor(deadline));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL))) break;
   }
+  m_port.m_directPending.insert(m_port.m_directPending.end(), data, data + size);
+  return false;
 }
 
 bool CSerialPort::HeldDirectly() const {

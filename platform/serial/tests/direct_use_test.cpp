@@ -130,8 +130,7 @@ TEST_F(DirectUse, HolderTalksToTheDeviceItselfAndThePortThreadTakesOverAfter) {
     std::thread([&] { otherThreadHolds = port.HeldDirectly(); }).join();
     EXPECT_FALSE(otherThreadHolds);
 
-    port.WriteToPort("direct\r\n");
-    EXPECT_TRUE(direct.Flush(15000));
+    EXPECT_TRUE(direct.Write("direct\r\n", 8, 15000));
     EXPECT_EQ(ModuleReads(16), "queued\r\ndirect\r\n");
     ModuleWrites("\r\nOK\r\n");
     EXPECT_EQ(HolderReads(6), "\r\nOK\r\n");
@@ -146,8 +145,8 @@ TEST_F(DirectUse, HolderTalksToTheDeviceItselfAndThePortThreadTakesOverAfter) {
 
 TEST_F(DirectUse, BytesTheDeviceCannotTakeYetKeepTheirOrder) {
   // Far more than a pseudo-terminal holds: most of each write waits in the port.
-  const std::string first = Pattern(300000, 1), second = Pattern(300000, 2);
-  std::atomic<bool> readSecond{false};
+  const std::string first = Pattern(300000, 1), second = Pattern(300000, 2), third = Pattern(300000, 3);
+  std::atomic<bool> readThird{false};
   std::string received;
   std::thread module;
   {
@@ -155,18 +154,18 @@ TEST_F(DirectUse, BytesTheDeviceCannotTakeYetKeepTheirOrder) {
     ASSERT_TRUE(direct.Active());
     port.WriteToPort(first.data(), static_cast<int>(first.size()));  // returns before the module reads
     module = std::thread([&] {
-      received = ModuleReads(first.size());
-      for (int i = 0; i < 1000 && !readSecond; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      received += ModuleReads(second.size());
+      received = ModuleReads(first.size() + second.size());
+      for (int i = 0; i < 1000 && !readThird; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      received += ModuleReads(third.size());
     });
-    EXPECT_TRUE(direct.Flush(150000));
+    EXPECT_TRUE(direct.Write(second.data(), second.size(), 150000));  // behind the first
     // The module now stops reading: the direct use ends with most of this still unwritten,
     // and the port's thread writes it on.
-    port.WriteToPort(second.data(), static_cast<int>(second.size()));
+    port.WriteToPort(third.data(), static_cast<int>(third.size()));
   }
-  readSecond = true;
+  readThird = true;
   module.join();
-  EXPECT_TRUE(received == first + second) << "received " << received.size() << " bytes";
+  EXPECT_TRUE(received == first + second + third) << "received " << received.size() << " bytes";
 }
 
 TEST_F(DirectUse, VanishedDeviceIsAReadErrorThatClosesThePort) {
@@ -203,7 +202,6 @@ TEST_F(DirectUse, PortWithoutItsThreadOrClosedIsNotHeld) {
   EXPECT_FALSE(port.HeldDirectly());
   char buffer[4];
   EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 0), -1);
-  EXPECT_FALSE(closed.Flush(0));
 }
 
 }  // namespace
