@@ -61,17 +61,16 @@ void PtyPort::Close() {
 }
 
 void PtyPort::ReadLoop() {
-  // Reads first and polls only when nothing is there: in a bulk transfer every read
-  // finds bytes, and the poll (which notices a stop request) would be a call more each time.
   std::vector<char> buffer(READ_CHUNK_BYTES);
+  bool drained = true;  // the last read took all there was: wait before the next
   while (!m_stop) {
-    ssize_t n = ::read(m_master, buffer.data(), buffer.size());
-    if (n > 0) {
-      if (m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
-      continue;
+    if (drained) {
+      pollfd fds{m_master, POLLIN, 0};
+      if (::poll(&fds, 1, STOP_CHECK_MS) <= 0) continue;  // the wait notices a stop request
     }
-    pollfd fds{m_master, POLLIN, 0};
-    ::poll(&fds, 1, STOP_CHECK_MS);
+    const ssize_t n = ::read(m_master, buffer.data(), buffer.size());
+    drained = n < static_cast<ssize_t>(buffer.size());
+    if (n > 0 && m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
   }
 }
 
