@@ -1,6 +1,7 @@
 #include "bench/support/FotaLink.h"
 
 #include "engine/FotaChecksums.h"
+#include "engine/FotaProtocol.h"
 #include "engine/FotaTransfer.h"
 #include "engine/Md5.h"
 #include "platform/core/Clock.h"
@@ -28,14 +29,12 @@
 namespace bench {
 namespace {
 
-constexpr std::int32_t kPacketBytesDefault = 0xFC00;
-constexpr std::int32_t kPacketBytes575 = 0x7FC00;
 constexpr int kSilenceLimitDeciseconds = 50;  // the host gives up after 5 s without a byte
 constexpr int kStartLimitMs = 20000;
 
 using Clock = std::chrono::steady_clock;
 
-std::int32_t PacketBytes(Variant v) { return v == Variant::V575 ? kPacketBytes575 : kPacketBytesDefault; }
+std::int32_t PacketBytes(Variant v) { return FotaPacketBytes(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default); }
 
 std::string TempDir() {
   static const std::string dir = [] {
