@@ -2,7 +2,7 @@
 // with the names from the settings file. The transfer state belongs to the module, not
 // to a port: a host may close and reopen the port between the MD5 check and the delta
 // start. The accepted package is kept as DIR/state/fota-package.bin; the packets go
-// there (as fota-package.part) while they arrive.
+// there (as fota-package.part) as they are accepted.
 #include "tools/modsim/FotaReceiver.h"
 #include "tools/modsim/SimApi.h"
 
@@ -105,7 +105,7 @@ private:
     session.Reply(kDataPrompt);
     // The data (and in the default variant the 0x1A end mark) arrive as raw bytes.
     const std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
-    m_gathered.clear();
+    m_gathered.clear();  // one buffer for every packet: no fresh memory for each
     m_gathered.reserve(total);
     AtSession* s = &session;
     // The command line ended at its CR; the LF that follows it is not data.
@@ -135,10 +135,11 @@ private:
     std::lock_guard<std::mutex> guard(m_fota.lock);
     FotaReceiver& rx = *m_fota.receiver;
     const int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>(m_gathered[dataBytes]);
-    std::string raw;
-    const std::string reason = rx.PacketData(m_gathered.data(), dataBytes, endMark, &raw);
-    if (reason.empty()) m_fota.store->Add(std::move(raw));
+    m_gathered.resize(dataBytes);
+    const std::string reason = rx.PacketData(&m_gathered, endMark);
     Answer(session, reason, "fota packet " + line);
+    // Stored and digested once answered, while the host gets its next packet ready.
+    if (reason.empty()) m_fota.store->Add(m_gathered);
   }
 
   void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {

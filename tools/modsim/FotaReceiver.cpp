@@ -52,22 +52,22 @@ std::uint32_t Crc32Variant(const std::string& data) {
   return static_cast<std::uint32_t>(standard ^ 0xFFFFFFFFul);
 }
 
-// Undoes the doubling of 0x1A into *raw; false on a 0x1A without its twin.
-bool Unstuff(const char* data, std::size_t size, std::string* raw) {
-  raw->clear();
-  raw->reserve(size);
-  const char* const end = data + size;
-  while (data < end) {
-    const void* found = std::memchr(data, kCtrlZ, static_cast<std::size_t>(end - data));
-    if (!found) {
-      raw->append(data, static_cast<std::size_t>(end - data));
-      break;
-    }
-    const char* z = static_cast<const char*>(found);
-    raw->append(data, static_cast<std::size_t>(z - data) + 1);
-    if (z + 1 == end || z[1] != kCtrlZ) return false;
-    data = z + 2;
+// Undoes the doubling of 0x1A in place; false on a 0x1A without its twin.
+bool Unstuff(std::string* data) {
+  char* const begin = data->data();
+  const char* from = begin;
+  const char* const end = begin + data->size();
+  char* to = begin;
+  while (from < end) {
+    const void* found = std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from));
+    const char* stop = found ? static_cast<const char*>(found) + 1 : end;
+    if (to != from) std::memmove(to, from, static_cast<std::size_t>(stop - from));
+    to += stop - from;
+    if (!found) break;
+    if (stop == end || *stop != kCtrlZ) return false;
+    from = stop + 1;
   }
+  data->resize(static_cast<std::size_t>(to - begin));
   return true;
 }
 
@@ -145,18 +145,17 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
   return "";
 }
 
-std::string FotaReceiver::PacketData(const char* data, std::size_t size, int endMark, std::string* raw) {
+std::string FotaReceiver::PacketData(std::string* data, int endMark) {
   if (m_names.variant575) {
-    raw->assign(data, size);
-    if (Crc32Variant(*raw) != m_packetCheck) return "packet CRC mismatch";
+    if (Crc32Variant(*data) != m_packetCheck) return "packet CRC mismatch";
   } else {
     if (endMark != kCtrlZ) return "packet not closed by 0x1A";
-    if (!Unstuff(data, size, raw)) return "lone 0x1A inside packet data";
-    if (PacketSum(*raw) != m_packetCheck) return "packet sum mismatch";
+    if (!Unstuff(data)) return "lone 0x1A inside packet data";
+    if (PacketSum(*data) != m_packetCheck) return "packet sum mismatch";
   }
   const std::int64_t due = std::min<std::int64_t>(m_size - m_receivedBytes, PacketLimit());
-  if (static_cast<std::int64_t>(raw->size()) != due)
-    return "packet of " + std::to_string(raw->size()) + " bytes where " + std::to_string(due) + " were due";
+  if (static_cast<std::int64_t>(data->size()) != due)
+    return "packet of " + std::to_string(data->size()) + " bytes where " + std::to_string(due) + " were due";
   m_receivedBytes += due;
   ++m_nextIndex;
   return "";

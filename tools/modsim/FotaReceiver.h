@@ -30,9 +30,10 @@ public:
   // A packet command; on success *dataBytes is the number of data bytes that follow
   // (the default variant's end mark not counted).
   std::string PacketCommand(const std::string& line, std::size_t* dataBytes);
-  // The packet's data as received (stuffed in the default variant), and the end mark
-  // byte in the default variant. Accepted, *raw holds the packet's bytes.
-  std::string PacketData(const char* data, std::size_t size, int endMark, std::string* raw);
+  // The packet's data as received (stuffed in the default variant, without the end mark),
+  // and the end mark byte in the default variant. The data is un-stuffed in place:
+  // accepted, it holds the packet's bytes.
+  std::string PacketData(std::string* data, int endMark);
   // `digest`: what the module's store computed over the packets accepted.
   std::string Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault);
   std::string Delta(const std::string& line) const;

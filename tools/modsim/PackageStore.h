@@ -1,13 +1,10 @@
 // The module's store for a FOTA package: every accepted packet is appended to a file
-// and digested (size, byte sum, MD5 by OpenSSL) on a thread of its own, so the link
-// never waits for it; the MD5 check waits for what is still queued.
+// and digested (size, byte sum, MD5 by OpenSSL) once the module has answered it, while
+// the host gets its next packet ready.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <cstdio>
 #include <string>
-#include <thread>
 
 #include <openssl/evp.h>
 
@@ -30,29 +27,16 @@ public:
 
   // A new transfer: an empty file and a fresh digest.
   void Restart();
-  void Add(std::string packet);
-  // Waits until every packet added is stored and digested.
-  PackageDigest Digest();
+  void Add(const std::string& packet);
+  PackageDigest Digest() const;
   // The package as it stands is kept under `path`.
   void Keep(const std::string& path);
 
 private:
-  void Run();
-  // Waits until the thread has stored every packet; it then leaves the package alone.
-  void WaitIdle(std::unique_lock<std::mutex>& lock);
-  void Store(const std::string& packet);
-
   const std::string m_partPath;
-  std::mutex m_lock;
-  std::condition_variable m_change;
-  std::deque<std::string> m_queue;
-  bool m_busy = false;  // the thread works on a packet taken from the queue
-  bool m_stop = false;
-  // The package so far: the thread's while it is busy, the caller's while it is idle.
   std::FILE* m_file = nullptr;
   EVP_MD_CTX* m_md5;
   PackageDigest m_digest;
-  std::thread m_thread;
 };
 
 }  // namespace modsim

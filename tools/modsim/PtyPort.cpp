@@ -27,7 +27,11 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
   }
   ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
   ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-  ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+  // The reader blocks in read() (one call per chunk); only the writes do not block, and
+  // the slave end, which the module only holds open, never blocks the wake-up in Close().
+  ::tcsetattr(m_master, TCSANOW, &raw);
+  m_masterFlags = ::fcntl(m_master, F_GETFL);
+  ::fcntl(m_slave, F_SETFL, ::fcntl(m_slave, F_GETFL) | O_NONBLOCK);
   const char* slaveName = ::ttyname(m_slave);
   if (!slaveName) {
     *error = "ttyname failed";
@@ -50,7 +54,14 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
 
 void PtyPort::Close() {
   m_stop = true;
-  if (m_reader.joinable()) m_reader.join();
+  if (m_reader.joinable()) {
+    // A byte from the module's own end wakes the reader from its read; it is not served.
+    const char wake = 0;
+    if (m_slave >= 0 && ::write(m_slave, &wake, 1) < 0) {
+      // Full: the reader has bytes to read and sees the stop anyway.
+    }
+    m_reader.join();
+  }
   if (!m_nodePath.empty()) ::unlink(m_nodePath.c_str());
   m_nodePath.clear();
   std::lock_guard<std::mutex> lock(m_writeLock);
@@ -62,20 +73,23 @@ void PtyPort::Close() {
 
 void PtyPort::ReadLoop() {
   std::vector<char> buffer(READ_CHUNK_BYTES);
-  bool drained = true;  // the last read took all there was: wait before the next
   while (!m_stop) {
-    if (drained) {
-      pollfd fds{m_master, POLLIN, 0};
-      if (::poll(&fds, 1, STOP_CHECK_MS) <= 0) continue;  // the wait notices a stop request
-    }
     const ssize_t n = ::read(m_master, buffer.data(), buffer.size());
-    drained = n < static_cast<ssize_t>(buffer.size());
-    if (n > 0 && m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
+    if (m_stop) break;
+    if (n > 0) {
+      if (m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      pollfd fds{m_master, POLLIN, 0};  // a failing terminal is not read in a tight loop
+      ::poll(&fds, 1, STOP_CHECK_MS);
+    }
   }
 }
 
 void PtyPort::WriteRaw(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(m_writeLock);
+  if (m_master < 0) return;
+  // A host that stops reading cannot hold the writer: it gives up at a stop request.
+  ::fcntl(m_master, F_SETFL, m_masterFlags | O_NONBLOCK);
   std::size_t done = 0;
   while (done < bytes.size() && m_master >= 0 && !m_stop) {
     ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
@@ -88,6 +102,7 @@ void PtyPort::WriteRaw(const std::string& bytes) {
       break;
     }
   }
+  ::fcntl(m_master, F_SETFL, m_masterFlags);
 }
 
 // Cut points for the "split" fault: between every "O" and "K", and halfway through
