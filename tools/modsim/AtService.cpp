@@ -85,12 +85,12 @@ private:
     // "+NAME: "first","second"..." and OK.
     auto quoted = [&](const std::string& name, std::initializer_list<std::string> values) {
       std::string line = (name.rfind("AT", 0) == 0 ? name.substr(2) : name) + ": ";
-      std::string separator;
+      const char* separator = "";
       for (const std::string& value : values) {
-        line += separator + "\"" + value + "\"";
+        line.append(separator).append(1, '"').append(value).append(1, '"');
         separator = ",";
       }
-      Reply("\r\n" + line + "\r\n" + OK_REPLY);
+      Reply(std::string("\r\n").append(line).append("\r\n").append(OK_REPLY));
     };
     const bool versionQuery = command == "ATI8" || (!cgmr.empty() && command == cgmr + "?");
     if (command == "AT") {
