@@ -30,5 +30,7 @@ constexpr std::size_t DROPPED_TEXT_KEEP_BYTES = 4096;
 
 // Takes every chunk already in the calling thread's queue off it and frees it: text
 // that arrived before a command was written (a late reply to an earlier one) is no
-// answer to that command. Read errors and other messages stay in the queue.
-DroppedChunks DropQueuedChunks();
+// answer to that command. Read errors and other messages stay in the queue. When the
+// calling thread holds `port` in direct use, what the device has received so far is
+// dropped too (a read error then goes on the queue).
+DroppedChunks DropQueuedChunks(CSerialPort* port = nullptr);

@@ -70,7 +70,7 @@ private:
 
   // Data and end mark in one write, all of it in the device before the next packet is
   // built (a module that stops reading shows in the reply's window).
-  void WriteData() { m_direct.Write(m_packet.data.data(), m_packet.wireLength, kReplyLimitMs); }
+  void WriteData() { m_link->SendData(m_direct, m_port, m_packet.data.data(), m_packet.wireLength, kReplyLimitMs); }
 
   bool SendDefault(int index, bool more) {
     m_link->SendExpect(m_port, kReplyLimitMs, CommandForSend(m_packet.command),
