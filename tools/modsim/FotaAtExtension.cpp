@@ -105,7 +105,7 @@ private:
     session.Reply(kDataPrompt);
     // The data (and in the default variant the 0x1A end mark) arrive as raw bytes.
     const std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
-    m_gathered.clear();  // one buffer for every packet: no fresh memory for each
+    m_gathered.clear();
     m_gathered.reserve(total);
     AtSession* s = &session;
     // The command line ended at its CR; the LF that follows it is not data.
@@ -137,9 +137,11 @@ private:
     const int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>(m_gathered[dataBytes]);
     m_gathered.resize(dataBytes);
     const std::string reason = rx.PacketData(&m_gathered, endMark);
-    Answer(session, reason, "fota packet " + line);
-    // Stored and digested once answered, while the host gets its next packet ready.
-    if (reason.empty()) m_fota.store->Add(m_gathered);
+    if (!reason.empty()) return Answer(session, reason, "");
+    session.Reply(kOk);  // first: the host's next packet waits for it alone
+    m_module.Journal("fota packet " + line);
+    // The store takes the packet's buffer and gives back one it is done with.
+    m_gathered = m_fota.store->Add(std::move(m_gathered));
   }
 
   void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <vector>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,11 +28,14 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
   }
   ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
   ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-  // The reader blocks in read() (one call per chunk); only the writes do not block, and
-  // the slave end, which the module only holds open, never blocks the wake-up in Close().
-  ::tcsetattr(m_master, TCSANOW, &raw);
-  m_masterFlags = ::fcntl(m_master, F_GETFL);
-  ::fcntl(m_slave, F_SETFL, ::fcntl(m_slave, F_GETFL) | O_NONBLOCK);
+  // Nothing waits in a read or a write of the terminal: the reader waits in poll(), where
+  // Close() wakes it, and a host that stops reading cannot hold the writer.
+  ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+  m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (m_wake < 0) {
+    *error = std::string("eventfd: ") + std::strerror(errno);
+    return false;
+  }
   const char* slaveName = ::ttyname(m_slave);
   if (!slaveName) {
     *error = "ttyname failed";
@@ -55,11 +59,7 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
 void PtyPort::Close() {
   m_stop = true;
   if (m_reader.joinable()) {
-    // A byte from the module's own end wakes the reader from its read; it is not served.
-    const char wake = 0;
-    if (m_slave >= 0 && ::write(m_slave, &wake, 1) < 0) {
-      // Full: the reader has bytes to read and sees the stop anyway.
-    }
+    ::eventfd_write(m_wake, 1);
     m_reader.join();
   }
   if (!m_nodePath.empty()) ::unlink(m_nodePath.c_str());
@@ -67,29 +67,32 @@ void PtyPort::Close() {
   std::lock_guard<std::mutex> lock(m_writeLock);
   if (m_master >= 0) ::close(m_master);
   if (m_slave >= 0) ::close(m_slave);
-  m_master = m_slave = -1;
+  if (m_wake >= 0) ::close(m_wake);
+  m_master = m_slave = m_wake = -1;
   m_service.reset();
 }
 
 void PtyPort::ReadLoop() {
   std::vector<char> buffer(READ_CHUNK_BYTES);
   while (!m_stop) {
+    // While the host sends, the bytes are there to read; the reader waits only when a
+    // read finds none.
     const ssize_t n = ::read(m_master, buffer.data(), buffer.size());
-    if (m_stop) break;
     if (n > 0) {
       if (m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      pollfd fds{m_master, POLLIN, 0};  // a failing terminal is not read in a tight loop
-      ::poll(&fds, 1, STOP_CHECK_MS);
+      continue;
     }
+    if (n < 0 && errno == EINTR) continue;
+    const bool idle = n < 0 && errno == EAGAIN;
+    // A failing terminal is not read in a tight loop: only the stop ends that wait early.
+    pollfd fds[2] = {{idle ? m_master : -1, POLLIN, 0}, {m_wake, POLLIN, 0}};
+    ::poll(fds, 2, idle ? -1 : STOP_CHECK_MS);
   }
 }
 
 void PtyPort::WriteRaw(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(m_writeLock);
-  if (m_master < 0) return;
   // A host that stops reading cannot hold the writer: it gives up at a stop request.
-  ::fcntl(m_master, F_SETFL, m_masterFlags | O_NONBLOCK);
   std::size_t done = 0;
   while (done < bytes.size() && m_master >= 0 && !m_stop) {
     ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
@@ -102,7 +105,6 @@ void PtyPort::WriteRaw(const std::string& bytes) {
       break;
     }
   }
-  ::fcntl(m_master, F_SETFL, m_masterFlags);
 }
 
 // Cut points for the "split" fault: between every "O" and "K", and halfway through
