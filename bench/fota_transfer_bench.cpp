@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTarget = 1.1;
 
-std::string Contender(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
+std::string ContenderName(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
 
 // The console's progress lines go where a console's output would go, but not onto the
 // benchmark's own output.
@@ -52,94 +52,92 @@ private:
   int m_saved;
 };
 
-void DropQueuedMessages() {
-  PumpPendingMessages([](const MSG& m) { FreeCommMessage(m.message, m.wParam, m.lParam); });
-}
+// The tool's side: the FOTA transfer as the console runs it, on the port it keeps open.
+class ToolSide {
+public:
+  ToolSide(const ModuleSide& module, Variant v) : m_variant(v) {
+    ::setenv("QUENMARK_DEVICE_ROOT", module.Root().c_str(), 1);
+    CConfigUpdater::GetInstance()->Load(AnsiToWide(SettingsFor(v)));
+    FillFotaFileFacts(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default, FotaLog::Console,
+                      TestPackage().path.c_str(), &m_facts);
+    DWORD self = GetCurrentThreadId();
+    m_open = OpenPort(kAtPortCom, &self, &m_link->m_Port) == 1;
+  }
+  ~ToolSide() {
+    m_link->m_Port.ClosePort();
+    PumpPendingMessages([](const MSG& m) { FreeCommMessage(m.message, m.wParam, m.lParam); });
+  }
+  bool Open() const { return m_open; }
 
-void BM_Tool(benchmark::State& state, Variant v) {
-  qm::SetClockSpeed(kClockSpeed);
-  ModuleSide module = ModuleSide::Responder(v, false);
-  if (!module.Ready()) {
-    state.SkipWithError("the responder did not start");
-    return;
-  }
-  ::setenv("QUENMARK_DEVICE_ROOT", module.Root().c_str(), 1);
-  CConfigUpdater::GetInstance()->Load(AnsiToWide(SettingsFor(v)));
-  const Package& package = TestPackage();
-  FotaFileFacts facts;
-  FillFotaFileFacts(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default, FotaLog::Console,
-                    package.path.c_str(), &facts);
-  ComThread_Process* link = ComThread_Process::GetInstance();
-  DWORD self = GetCurrentThreadId();
-  if (OpenPort(kAtPortCom, &self, &link->m_Port) != 1) {
-    state.SkipWithError("cannot open the AT port");
-    return;
-  }
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(package.path.c_str(), "rb");
+  // Seconds without the pauses; negative when the transfer failed.
+  double Run() {
+    std::FILE* file = std::fopen(TestPackage().path.c_str(), "rb");
     int progress = 0;
     bool ok;
     double seconds;
     {
       StdoutToNull quiet;
-      FotaConsoleReporter report(link);
+      FotaConsoleReporter report(m_link);
       const auto start = Clock::now();
-      ok = SendFotaPackage(link, report, file, facts, &progress);
-      seconds = std::chrono::duration<double>(Clock::now() - start).count() - PauseSeconds(v);
+      ok = SendFotaPackage(m_link, report, file, m_facts, &progress);
+      seconds = std::chrono::duration<double>(Clock::now() - start).count() - PauseSeconds(m_variant);
     }
     std::fclose(file);
-    if (!ok) {
-      state.SkipWithError("the transfer failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    Record(Contender("tool", v), seconds);
+    return ok ? seconds : -1;
   }
-  link->m_Port.ClosePort();
-  DropQueuedMessages();
-}
 
-void BM_Host(benchmark::State& state, Variant v, bool floor) {
+private:
+  Variant m_variant;
+  FotaFileFacts m_facts;
+  ComThread_Process* m_link = ComThread_Process::GetInstance();
+  bool m_open = false;
+};
+
+// Each round: the tool, the minimal host and the floor, each against a minimal responder
+// of its own.
+void BM_Transfer(benchmark::State& state, Variant v) {
   qm::SetClockSpeed(kClockSpeed);
-  ModuleSide module = ModuleSide::Responder(v, floor);
-  if (!module.Ready()) {
-    state.SkipWithError("the responder did not start");
+  ModuleSide toolModule = ModuleSide::Responder(v, false);
+  ModuleSide hostModule = ModuleSide::Responder(v, false);
+  ModuleSide floorModule = ModuleSide::Responder(v, true);
+  if (!toolModule.Ready() || !hostModule.Ready() || !floorModule.Ready()) {
+    state.SkipWithError("a responder did not start");
     return;
   }
-  for (auto _ : state) {
-    const double seconds = RunMinimalHost(module.AtNode(), v, floor);
-    if (seconds < 0) {
-      state.SkipWithError("the transfer failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    Record(Contender(floor ? "floor" : "host", v), seconds);
+  ToolSide tool(toolModule, v);
+  if (!tool.Open()) {
+    state.SkipWithError("cannot open the AT port");
+    return;
   }
+  const std::vector<bench::Contender> contenders = {
+      {ContenderName("tool", v), [&] { return tool.Run(); }},
+      {ContenderName("host", v), [&] { return RunMinimalHost(hostModule.AtNode(), v, false); }},
+      {ContenderName("floor", v), [&] { return RunMinimalHost(floorModule.AtNode(), v, true); }},
+  };
+  int round = 0;
+  for (auto _ : state) RunRound(round++, contenders, state);
 }
 
 void Report() {
   std::printf("\nFOTA transfer of 16 MiB (fixed pauses excluded):\n");
   for (Variant v : {Variant::Default, Variant::V575}) {
-    const std::string tool = Contender("tool", v), host = Contender("host", v), floor = Contender("floor", v);
+    const std::string tool = ContenderName("tool", v), host = ContenderName("host", v), floor = ContenderName("floor", v);
     PrintFigure(std::string("tool, ") + VariantName(v) + " variant", tool);
     PrintFigure(std::string("minimal host, ") + VariantName(v) + " variant", host);
     PrintFigure(std::string("packetised floor, ") + VariantName(v) + " variant", floor);
-    std::printf("  %s variant: tool / floor = %.3f, minimal host / floor = %.3f, tool / minimal host = %.3f\n",
-                VariantName(v), Fastest(tool) / Fastest(floor), Fastest(host) / Fastest(floor),
-                Fastest(tool) / Fastest(host));
+    std::printf("  %s variant, median of the rounds' ratios: tool / floor = %.3f, minimal host / floor = %.3f, "
+                "tool / minimal host = %.3f (of the fastest rounds: %.3f)\n",
+                VariantName(v), RatioOf(tool, floor, Ratio::MedianByRound), RatioOf(host, floor, Ratio::MedianByRound),
+                RatioOf(tool, host, Ratio::MedianByRound), RatioOf(tool, host, Ratio::OfFastest));
   }
   PrintGoal(1, "FOTA transfer time, tool / minimal host (worse variant)",
-            WorstRatio({{"tool/default", "host/default"}, {"tool/575", "host/575"}}), kTarget);
+            WorstRatio({{"tool/default", "host/default"}, {"tool/575", "host/575"}}, Ratio::MedianByRound), kTarget);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Tool, default_variant, Variant::Default)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, variant_575, Variant::V575)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Host, default_variant, Variant::Default, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Host, variant_575, Variant::V575, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Host, floor_default_variant, Variant::Default, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Host, floor_variant_575, Variant::V575, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transfer, default_variant, Variant::Default)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Transfer, variant_575, Variant::V575)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The responder and the example settings lie beside this program unless QM_BIN_DIR

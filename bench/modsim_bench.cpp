@@ -19,58 +19,44 @@ using namespace bench;
 
 constexpr double kTarget = 1.3;
 
-std::string Contender(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
+std::string ContenderName(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
 
-void RunRounds(benchmark::State& state, const std::string& contender, const std::string& node, Variant v) {
-  for (auto _ : state) {
-    const double seconds = RunMinimalHost(node, v, false);
-    if (seconds < 0) {
-      state.SkipWithError("the transfer failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    Record(contender, seconds);
-  }
-}
-
-void BM_Modsim(benchmark::State& state, Variant v) {
+// Each round: the minimal host sends to modsim, then to the minimal responder.
+void BM_ModuleSides(benchmark::State& state, Variant v) {
   qm::SetClockSpeed(kClockSpeed);
   Modsim sim({"--settings", SettingsFor(v)}, kClockSpeed);
-  if (!sim.Ready()) {
-    state.SkipWithError("modsim did not start");
+  ModuleSide responder = ModuleSide::Responder(v, false);
+  if (!sim.Ready() || !responder.Ready()) {
+    state.SkipWithError("modsim or the responder did not start");
     return;
   }
-  RunRounds(state, Contender("modsim", v), sim.Root() + "dev/ttyUSB2", v);
-}
-
-void BM_Responder(benchmark::State& state, Variant v) {
-  qm::SetClockSpeed(kClockSpeed);
-  ModuleSide module = ModuleSide::Responder(v, false);
-  if (!module.Ready()) {
-    state.SkipWithError("the responder did not start");
-    return;
-  }
-  RunRounds(state, Contender("responder", v), module.AtNode(), v);
+  const std::string simNode = sim.Root() + "dev/ttyUSB2";
+  const std::vector<bench::Contender> contenders = {
+      {ContenderName("modsim", v), [&] { return RunMinimalHost(simNode, v, false); }},
+      {ContenderName("responder", v), [&] { return RunMinimalHost(responder.AtNode(), v, false); }},
+  };
+  int round = 0;
+  for (auto _ : state) RunRound(round++, contenders, state);
 }
 
 void Report() {
   std::printf("\nMinimal host sending 16 MiB (fixed pauses excluded):\n");
   for (Variant v : {Variant::Default, Variant::V575}) {
-    const std::string sim = Contender("modsim", v), responder = Contender("responder", v);
+    const std::string sim = ContenderName("modsim", v), responder = ContenderName("responder", v);
     PrintFigure(std::string("to modsim, ") + VariantName(v) + " variant", sim);
     PrintFigure(std::string("to the minimal responder, ") + VariantName(v) + " variant", responder);
-    std::printf("  %s variant: modsim / minimal responder = %.3f\n", VariantName(v), Fastest(sim) / Fastest(responder));
+    std::printf("  %s variant: modsim / minimal responder = %.3f, median of the rounds' ratios (of the fastest rounds: %.3f)\n",
+                VariantName(v), RatioOf(sim, responder, Ratio::MedianByRound), RatioOf(sim, responder, Ratio::OfFastest));
   }
   PrintGoal(2, "minimal host's transfer time, to modsim / to the minimal responder (worse variant)",
-            WorstRatio({{"modsim/default", "responder/default"}, {"modsim/575", "responder/575"}}), kTarget);
+            WorstRatio({{"modsim/default", "responder/default"}, {"modsim/575", "responder/575"}}, Ratio::MedianByRound),
+            kTarget);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Modsim, default_variant, Variant::Default)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Modsim, variant_575, Variant::V575)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Responder, default_variant, Variant::Default)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Responder, variant_575, Variant::V575)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModuleSides, default_variant, Variant::Default)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModuleSides, variant_575, Variant::V575)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QM_BIN_DIR")) ::setenv("QM_BIN_DIR", qm::ExecutableDir().c_str(), 1);

@@ -31,8 +31,7 @@ bool FlagGiven(int argc, char** argv, const std::string& flag) {
 
 }  // namespace
 
-const std::vector<std::string> kGoalFlags = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
-                                             "--benchmark_report_aggregates_only=true"};
+const std::vector<std::string> kGoalFlags = {"--benchmark_report_aggregates_only=true"};
 
 void Record(const std::string& contender, double seconds) { Rounds()[contender].push_back(seconds); }
 
@@ -63,12 +62,39 @@ bool RunBenchmarks(int argc, char** argv, const std::vector<std::string>& defaul
   return ran > 0;
 }
 
-double WorstRatio(const std::vector<std::pair<std::string, std::string>>& pairs) {
+void RunRound(int round, const std::vector<Contender>& contenders, benchmark::State& state) {
+  double total = 0;
+  for (std::size_t i = 0; i < contenders.size(); ++i) {
+    const Contender& c = contenders[round % 2 == 0 ? i : contenders.size() - 1 - i];
+    const double seconds = c.run();
+    if (seconds < 0) {
+      state.SkipWithError((c.name + " failed").c_str());
+      return;
+    }
+    Record(c.name, seconds);
+    total += seconds;
+  }
+  state.SetIterationTime(total);
+}
+
+double RatioOf(const std::string& first, const std::string& second, Ratio ratio) {
+  if (ratio == Ratio::OfFastest) return Fastest(first) / Fastest(second);
+  const auto a = Rounds().find(first), b = Rounds().find(second);
+  if (a == Rounds().end() || b == Rounds().end() || a->second.size() != b->second.size() || a->second.empty())
+    return NAN;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a->second.size(); ++i) ratios.push_back(a->second[i] / b->second[i]);
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+}
+
+double WorstRatio(const std::vector<std::pair<std::string, std::string>>& pairs, Ratio ratio) {
   double worst = 0;
   for (const auto& [first, second] : pairs) {
-    const double ratio = Fastest(first) / Fastest(second);
-    if (std::isnan(ratio)) return NAN;
-    worst = std::max(worst, ratio);
+    const double r = RatioOf(first, second, ratio);
+    if (std::isnan(r)) return NAN;
+    worst = std::max(worst, r);
   }
   return worst;
 }

@@ -2,9 +2,14 @@
 // interleaved with the others, and each figure is taken from its rounds. The goal
 // lines that ./bench.sh collects are printed last.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace benchmark {
+class State;
+}
 
 namespace bench {
 
@@ -19,12 +24,30 @@ double Median(const std::string& contender);
 // Runs the program's benchmarks; `defaults` are flags used unless the command line
 // gives them. Returns false when none ran.
 bool RunBenchmarks(int argc, char** argv, const std::vector<std::string>& defaults);
-// The defaults of a program that measures a goal: its contenders in fifteen rounds each,
-// interleaved in a random order, each reported by its aggregates only.
+// The defaults of a program whose benchmarks run rounds of contenders (RunRound): a
+// repeated benchmark is reported by its aggregates only.
 extern const std::vector<std::string> kGoalFlags;
 
-// The largest of the ratios fastest(first) / fastest(second); NaN when a figure is missing.
-double WorstRatio(const std::vector<std::pair<std::string, std::string>>& pairs);
+// The contenders of a goal that runs on the machine's load of the moment: each round of
+// the benchmark runs each contender once, one after the other (the order reversed every
+// other round), and records its seconds. A contender returns its seconds, or a negative
+// number when it failed (the benchmark then stops with an error).
+struct Contender {
+  std::string name;
+  std::function<double()> run;
+};
+void RunRound(int round, const std::vector<Contender>& contenders, benchmark::State& state);
+constexpr int kRounds = 21;
+
+// How two contenders compare: the ratio of their fastest rounds (for work that only
+// computes), or the median of the ratios of their rounds taken pairwise, round by round
+// (for work that waits on other processes: the two rounds of a pair ran side by side
+// under the same load, while the fastest rounds of two contenders may have met very
+// different loads).
+enum class Ratio { OfFastest, MedianByRound };
+double RatioOf(const std::string& first, const std::string& second, Ratio ratio);
+// The largest of the ratios of the pairs; NaN when a figure is missing.
+double WorstRatio(const std::vector<std::pair<std::string, std::string>>& pairs, Ratio ratio = Ratio::OfFastest);
 
 // A line of the figure table: contender, fastest and median round in milliseconds.
 void PrintFigure(const std::string& label, const std::string& contender);
