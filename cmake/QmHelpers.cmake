@@ -11,7 +11,7 @@ set(QM_TEST_SANITIZER_ENV
 
 # Folders whose tests start threads: the ThreadSanitizer build builds and runs these
 # (label "threads", built by the target qm_thread_tests).
-set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
+set(QM_THREAD_TEST_FOLDERS platform/core platform/serial platform/devices platform/diag platform/dui device engine app ui tests/e2e)
 
 # qm_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=value ...])
 # One GoogleTest executable registered with CTest.
