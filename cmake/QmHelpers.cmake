@@ -18,7 +18,7 @@ set(QM_TEST_PAUSE_SPEED 1000)
 
 # Folders whose tests start threads: the ThreadSanitizer build builds and runs these
 # (label "threads", built by the target qm_thread_tests).
-set(QM_THREAD_TEST_FOLDERS platform/core platform/devices platform/diag platform/dui device engine app ui tests/e2e)
+set(QM_THREAD_TEST_FOLDERS platform/core platform/serial platform/devices platform/diag platform/dui device engine app ui tests/e2e)
 
 # Folders whose test programs CTest runs case by case ("program.Suite.Case"), so that
 # the cases of a long program spread over the cores: their cases take seconds (modsim,

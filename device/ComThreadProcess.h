@@ -128,6 +128,11 @@ public:
   int SendPackage(CSerialPort* port, char* command, int length, int packetIndex);
   int SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected);
   int SendExpectLine(CSerialPort* port, char* command, int length);
+  // Bulk data for a port the calling thread holds in `direct` use: what came before it
+  // is dropped as for a command, then the bytes go straight from `data`. Waits up to
+  // `limitMs` for the device to take them all (true when it did); awaits no reply.
+  bool SendData(CSerialPort::DirectUse& direct, CSerialPort* port, const char* data, std::size_t size,
+                DWORD limitMs);
 
   // Writes `command`, then gathers everything that arrives for the whole `limitMs`
   // (or until a read error, which closes the port) into *reply, up to each chunk's

@@ -15,7 +15,8 @@ enum class WaitEnd { Judged, TimeOver, PortError };
 // clock is read after every message, so a port that keeps talking cannot hold the wait
 // beyond its limit by more than one chunk. Blocks on the queue between messages.
 // `onChunk` gets each chunk with its byte count; other messages are dropped. *spentMs
-// receives the time the wait took.
+// receives the time the wait took. When the calling thread holds the port in direct use
+// (CSerialPort::DirectUse), it reads the port itself instead, under the same rules.
 WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
                       const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
                       DWORD* spentMs = nullptr);
@@ -29,5 +30,7 @@ constexpr std::size_t DROPPED_TEXT_KEEP_BYTES = 4096;
 
 // Takes every chunk already in the calling thread's queue off it and frees it: text
 // that arrived before a command was written (a late reply to an earlier one) is no
-// answer to that command. Read errors and other messages stay in the queue.
-DroppedChunks DropQueuedChunks();
+// answer to that command. Read errors and other messages stay in the queue. When the
+// calling thread holds `port` in direct use, what the device has received so far is
+// dropped too (a read error then goes on the queue).
+DroppedChunks DropQueuedChunks(CSerialPort* port = nullptr);

@@ -31,7 +31,7 @@ std::string DroppedLine(const char* operation, const DroppedChunks& dropped) {
 void WriteCommand(const char* operation, CSerialPort* port, char* command, int length) {
   std::unique_ptr<char[]> owned(command);
   if (!command || length <= 0 || !port) return;
-  const DroppedChunks dropped = DropQueuedChunks();
+  const DroppedChunks dropped = DropQueuedChunks(port);
   if (dropped.byteCount > 0) CLogFile::Log(3, DroppedLine(operation, dropped));
   port->WriteToPort(command, length);
 }
@@ -150,6 +150,13 @@ int ComThread_Process::SendExpectLine(CSerialPort* port, char* command, int leng
   return result;
 }
 
+bool ComThread_Process::SendData(CSerialPort::DirectUse& direct, CSerialPort* port, const char* data,
+                                 std::size_t size, DWORD limitMs) {
+  const DroppedChunks dropped = DropQueuedChunks(port);
+  if (dropped.byteCount > 0) CLogFile::Log(3, DroppedLine("SendData", dropped));
+  return direct.Write(data, size, limitMs);
+}
+
 // ---- the timed exchange, written once for both front ends ----
 
 namespace {
@@ -175,7 +182,7 @@ void ExchangeLog(int logTarget, const std::string& line) {
 void RecvAWhile(const ExchangeSinks& sinks, CSerialPort* port, DWORD limitMs, const std::string& command,
                 std::string* reply) {
   if (port && !command.empty()) {
-    const DroppedChunks dropped = DropQueuedChunks();
+    const DroppedChunks dropped = DropQueuedChunks(port);
     if (dropped.byteCount > 0) ExchangeLog(sinks.logTarget, DroppedLine("Send_Recv_A_While", dropped));
     port->WriteToPort(command.c_str(), static_cast<int>(std::strlen(command.c_str())));
   }

@@ -5,6 +5,7 @@
 #include "engine/Md5.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
@@ -17,8 +18,8 @@ std::wstring g_strFotaLog;
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
-constexpr std::size_t kFileSumChunkBytes = 6144;
-constexpr std::size_t kFileMd5ChunkBytes = 4096;
+// The file facts read the file in chunks of this size.
+constexpr std::size_t kFileFactsChunkBytes = 64 * 1024;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -40,17 +41,48 @@ void LogLine(FotaLog log, const std::string& line) {
   if (log == FotaLog::Gui) WriteFotaLog(3, line);
 }
 
-// Copies a command into a zeroed buffer of kFotaCommandBufferBytes; false when it does
-// not fit (a command name in the settings too long for the module's command buffer).
+bool FitsCommandBuffer(const std::string& text) {
+  return text.size() < static_cast<std::size_t>(kFotaCommandBufferBytes);
+}
+
+// A command name in the settings too long for the module's command buffer.
+void RefuseLongCommand(const std::string& text) {
+  WriteFotaLog(1, "FOTA command longer than 99 characters refused: " + text.substr(0, 40) + "...");
+}
+
+// Copies a command into a zeroed buffer of kFotaCommandBufferBytes; false (with a log
+// line) when it does not fit.
 bool MakeCommandBuffer(const std::string& text, FotaBuffer* out) {
-  if (text.size() >= static_cast<std::size_t>(kFotaCommandBufferBytes)) {
-    WriteFotaLog(1, "FOTA command longer than 99 characters refused: " + text.substr(0, 40) + "...");
+  if (!FitsCommandBuffer(text)) {
+    RefuseLongCommand(text);
     return false;
   }
-  out->data = new char[kFotaCommandBufferBytes]();
-  std::memcpy(out->data, text.data(), text.size());
+  out->data.reset(new char[kFotaCommandBufferBytes]());
+  std::memcpy(out->data.get(), text.data(), text.size());
   out->length = static_cast<int>(text.size());
   return true;
+}
+
+// Copies `size` raw bytes to `out` with every 0x1A doubled; the stuffed length. `out`
+// has room for twice `size`.
+std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out) {
+  std::size_t written = 0;
+  const char* const end = raw + size;
+  while (raw < end) {
+    const void* found = std::memchr(raw, kCtrlZ, static_cast<std::size_t>(end - raw));
+    const char* next = found ? static_cast<const char*>(found) + 1 : end;
+    std::memcpy(out + written, raw, static_cast<std::size_t>(next - raw));
+    written += static_cast<std::size_t>(next - raw);
+    if (found) out[written++] = static_cast<char>(kCtrlZ);
+    raw = next;
+  }
+  return written;
+}
+
+// Grows a kept buffer to at least `size` bytes (never shrinks it, so nothing is zeroed twice).
+char* Room(std::vector<char>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
 }
 
 std::string UpperNarrow(const std::wstring& name) { return qm::ToUpperAscii(qm::WideToUtf8(name)); }
@@ -86,44 +118,69 @@ int Get_AT_total_len_checksum(const FotaConfig& cfg, FotaLog log, std::uint64_t 
   return out->length;
 }
 
+FotaBuild BuildFotaPacket(const FotaConfig& cfg, std::FILE* file, std::int32_t fileSize, int packetIndex,
+                          std::int32_t* totalSent, std::int32_t* packetSize, FotaWirePacket* out) {
+  const bool is575 = cfg.variant == FotaVariant::V575;
+  if (*packetSize > FotaPacketBytes(cfg.variant)) return FotaBuild::TooLarge;
+  const std::uint32_t left = static_cast<std::uint32_t>(fileSize) - static_cast<std::uint32_t>(*totalSent);
+  const std::uint32_t n = std::min(static_cast<std::uint32_t>(*packetSize), left);
+
+  // "575" sends the bytes as read; the default variant sends a stuffed copy.
+  char* raw = Room(is575 ? out->data : out->raw, n);
+  if (!file || std::fread(raw, 1, n, file) != n) return FotaBuild::ShortRead;
+  if (is575) {
+    out->sum = FotaCrc32(raw, n);
+    out->wireLength = n;
+    out->dataLength = static_cast<int>(n);
+    out->command = Format("%s=%d,%d,%d\r\n", cfg.packetName.c_str(), out->dataLength,
+                          static_cast<std::int32_t>(out->sum), packetIndex);
+  } else {
+    out->sum = FotaPacketSum(raw, n);
+    char* wire = Room(out->data, 2 * std::size_t{n} + 1);
+    const std::size_t stuffed = StuffCtrlZ(raw, n, wire);
+    wire[stuffed] = static_cast<char>(kCtrlZ);  // the end mark
+    out->wireLength = stuffed + 1;
+    out->dataLength = static_cast<int>(stuffed);
+    out->command = Format("%s=%d,%u,%d\r\n", cfg.packetName.c_str(), out->dataLength, out->sum, packetIndex);
+  }
+  if (!FitsCommandBuffer(out->command)) return FotaBuild::CommandTooLong;
+  *packetSize = static_cast<std::int32_t>(n);
+  *totalSent += static_cast<std::int32_t>(n);
+  return FotaBuild::Built;
+}
+
+void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packet, int packetIndex) {
+  switch (result) {
+    case FotaBuild::Built:
+      LogLine(log, Format("Get_AT_send_one_packege():nbuflen_2=%d, pack_sum=%u, pack_num=%d", packet.dataLength,
+                          packet.sum, packetIndex));
+      break;
+    case FotaBuild::ShortRead:
+      std::printf("read failed!\n");
+      break;
+    case FotaBuild::CommandTooLong:
+      RefuseLongCommand(packet.command);
+      break;
+    case FotaBuild::TooLarge:
+      break;
+  }
+}
+
 int Get_AT_send_one_packege(const FotaConfig& cfg, FotaLog log, std::FILE* file,
                             std::int32_t fileSize, int packetIndex, std::int32_t* totalSent,
                             std::int32_t* packetSize, FotaPacket* out) {
-  const bool is575 = cfg.variant == FotaVariant::V575;
-  if (*packetSize > FotaPacketBytes(cfg.variant)) return -1;
-  std::uint32_t left = static_cast<std::uint32_t>(fileSize) - static_cast<std::uint32_t>(*totalSent);
-  std::uint32_t n = std::min(static_cast<std::uint32_t>(*packetSize), left);
-
-  std::vector<char> data(is575 ? n : 2 * n);
-  if (!file || std::fread(data.data(), 1, n, file) != n) {
-    std::printf("read failed!\n");
-    return -1;
-  }
-  std::uint32_t sum;
-  int dataLength = static_cast<int>(n);
-  if (is575) {
-    sum = FotaCrc32(data.data(), n);
-  } else {
-    sum = FotaPacketSum(data.data(), n);
-    convert_ctrl_z(data.data(), &dataLength);
-  }
-  std::string command =
-      is575 ? Format("%s=%d,%d,%d\r\n", cfg.packetName.c_str(), dataLength, static_cast<std::int32_t>(sum), packetIndex)
-            : Format("%s=%d,%u,%d\r\n", cfg.packetName.c_str(), dataLength, sum, packetIndex);
-  FotaPacket packet;
-  if (!MakeCommandBuffer(command, &packet.command)) return -1;
-  packet.data.data = new char[data.size() ? data.size() : 1];
-  std::memcpy(packet.data.data, data.data(), static_cast<std::size_t>(dataLength));
-  packet.data.length = dataLength;
-  packet.endMark.data = new char[1]{static_cast<char>(kCtrlZ)};
-  packet.endMark.length = 1;
-  *out = packet;
-
-  *packetSize = static_cast<std::int32_t>(n);
-  *totalSent += static_cast<std::int32_t>(n);
-  LogLine(log, Format("Get_AT_send_one_packege():nbuflen_2=%d, pack_sum=%u, pack_num=%d", dataLength, sum,
-                      packetIndex));
-  return packet.command.length;
+  FotaWirePacket packet;
+  const FotaBuild result = BuildFotaPacket(cfg, file, fileSize, packetIndex, totalSent, packetSize, &packet);
+  ReportFotaPacket(log, result, packet, packetIndex);
+  if (result != FotaBuild::Built) return -1;
+  MakeCommandBuffer(packet.command, &out->command);
+  const std::size_t dataBytes = static_cast<std::size_t>(packet.dataLength);
+  out->data.data.reset(new char[dataBytes ? dataBytes : 1]);
+  std::memcpy(out->data.data.get(), packet.data.data(), dataBytes);
+  out->data.length = packet.dataLength;
+  out->endMark.data.reset(new char[1]{static_cast<char>(kCtrlZ)});
+  out->endMark.length = 1;
+  return out->command.length;
 }
 
 int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffer* out) {
@@ -142,14 +199,8 @@ int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out) {
 }
 
 void convert_ctrl_z(char* data, int* length) {
-  std::vector<char> stuffed;
-  stuffed.reserve(2 * static_cast<std::size_t>(*length));
-  for (int i = 0; i < *length; ++i) {
-    stuffed.push_back(data[i]);
-    if (static_cast<unsigned char>(data[i]) == kCtrlZ) stuffed.push_back(data[i]);
-  }
-  if (!stuffed.empty()) std::memcpy(data, stuffed.data(), stuffed.size());
-  *length = static_cast<int>(stuffed.size());
+  const std::vector<char> raw(data, data + *length);
+  *length = static_cast<int>(StuffCtrlZ(raw.data(), raw.size(), data));
   g_strFotaLog = qm::Utf8ToWide(Format("convert_ctrl_z():buff_len=%d", *length));
 }
 
@@ -163,8 +214,11 @@ int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
     std::fclose(file);
     return 0;
   }
-  std::vector<unsigned char> chunk(kFileSumChunkBytes);
+  // The byte sum and the MD5 in one pass over the file.
+  std::vector<unsigned char> chunk(kFileFactsChunkBytes);
   std::uint64_t sum = 0;
+  Md5Context md5;
+  Md5Init(&md5);
   std::uintmax_t left = size;
   while (left > 0) {
     std::size_t want = left < chunk.size() ? static_cast<std::size_t>(left) : chunk.size();
@@ -173,11 +227,15 @@ int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
       return -1;
     }
     sum = FotaByteSum(chunk.data(), want, sum);
+    Md5Update(&md5, chunk.data(), want);
     left -= want;
   }
   std::fclose(file);
   facts->checksum = FotaWholeFileChecksum(sum);
-  if (Md5OfFile(fileName, facts->md5) != 0) return -1;
+  unsigned char digest[16];
+  Md5Final(&md5, digest);
+  const std::string hex = Md5Hex(digest);
+  std::memcpy(facts->md5, hex.c_str(), hex.size() + 1);
   LogLine(log, Format("Get_File_Info():file_name=%s, checksum=%" PRIu64 ", file_size=%d, md5=%s", fileName,
                       facts->checksum, facts->size, facts->md5));
   return 0;
@@ -201,7 +259,7 @@ int Get_File_MD5(const char* fileName, FotaFileFacts* facts) {
   }
   Md5Context ctx;
   Md5Init(&ctx);
-  std::vector<unsigned char> chunk(kFileMd5ChunkBytes);
+  std::vector<unsigned char> chunk(kFileFactsChunkBytes);
   std::uintmax_t left = size;
   while (left > 0) {
     std::size_t want = left < chunk.size() ? static_cast<std::size_t>(left) : chunk.size();

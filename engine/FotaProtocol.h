@@ -1,13 +1,16 @@
 // The FOTA transfer on the wire: the builders of the announce, the data packets, the MD5
 // check and the delta start, and the facts about the diff file they carry.
 //
-// Each builder hands back heap buffers (array new) that belong to the caller; the send
-// operations of the serial link free them after writing. One copy serves both front
-// ends: with FotaLog::Gui a builder also writes its line to "Quenmark_Foat.log".
+// Each builder hands back heap buffers (array new) owned by the caller until it hands
+// them to a send operation of the serial link, which frees them after writing. One copy
+// serves both front ends: with FotaLog::Gui a builder also writes its line to
+// "Quenmark_Foat.log".
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 enum class FotaVariant { Default, V575 };
 enum class FotaLog { Console, Gui };
@@ -46,14 +49,28 @@ inline int FotaPacketCount(std::int32_t size, FotaVariant v) {
 }
 
 struct FotaBuffer {
-  char* data = nullptr;
+  std::unique_ptr<char[]> data;
   int length = 0;
+  // The hand-over to a send operation, which frees the buffer after writing it.
+  char* Release() { return data.release(); }
 };
 struct FotaPacket {
   FotaBuffer command;
   FotaBuffer data;
   FotaBuffer endMark;  // the single 0x1A that closes a default-variant packet
 };
+
+// A packet as it goes on the wire, built into buffers that are kept from one packet to
+// the next.
+struct FotaWirePacket {
+  std::string command;         // the packet command with its CR LF
+  std::vector<char> data;      // what follows it (stuffed and closed by the end mark in the default variant)
+  std::size_t wireLength = 0;  // how much of `data` goes on the wire
+  int dataLength = 0;          // the command's length field (stuffed length, or raw length in "575")
+  std::uint32_t sum = 0;       // the packet sum, or the "575" CRC
+  std::vector<char> raw;       // the packet as read from the file (default variant)
+};
+enum class FotaBuild { Built, TooLarge, ShortRead, CommandTooLong };
 
 // The facts the transfer needs about the diff file; a fact not computed keeps its start value.
 struct FotaFileFacts {
@@ -74,6 +91,15 @@ int Get_AT_total_len_checksum(const FotaConfig& cfg, FotaLog log, std::uint64_t 
 int Get_AT_send_one_packege(const FotaConfig& cfg, FotaLog log, std::FILE* file,
                             std::int32_t fileSize, int packetIndex, std::int32_t* totalSent,
                             std::int32_t* packetSize, FotaPacket* out);
+
+// The same packet into `out`, reusing its buffers, with no side effect: what the builder
+// prints or logs is left to ReportFotaPacket, so a packet can be built before its turn.
+// On a failure `totalSent` is unchanged.
+FotaBuild BuildFotaPacket(const FotaConfig& cfg, std::FILE* file, std::int32_t fileSize, int packetIndex,
+                          std::int32_t* totalSent, std::int32_t* packetSize, FotaWirePacket* out);
+// What the builder says of a packet when its turn comes: its log line ("read failed!" on
+// standard output after a short read; a line in the log for a command too long).
+void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packet, int packetIndex);
 
 // MD5 check. 1, or -1 when the command would not fit.
 int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffer* out);

@@ -5,46 +5,140 @@
 #include "engine/FotaTexts.h"
 #include "platform/core/Clock.h"
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 constexpr DWORD kReplyLimitMs = 15000;
 constexpr DWORD kMd5ReplyLimitMs = 60000;
 
-// The exchanges of one packet; the send operations free each buffer they are given.
-bool SendPacket(ComThread_Process* link, const Reporter& report, FotaVariant variant, FotaPacket& p, int index) {
-  CSerialPort* port = &link->m_Port;
-  if (variant == FotaVariant::V575) {
-    delete[] p.endMark.data;  // the "575" packets have no end mark
-    int r = index == 0 ? link->SendExpectPrompt(port, kReplyLimitMs, p.command.data, p.command.length, ">")
-                       : link->SendExpectLine(port, p.command.data, p.command.length);
-    if (r != 1) {
-      delete[] p.data.data;
-      report.Say(fota_text::PacketCommandRefused575);
-      return false;
+// A command as the send operations take it: a buffer of its own, which they free.
+char* CommandForSend(const std::string& text) {
+  auto buffer = std::make_unique<char[]>(text.size() + 1);
+  std::memcpy(buffer.get(), text.c_str(), text.size() + 1);
+  return buffer.release();
+}
+
+// Runs `work`, then pauses for what is left of `pauseMs`: the pause starts when the
+// module has answered, and what the host has to do meanwhile costs the link nothing.
+template <typename Work>
+void PauseWith(DWORD pauseMs, Work work) {
+  const DWORD start = GetTickCount();
+  work();
+  const DWORD spent = GetTickCount() - start;
+  if (spent < pauseMs) Sleep(pauseMs - spent);
+}
+
+// The packets, on the thread that holds the port. One packet buffer serves them all:
+// the next packet is read and built while the module checks the one before it, and the
+// progress of a packet is told while the module answers the next command.
+class PacketSender {
+public:
+  PacketSender(ComThread_Process* link, const Reporter& report, CSerialPort::DirectUse& direct, std::FILE* file,
+               const FotaFileFacts& facts, int* lastProgress)
+      : m_link(link), m_report(report), m_port(&link->m_Port), m_direct(direct), m_file(file), m_facts(facts),
+        m_lastProgress(lastProgress), m_count(FotaPacketCount(facts.size, CurrentFotaConfig().variant)) {}
+
+  bool SendAll() {
+    bool more = m_sent < m_facts.size;
+    if (more) Build(0);
+    for (int index = 0; more; ++index) {
+      if (m_built != FotaBuild::Built) {
+        ReportProgress();
+        ReportFotaPacket(FotaBuilderLog(m_report), m_built, m_packet, index);
+        return false;
+      }
+      ReportFotaPacket(FotaBuilderLog(m_report), m_built, m_packet, index);
+      more = m_sent < m_facts.size;
+      const bool ok = m_variant == FotaVariant::V575 ? Send575(index, more) : SendDefault(index, more);
+      if (!ok) {
+        ReportProgress();
+        return false;
+      }
     }
-    if (link->SendPackage(port, p.data.data, p.data.length, index) != 1) {
-      report.Say(fota_text::PacketDataRefused575);
-      return false;
-    }
+    PauseWith(FOTA_PAUSE_AFTER_PACKETS_MS, [this] { ReportProgress(); });
     return true;
   }
-  if (link->SendExpect(port, kReplyLimitMs, p.command.data, p.command.length, ">") != 1) {
-    delete[] p.data.data;
-    delete[] p.endMark.data;
-    report.Say(fota_text::PacketCommandRefused);
-    return false;
+
+private:
+  void Build(int index) {
+    const FotaConfig cfg = CurrentFotaConfig();  // the settings are read afresh for every packet
+    std::int32_t packetSize = FotaPacketBytes(cfg.variant);
+    m_variant = cfg.variant;
+    m_built = BuildFotaPacket(cfg, m_file, m_facts.size, index, &m_sent, &packetSize, &m_packet);
   }
-  if (link->SendExpect(port, kReplyLimitMs, p.data.data, p.data.length, nullptr) != 1) {
-    delete[] p.endMark.data;
-    report.Say(fota_text::PacketDataRefused);
-    return false;
+
+  // Data and end mark in one write, all of it in the device before the next packet is
+  // built (a module that stops reading shows in the reply's window).
+  bool WriteData() { return m_link->SendData(m_direct, m_port, m_packet.data.data(), m_packet.wireLength, kReplyLimitMs); }
+
+  bool SendDefault(int index, bool more) {
+    m_link->SendExpect(m_port, kReplyLimitMs, CommandForSend(m_packet.command),
+                       static_cast<int>(m_packet.command.size()), nullptr);
+    ReportProgress();
+    if (m_link->SendExpect(m_port, kReplyLimitMs, nullptr, 0, ">") != 1) {
+      m_report.Say(fota_text::PacketCommandRefused);
+      return false;
+    }
+    if (!WriteData()) {
+      m_report.Say(fota_text::PacketDataRefused);
+      return false;
+    }
+    if (more) Build(index + 1);
+    if (m_link->SendExpect(m_port, kReplyLimitMs, nullptr, 0, "OK") != 1) {
+      m_report.Say(fota_text::EndMarkRefused);
+      return false;
+    }
+    m_answered = index + 1;
+    return true;
   }
-  if (link->SendExpect(port, kReplyLimitMs, p.endMark.data, p.endMark.length, "OK") != 1) {
-    report.Say(fota_text::EndMarkRefused);
-    return false;
+
+  bool Send575(int index, bool more) {
+    char* command = CommandForSend(m_packet.command);
+    const int length = static_cast<int>(m_packet.command.size());
+    const int r = index == 0 ? m_link->SendExpectPrompt(m_port, kReplyLimitMs, command, length, ">")
+                             : m_link->SendExpectLine(m_port, command, length);
+    if (r != 1) {
+      m_report.Say(fota_text::PacketCommandRefused575);
+      return false;
+    }
+    if (!WriteData() || m_link->SendPackage(m_port, nullptr, 0, index) != 1) {
+      m_report.Say(fota_text::PacketDataRefused575);
+      return false;
+    }
+    m_answered = index + 1;
+    PauseWith(FOTA_PAUSE_575_PACKET_MS, [&] {
+      ReportProgress();
+      if (more) Build(index + 1);
+    });
+    return true;
   }
-  return true;
-}
+
+  // The progress of the packets answered so far, once.
+  void ReportProgress() {
+    if (m_answered == m_reported) return;
+    m_reported = m_answered;
+    *m_lastProgress = m_answered * 80 / m_count;
+    m_report.Progress(*m_lastProgress);
+    m_report.Say(fota_text::PacketSent, *m_lastProgress, m_answered, m_count);
+  }
+
+  ComThread_Process* m_link;
+  const Reporter& m_report;
+  CSerialPort* m_port;
+  CSerialPort::DirectUse& m_direct;
+  std::FILE* m_file;
+  const FotaFileFacts& m_facts;
+  int* m_lastProgress;
+  const int m_count;
+  std::int32_t m_sent = 0;
+  FotaWirePacket m_packet;
+  FotaBuild m_built = FotaBuild::Built;
+  FotaVariant m_variant = FotaVariant::Default;
+  int m_answered = 0;  // packets the module accepted
+  int m_reported = 0;  // of which the progress was told
+};
 
 }  // namespace
 
@@ -53,32 +147,18 @@ FotaLog FotaBuilderLog(const Reporter& report) { return report.Console() ? FotaL
 bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE* file, const FotaFileFacts& facts,
                      int* lastProgress) {
   CSerialPort* port = &link->m_Port;
-  // The settings are read afresh for every command.
+  // The transfer reads and writes the port on this thread: no byte of it is handed
+  // between threads.
+  CSerialPort::DirectUse direct(*port);
   FotaBuffer announce;
   if (Get_AT_total_len_checksum(CurrentFotaConfig(), FotaBuilderLog(report), facts.checksum, facts.size, &announce) < 0 ||
-      link->SendExpect(port, kReplyLimitMs, announce.data, announce.length, "OK") != 1) {
+      link->SendExpect(port, kReplyLimitMs, announce.Release(), announce.length, "OK") != 1) {
     report.Say(fota_text::AnnounceRefused);
     return false;
   }
   report.Say(fota_text::Announced);
 
-  const int packetCount = FotaPacketCount(facts.size, CurrentFotaConfig().variant);
-  std::int32_t sent = 0;
-  int index = 0;
-  while (sent < facts.size) {
-    FotaConfig cfg = CurrentFotaConfig();
-    std::int32_t packetSize = FotaPacketBytes(cfg.variant);
-    FotaPacket packet;
-    if (Get_AT_send_one_packege(cfg, FotaBuilderLog(report), file, facts.size, index, &sent, &packetSize, &packet) == -1)
-      return false;
-    if (!SendPacket(link, report, cfg.variant, packet, index)) return false;
-    ++index;
-    *lastProgress = index * 80 / packetCount;
-    report.Progress(*lastProgress);
-    report.Say(fota_text::PacketSent, *lastProgress, index, packetCount);
-    if (cfg.variant == FotaVariant::V575) Sleep(FOTA_PAUSE_575_PACKET_MS);
-  }
-  Sleep(FOTA_PAUSE_AFTER_PACKETS_MS);
+  if (!PacketSender(link, report, direct, file, facts, lastProgress).SendAll()) return false;
 
   report.Say(fota_text::Md5Checking);
   FotaConfig cfg = CurrentFotaConfig();
@@ -88,8 +168,8 @@ bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE*
     return false;
   }
   int result = cfg.variant == FotaVariant::V575
-                   ? link->SendExpectPrompt(port, kMd5ReplyLimitMs, check.data, check.length, "OK")
-                   : link->SendExpect(port, kMd5ReplyLimitMs, check.data, check.length, "OK");
+                   ? link->SendExpectPrompt(port, kMd5ReplyLimitMs, check.Release(), check.length, "OK")
+                   : link->SendExpect(port, kMd5ReplyLimitMs, check.Release(), check.length, "OK");
   if (result != 1) {
     report.Say(fota_text::Md5Refused);
     return false;

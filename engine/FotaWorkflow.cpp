@@ -95,7 +95,7 @@ private:
   int SendDelta() {
     FotaBuffer delta;
     if (Get_AT_DELTA(Config(), FotaBuilderLog(m_report), &delta) < 0) return -1;
-    return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.data, delta.length, "OK");
+    return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.Release(), delta.length, "OK");
   }
 
   // Step 7: the delta start with its retry ladder, then the restart countdown.

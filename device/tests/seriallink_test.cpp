@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -153,6 +154,42 @@ protected:
     ASSERT_TRUE(marked);
   }
 
+  // The same for a port this thread holds in direct use: the test waits (5 s at most)
+  // until all of `text` can be read from the device.
+  void ArriveLateAtTheDevice(const std::string& text) {
+    ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    int waiting = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::ioctl(slave, FIONREAD, &waiting) == 0 && waiting < static_cast<int>(text.size()) &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(waiting, static_cast<int>(text.size()));
+  }
+  // After a command the module answers too late (its reply brought by `arriveLate`),
+  // each operation in turn: the late reply must answer none of them.
+  void ExpectNoLateReplyAnswers(const std::function<void(const std::string&)>& arriveLate) {
+    struct Case {
+      const char* name;
+      std::string late;
+      std::function<int()> next;  // the module never answers it
+    };
+    const Case cases[] = {
+        {"SendExpect", "\r\nOK\r\n",
+         [&] { return link->SendExpect(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, "OK"); }},
+        {"SendPackage", "\r\nOK\r\n", [&] { return link->SendPackage(&link->m_Port, NewCommand("data"), 4, 2); }},
+        {"SendExpectPrompt", "\r\n> ",
+         [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+        {"SendExpectPrompt after a late error", "\r\nERROR\r\n",
+         [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+        {"SendExpectLine", "\r\n", [&] { return link->SendExpectLine(&link->m_Port, NewCommand("AT+B\r\n"), 6); }},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(link->SendExpect(&link->m_Port, 1000, NewCommand("AT+A\r\n"), 6, "OK"), -1) << c.name;
+      arriveLate(c.late);
+      EXPECT_EQ(c.next(), -1) << c.name;
+    }
+  }
+
   std::string root;
   int master = -1, slave = -1;
   std::thread module;
@@ -208,26 +245,7 @@ TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
 // command is written, and must answer none of the operations.
 TEST_F(SerialLink, LateReplyAnswersNoLaterCommand) {
   ASSERT_TRUE(Open());
-  struct Case {
-    const char* name;
-    std::string late;
-    std::function<int()> next;  // the module never answers it
-  };
-  const Case cases[] = {
-      {"SendExpect", "\r\nOK\r\n",
-       [&] { return link->SendExpect(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, "OK"); }},
-      {"SendPackage", "\r\nOK\r\n", [&] { return link->SendPackage(&link->m_Port, NewCommand("data"), 4, 2); }},
-      {"SendExpectPrompt", "\r\n> ",
-       [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
-      {"SendExpectPrompt after a late error", "\r\nERROR\r\n",
-       [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
-      {"SendExpectLine", "\r\n", [&] { return link->SendExpectLine(&link->m_Port, NewCommand("AT+B\r\n"), 6); }},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(link->SendExpect(&link->m_Port, 1000, NewCommand("AT+A\r\n"), 6, "OK"), -1) << c.name;
-    ArriveLate(c.late);
-    EXPECT_EQ(c.next(), -1) << c.name;
-  }
+  ExpectNoLateReplyAnswers([this](const std::string& late) { ArriveLate(late); });
 
   // The next exchange gathers its own reply, and only that.
   ArriveLate("\r\nOK\r\n");
@@ -236,6 +254,39 @@ TEST_F(SerialLink, LateReplyAnswersNoLaterCommand) {
   std::string reply;
   Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_EQ(reply, "fresh\r\n");
+}
+
+// The same while this thread holds the port in direct use (a bulk transfer): the late
+// reply lies in the device, not in the queue. Bulk data drops it too.
+TEST_F(SerialLink, LateReplyAnswersNoLaterCommandInDirectUse) {
+  ASSERT_TRUE(Open());
+  CSerialPort::DirectUse direct(link->m_Port);
+  ASSERT_TRUE(direct.Active());
+  ExpectNoLateReplyAnswers([this](const std::string& late) { ArriveLateAtTheDevice(late); });
+
+  ArriveLateAtTheDevice("\r\nOK\r\n");
+  EXPECT_TRUE(link->SendData(direct, &link->m_Port, "data", 4, 1000));
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, nullptr, 0, "OK"), -1);
+  std::string reply = "old";
+  Send_Recv_A_WhileCmdLine(&link->m_Port, 1000, "", &reply);
+  EXPECT_EQ(reply, "");
+  EXPECT_TRUE(captions.empty());
+}
+
+// A device that vanishes while a command's backlog is dropped in direct use: the wait
+// that follows ends at once with the port's error, as it does when the port's thread
+// finds it.
+TEST_F(SerialLink, DeviceGoneBeforeADirectCommandEndsItsWaitAtOnce) {
+  ASSERT_TRUE(Open());
+  CSerialPort::DirectUse direct(link->m_Port);
+  ASSERT_TRUE(direct.Active());
+  ::close(master);
+  master = -1;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("AT\r\n"), 4, "OK"), -1);
+  EXPECT_LT(GetTickCount() - start, 60000u);
+  EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
+  EXPECT_FALSE(link->m_Port.IsOpen());
 }
 
 TEST_F(SerialLink, NodeThatIsNoTerminalFailsToOpen) {

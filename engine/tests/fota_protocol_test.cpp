@@ -24,11 +24,10 @@ FotaConfig Config(FotaVariant v, std::string packetName = "AT+QXUD") {
   return cfg;
 }
 
-// Takes a builder's buffer over: its text, then frees it as the send operations would.
+// A builder's buffer: its text, then freed as the send operations would free it.
 std::string Take(FotaBuffer& b) {
-  std::string text(b.data, static_cast<std::size_t>(b.length));
-  delete[] b.data;
-  b.data = nullptr;
+  std::string text(b.data.get(), static_cast<std::size_t>(b.length));
+  b.data.reset();
   return text;
 }
 
@@ -96,7 +95,7 @@ TEST(FotaProtocol, FixedCommandsOfBothVariants) {
   for (auto& row : rows) {
     FotaBuffer b;
     ASSERT_GT(row.build(Config(row.variant), &b), 0) << row.name;
-    ASSERT_NE(b.data, nullptr);
+    ASSERT_TRUE(b.data);
     EXPECT_EQ(b.data[b.length], '\0') << row.name;  // zeroed 100-byte buffer
     EXPECT_EQ(Take(b), row.expected) << row.name;
   }
@@ -107,7 +106,7 @@ TEST(FotaProtocol, CommandThatDoesNotFitItsBufferIsRefused) {
   cfg.md5CheckName = "AT+" + std::string(60, 'Q');  // 63 + 2 quotes + 32 digits + CR LF = 99 > 98
   FotaBuffer b;
   EXPECT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), -1);
-  EXPECT_EQ(b.data, nullptr);
+  EXPECT_FALSE(b.data);
   cfg.md5CheckName = "AT+" + std::string(59, 'Q');  // exactly 99 characters with CR LF
   ASSERT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), 1);
   EXPECT_EQ(Take(b).size(), 99u);
@@ -228,8 +227,8 @@ TEST(FotaProtocol, PacketFailuresAllocateNothingAndKeepTheCount) {
     EXPECT_EQ(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, row.file, row.fileSize, 0, &sent, &size, &p), -1)
         << row.name;
     EXPECT_EQ(sent, 0) << row.name;
-    EXPECT_EQ(p.command.data, nullptr) << row.name;
-    EXPECT_EQ(p.data.data, nullptr) << row.name;
+    EXPECT_FALSE(p.command.data) << row.name;
+    EXPECT_FALSE(p.data.data) << row.name;
   }
 }
 
@@ -237,6 +236,8 @@ TEST(FotaProtocol, FileInfoComputesChecksumAndMd5OnlyAboveThirtySixBytes) {
   TempDir dir;
   std::string big = Pattern(1000);
   std::uint64_t sum = FotaByteSum(big.data(), big.size());
+  std::string bigger = Pattern(3 * 65536 + 7);  // more than one read of the file
+  std::uint64_t biggerSum = FotaByteSum(bigger.data(), bigger.size());
   // One byte more than a signed 32-bit size; sparse, so it takes no room on the disk.
   std::string huge = dir.Write("h", "");
   std::filesystem::resize_file(huge, std::uintmax_t{INT32_MAX} + 1);
@@ -250,6 +251,7 @@ TEST(FotaProtocol, FileInfoComputesChecksumAndMd5OnlyAboveThirtySixBytes) {
       {"empty", dir.Write("e", ""), 0, 0, 0, false},
       {"36 bytes", dir.Write("t", Pattern(36)), 0, 36, 0, false},
       {"1000 bytes", dir.Write("b", big), 0, 1000, 0 - sum, true},
+      {"196615 bytes", dir.Write("c", bigger), 0, 196615, 0 - biggerSum, true},
   };
   for (auto& row : rows) {
     FotaFileFacts facts;
@@ -272,4 +274,79 @@ TEST(FotaProtocol, FileMd5Of575VariantRefusesMissingAndEmptyFiles) {
   EXPECT_EQ(facts.size, 3);
   EXPECT_STREQ(facts.md5, "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(facts.checksum, 0u);
+}
+
+TEST(FotaProtocol, RunFactsAreThoseOfTheVariant) {
+  TempDir dir;
+  const std::string content = Pattern(1000);
+  const std::string file = dir.Write("d.zip", content);
+  char md5[33] = {};
+  ASSERT_EQ(Md5OfFile(file.c_str(), md5), 0);
+  struct Row {
+    const char* name;
+    FotaVariant variant;
+    std::string path;
+    bool ok;
+    std::uint64_t checksum;  // only the default variant announces one
+    const char* md5;
+  } rows[] = {
+      {"default", FotaVariant::Default, file, true, 0 - FotaByteSum(content.data(), content.size()), md5},
+      {"575", FotaVariant::V575, file, true, 0, md5},
+      {"default, missing file", FotaVariant::Default, "/nonexistent/x_diff.zip", false, 0, ""},
+      {"575, empty file", FotaVariant::V575, dir.Write("e.zip", ""), false, 0, ""},
+  };
+  for (const Row& row : rows) {
+    FotaFileFacts facts;
+    EXPECT_EQ(FillFotaFileFacts(row.variant, FotaLog::Console, row.path.c_str(), &facts), row.ok) << row.name;
+    EXPECT_EQ(facts.checksum, row.checksum) << row.name;
+    EXPECT_STREQ(facts.md5, row.md5) << row.name;
+    EXPECT_EQ(facts.size, row.ok ? 1000 : 0) << row.name;
+  }
+}
+
+// Packets built one after the other into the same buffers: each carries exactly its own
+// bytes, however long the one before it was, and the builder says nothing until asked.
+TEST(FotaProtocol, PacketsBuiltIntoKeptBuffersCarryOnlyTheirOwnBytes) {
+  TempDir dir;
+  for (FotaVariant variant : {FotaVariant::Default, FotaVariant::V575}) {
+    SCOPED_TRACE(variant == FotaVariant::V575 ? "575" : "default");
+    const std::size_t p = static_cast<std::size_t>(FotaPacketBytes(variant));
+    std::string content = Pattern(2 * p + 5);
+    for (std::size_t at = 3; at < content.size(); at += 1000) content[at] = '\x1a';
+    const std::string path = dir.Write("k.bin", content);
+    File file(std::fopen(path.c_str(), "rb"));
+    const std::int32_t total = static_cast<std::int32_t>(content.size());
+    std::int32_t sent = 0;
+    FotaWirePacket packet;
+    for (int index = 0; sent < total; ++index) {
+      const std::string raw = content.substr(static_cast<std::size_t>(sent), std::min<std::size_t>(p, total - sent));
+      std::int32_t size = static_cast<std::int32_t>(p);
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(BuildFotaPacket(Config(variant), file.get(), total, index, &sent, &size, &packet), FotaBuild::Built);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      std::string wire, command;
+      if (variant == FotaVariant::V575) {
+        wire = raw;
+        command = "AT+QXUD=" + std::to_string(raw.size()) + "," +
+                  std::to_string(static_cast<std::int32_t>(FotaCrc32(raw.data(), raw.size()))) + ",";
+      } else {
+        for (char c : raw) wire += c == '\x1a' ? std::string(2, c) : std::string(1, c);
+        command = "AT+QXUD=" + std::to_string(wire.size()) + "," + std::to_string(FotaPacketSum(raw.data(), raw.size())) + ",";
+        wire += '\x1a';  // the end mark
+      }
+      EXPECT_EQ(packet.command, command + std::to_string(index) + "\r\n");
+      EXPECT_EQ(std::string(packet.data.data(), packet.wireLength), wire);
+      EXPECT_EQ(size, static_cast<std::int32_t>(raw.size()));
+    }
+    EXPECT_EQ(sent, total);
+    // One packet more than the file holds: a short read, told only when reported.
+    std::int32_t size = static_cast<std::int32_t>(p);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BuildFotaPacket(Config(variant), file.get(), total + 1, 3, &sent, &size, &packet), FotaBuild::ShortRead);
+    EXPECT_EQ(sent, total);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    ReportFotaPacket(FotaLog::Console, FotaBuild::ShortRead, packet, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "read failed!\n");
+  }
 }

@@ -73,7 +73,8 @@ TEST(Md5, FileDigestMatchesMd5sum) {
   std::filesystem::path dir = qmtest::MakeTempDir("md5_test");
   std::filesystem::create_directories(dir);
   for (std::size_t size : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 1024u * 1024u + 3u}) {
-    std::string path = (dir / ("f" + std::to_string(size))).string();
+    std::string name(1, 'f');
+    std::string path = (dir / name.append(std::to_string(size))).string();
     std::ofstream(path, std::ios::binary) << RandomBytes(size, static_cast<unsigned>(size) + 1);
     char out[33] = {};
     ASSERT_EQ(Md5OfFile(path.c_str(), out), 0);

@@ -1,5 +1,7 @@
 #include "platform/serial/SerialPort.h"
 
+#include "platform/serial/KitError.h"
+
 #include "platform/core/Dialogs.h"
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
@@ -12,13 +14,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace {
+namespace qm::serial {
 
 void ShowKitError(const std::string& text, const wchar_t* caption) {
   MessageBox(nullptr, qm::Utf8ToWide(text), caption, MB_OK | MB_ICONINFORMATION);
 }
 
-}  // namespace
+}  // namespace qm::serial
+
+using qm::serial::ShowKitError;
 
 CSerialPort::CSerialPort() = default;
 
@@ -61,6 +65,7 @@ BOOL CSerialPort::InitPortEX(DWORD ownerThreadId, UINT portNr, UINT baud, char p
   m_owner = ownerThreadId;
   m_stop = false;
   m_writeQueue.clear();
+  if (++m_generation == 0) ++m_generation;
   return TRUE;
 }
 
@@ -72,6 +77,7 @@ BOOL CSerialPort::StartCommThread() {
   } catch (...) {
     return FALSE;
   }
+  m_threadRunning = true;
   return TRUE;
 }
 
@@ -84,6 +90,15 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
   }
   std::string pending;       // the write being worked on
   std::size_t pendingAt = 0;  // how much of it is written
+  // However the thread ends, a direct use waiting for it to stand aside hears of it.
+  struct EndNotice {
+    CSerialPort* port;
+    ~EndNotice() {
+      std::lock_guard<std::mutex> lock(port->m_lock);
+      port->m_threadRunning = false;
+      port->m_directChange.notify_all();
+    }
+  } endNotice{port};
   auto fail = [&](WPARAM code) {
     {
       std::lock_guard<std::mutex> lock(port->m_lock);
@@ -99,7 +114,14 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
   for (;;) {
     bool wantWrite;
     {
-      std::lock_guard<std::mutex> lock(port->m_lock);
+      std::unique_lock<std::mutex> lock(port->m_lock);
+      if (port->m_directRequested && !port->m_stop && pending.empty() && port->m_writeQueue.empty()) {
+        // A direct use: stand aside until it ends (what was queued before it is written).
+        port->m_threadStandsAside = true;
+        port->m_directChange.notify_all();
+        port->m_directChange.wait(lock, [port] { return !port->m_directRequested || port->m_stop; });
+        port->m_threadStandsAside = false;
+      }
       if (port->m_stop) {
         // A command queued just before the close still goes out (best effort).
         pending.erase(0, pendingAt);
@@ -173,10 +195,18 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
 
 void CSerialPort::WriteToPort(const char* data, int count) {
   if (!data || count <= 0) return;
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_fd < 0) return;
-  m_writeQueue.emplace_back(data, static_cast<std::size_t>(count));
-  if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
+  int directFd;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_fd < 0) return;
+    if (!IsHolderLocked()) {
+      m_writeQueue.emplace_back(data, static_cast<std::size_t>(count));
+      if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
+      return;
+    }
+    directFd = m_fd;
+  }
+  WriteDirect(directFd, data, static_cast<std::size_t>(count));
 }
 
 void CSerialPort::CloseDeviceLocked() {
@@ -184,6 +214,9 @@ void CSerialPort::CloseDeviceLocked() {
   m_fd = -1;
   m_owner = 0;
   m_writeQueue.clear();
+  m_directRequested = false;
+  m_holder = {};
+  m_directChange.notify_all();
 }
 
 void CSerialPort::ClosePort() {
@@ -192,6 +225,7 @@ void CSerialPort::ClosePort() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stop = true;
     if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
+    m_directChange.notify_all();
     thread = std::move(m_thread);
   }
   if (thread.joinable()) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Thread messages posted by the receive thread to the owner thread.
 constexpr UINT WM_COMM_ERR_DETECTED = 0x471;  // wParam: the kit's own code; lParam 0
@@ -57,7 +58,8 @@ public:
   // posts WM_COMM_ERR_DETECTED, closes the port and ends.
   static void CommThreadEX(CSerialPort* port);
 
-  // Queues a copy of the bytes for the port's thread; returns at once.
+  // Queues a copy of the bytes for the port's thread; returns at once. (In direct use the
+  // holder's bytes go to the device at once, as far as it takes them.)
   void WriteToPort(const char* data, int count);
   void WriteToPort(const std::string& data) { WriteToPort(data.data(), static_cast<int>(data.size())); }
 
@@ -68,8 +70,52 @@ public:
   UINT PortNumber() const;
   DWORD OwnerThread() const;
 
+  // Direct use, for a bulk transfer: while a DirectUse lasts, the port's thread stands
+  // aside (it first writes what was queued, then neither reads nor writes) and the
+  // holding thread's WriteToPort and ReadDirect go to the device itself, with no bytes
+  // handed between threads. WriteToPort still returns at once: what the device does not
+  // take yet is kept and pushed out by the holder's next ReadDirect or Write. Writes of
+  // other threads wait in the queue until the direct use ends. A port never held this
+  // way behaves as it always did.
+  class DirectUse {
+  public:
+    // Inactive when the port is not open or its thread does not stand aside within
+    // DIRECT_TAKEOVER_MS: the port then goes on as usual.
+    explicit DirectUse(CSerialPort& port);
+    ~DirectUse();  // what is still unwritten goes to the front of the queue
+    DirectUse(const DirectUse&) = delete;
+    DirectUse& operator=(const DirectUse&) = delete;
+
+    bool Active() const { return m_generation != 0; }
+    // Writes the bytes (after any still pending) straight from `data`, waiting up to
+    // `limitMs` on the program's clock for the device to take them all: true when it
+    // did. Otherwise (time up, or the port failed) the rest stays pending. When the use
+    // is not active, the bytes are queued as WriteToPort queues them.
+    bool Write(const char* data, std::size_t size, DWORD limitMs);
+
+  private:
+    CSerialPort& m_port;
+    unsigned m_generation = 0;  // of the port's open; 0: inactive
+  };
+  static constexpr int DIRECT_TAKEOVER_MS = 1000;  // real time
+
+  // True when the calling thread holds the port in direct use.
+  bool HeldDirectly() const;
+  // For the holder: waits up to `limitMs` (program clock; a manual clock is advanced by
+  // all of it when nothing comes) for bytes, pushing out pending writes meanwhile, and
+  // reads at most `size`. The byte count; 0 when the time is up; -1 on a read error,
+  // which is reported as the port's thread reports one (a message box) and closes the
+  // port. -1 also when the calling thread is not the holder.
+  int ReadDirect(char* buffer, std::size_t size, DWORD limitMs);
+
 private:
   void CloseDeviceLocked();
+  bool IsHolderLocked() const;
+  void WriteDirect(int fd, const char* data, std::size_t size);
+  // One write of the pending bytes, as much as the device takes; false on a write error.
+  bool PushPending(int fd);
+  // Reports a failed read as the port's thread does, and closes the port. -1.
+  int FailDirect(int error, const wchar_t* caption);
 
   mutable std::mutex m_lock;
   int m_fd = -1;
@@ -79,4 +125,14 @@ private:
   bool m_stop = false;
   std::deque<std::string> m_writeQueue;
   std::thread m_thread;
+
+  // Direct use (guarded by m_lock, except the pending bytes, which only the holder touches).
+  std::condition_variable m_directChange;
+  unsigned m_generation = 0;      // counts the opens, so a direct use outliving its port is inert
+  bool m_directRequested = false;
+  bool m_threadStandsAside = false;
+  bool m_threadRunning = false;
+  std::thread::id m_holder;
+  std::vector<char> m_directPending;
+  std::size_t m_directPendingAt = 0;
 };

@@ -114,7 +114,7 @@ protected:
     m_serverOutput = std::make_unique<OutputReader>(*m_server);
     ASSERT_TRUE(m_serverOutput->WaitFor([](const std::string& out) { return !DisplayNumberIn(out).empty(); }, 60000))
         << "the X server did not start:\n" << m_serverOutput->Text();
-    m_display = ":" + DisplayNumberIn(m_serverOutput->Text());
+    m_display = std::string(1, ':').append(DisplayNumberIn(m_serverOutput->Text()));
 
     m_home = qmtest::MakeTempDir("qm-xvfb");
     fs::create_directories(m_home / "run");

@@ -47,9 +47,9 @@ inline std::optional<std::string> ToToken(const std::string& text) {
 inline std::string BuildRequest(const std::string& verb, const std::vector<std::string>& args,
                                 const std::string& payload = "") {
   std::string out = verb;
-  for (const std::string& arg : args) out += " " + arg;
-  out += " " + std::to_string(payload.size()) + "\n";
-  return out + payload;
+  for (const std::string& arg : args) out.append(1, ' ').append(arg);
+  out.append(1, ' ').append(std::to_string(payload.size())).append(1, '\n');
+  return out.append(payload);
 }
 
 inline std::string BuildOk(const std::string& payload = "") {

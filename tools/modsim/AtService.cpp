@@ -50,7 +50,11 @@ public:
 
   SimPort& Port() override { return m_port; }
   SimModule& Module() override { return m_module; }
-  void Reply(const std::string& text) override { m_port.Write(text); }
+  // The echo of the line being answered goes out with the first reply to it.
+  void Reply(const std::string& text) override {
+    m_port.Write(m_echo + text);
+    m_echo.clear();
+  }
   void TakeRawBytes(RawSink sink) override { m_sink = std::move(sink); }
 
 private:
@@ -58,13 +62,18 @@ private:
 
   void OnLine(const std::string& line) {
     m_module.Journal(m_port.Kind() + " <- " + line);
+    m_echo = line + "\r";  // echo, like a module with ATE1
+    AnswerLine(line);
+    if (!m_echo.empty()) Reply("");  // a line without a reply is still echoed
+  }
+
+  void AnswerLine(const std::string& line) {
     if (m_module.HasFault("vanish") && m_port.Kind() == "AT") {
       // The module drops off the bus in the middle of the exchange: the echo goes out, no reply.
-      m_port.Write(line + "\r");
+      Reply("");
       m_module.RequestPortVanish("AT");
       return;
     }
-    m_port.Write(line + "\r");  // echo, like a module with ATE1
     for (auto& extension : m_extensions)
       if (extension->OnCommand(line, *this)) return;
     const std::string command = Upper(line);
@@ -76,12 +85,12 @@ private:
     // "+NAME: "first","second"..." and OK.
     auto quoted = [&](const std::string& name, std::initializer_list<std::string> values) {
       std::string line = (name.rfind("AT", 0) == 0 ? name.substr(2) : name) + ": ";
-      std::string separator;
+      const char* separator = "";
       for (const std::string& value : values) {
-        line += separator + "\"" + value + "\"";
+        line.append(separator).append(1, '"').append(value).append(1, '"');
         separator = ",";
       }
-      Reply("\r\n" + line + "\r\n" + OK_REPLY);
+      Reply(std::string("\r\n").append(line).append("\r\n").append(OK_REPLY));
     };
     const bool versionQuery = command == "ATI8" || (!cgmr.empty() && command == cgmr + "?");
     if (command == "AT") {
@@ -119,6 +128,7 @@ private:
   SimPort& m_port;
   std::vector<std::unique_ptr<AtExtension>> m_extensions;
   std::string m_line;
+  std::string m_echo;  // of the line being answered, until a reply takes it along
   RawSink m_sink;
 };
 

@@ -52,11 +52,12 @@ private:
     std::string text = "Dec 14 202612:00:00Dec 14 202612:00:00";
     std::string folder = m_module.Model().substr(0, 8);
     folder.resize(8, ' ');
-    diag::Bytes reply{diag::CMD_VERSION};
-    reply.insert(reply.end(), text.begin(), text.end());
-    reply.insert(reply.end(), folder.begin(), folder.end());
     const std::uint8_t tail[] = {0x01, 0x06, 0x30, 0x01, 0x00, 0x01, 0x01, 0x00};
-    reply.insert(reply.end(), std::begin(tail), std::end(tail));
+    diag::Bytes reply(1 + text.size() + folder.size() + sizeof tail);
+    reply[0] = diag::CMD_VERSION;
+    auto next = std::copy(text.begin(), text.end(), reply.begin() + 1);
+    next = std::copy(folder.begin(), folder.end(), next);
+    std::copy(std::begin(tail), std::end(tail), next);
     return reply;
   }
 

@@ -1,14 +1,14 @@
 // The FOTA commands of the AT interpreter: announce, packets, MD5 check and delta start,
 // with the names from the settings file. The transfer state belongs to the module, not
 // to a port: a host may close and reopen the port between the MD5 check and the delta
-// start. The accepted package is kept as DIR/state/fota-package.bin.
+// start. The accepted package is kept as DIR/state/fota-package.bin; the packets go
+// there (as fota-package.part) as they are accepted.
 #include "tools/modsim/FotaReceiver.h"
 #include "tools/modsim/SimApi.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -39,13 +39,17 @@ FotaNames NamesFromSettings(const SimModule& module) {
 struct ModuleFota {
   std::mutex lock;
   std::unique_ptr<FotaReceiver> receiver;
+  std::unique_ptr<PackageStore> store;
   int deltaRefusals = 0;
 };
 
 ModuleFota& Shared(SimModule& module) {
   static ModuleFota fota;
   std::lock_guard<std::mutex> guard(fota.lock);
-  if (!fota.receiver) fota.receiver = std::make_unique<FotaReceiver>(NamesFromSettings(module));
+  if (!fota.receiver) {
+    fota.receiver = std::make_unique<FotaReceiver>(NamesFromSettings(module));
+    fota.store = std::make_unique<PackageStore>(module.StateDir() + "fota-package.part");
+  }
   return fota;
 }
 
@@ -60,15 +64,16 @@ public:
       case FotaReceiver::Kind::None:
         return false;
       case FotaReceiver::Kind::Announce:
+        m_fota.store->Restart();
         Answer(session, rx.Announce(line), "fota announce " + line);
         return true;
       case FotaReceiver::Kind::Packet:
         StartPacket(line, session);
         return true;
       case FotaReceiver::Kind::Md5Check: {
-        std::string reason = rx.Md5Check(line, m_module.HasFault("fota-bad-md5"));
-        if (reason.empty()) KeepPackage(rx.Package());
-        Answer(session, reason, "fota MD5 check accepted, " + std::to_string(rx.Package().size()) + " bytes");
+        std::string reason = rx.Md5Check(line, m_fota.store->Digest(), m_module.HasFault("fota-bad-md5"));
+        if (reason.empty()) m_fota.store->Keep(m_module.StateDir() + "fota-package.bin");
+        Answer(session, reason, "fota MD5 check accepted, " + std::to_string(rx.ReceivedBytes()) + " bytes");
         return true;
       }
       case FotaReceiver::Kind::Delta:
@@ -99,40 +104,44 @@ private:
     }
     session.Reply(kDataPrompt);
     // The data (and in the default variant the 0x1A end mark) arrive as raw bytes.
-    std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
-    auto gathered = std::make_shared<std::string>();
-    gathered->reserve(total);
+    const std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
+    m_gathered.clear();
+    m_gathered.reserve(total);
     AtSession* s = &session;
     // The command line ended at its CR; the LF that follows it is not data.
-    auto awaitingLf = std::make_shared<bool>(true);
-    session.TakeRawBytes([this, s, gathered, awaitingLf, total, dataBytes, line](const char* data, std::size_t size,
-                                                                               bool* done) {
+    bool awaitingLf = true;
+    session.TakeRawBytes([this, s, awaitingLf, total, dataBytes, line](const char* data, std::size_t size,
+                                                                        bool* done) mutable {
       std::size_t skipped = 0;
-      if (*awaitingLf && size > 0) {
-        *awaitingLf = false;
+      if (awaitingLf && size > 0) {
+        awaitingLf = false;
         if (data[0] == '\n') {
           ++data;
           --size;
           skipped = 1;
         }
       }
-      std::size_t take = std::min(size, total - gathered->size());
-      gathered->append(data, take);
-      if (gathered->size() == total) {
-        std::lock_guard<std::mutex> guard(m_fota.lock);
-        FotaReceiver& rx = *m_fota.receiver;
-        int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>((*gathered)[dataBytes]);
-        std::string reason = rx.PacketData(gathered->substr(0, dataBytes), endMark);
-        Answer(*s, reason, "fota packet " + line);
+      const std::size_t take = std::min(size, total - m_gathered.size());
+      m_gathered.append(data, take);
+      if (m_gathered.size() == total) {
+        FinishPacket(*s, dataBytes, line);
         *done = true;
       }
       return skipped + take;
     });
   }
 
-  void KeepPackage(const std::string& package) {
-    std::ofstream out(m_module.StateDir() + "fota-package.bin", std::ios::binary | std::ios::trunc);
-    out.write(package.data(), static_cast<std::streamsize>(package.size()));
+  void FinishPacket(AtSession& session, std::size_t dataBytes, const std::string& line) {
+    std::lock_guard<std::mutex> guard(m_fota.lock);
+    FotaReceiver& rx = *m_fota.receiver;
+    const int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>(m_gathered[dataBytes]);
+    m_gathered.resize(dataBytes);
+    const std::string reason = rx.PacketData(&m_gathered, endMark);
+    if (!reason.empty()) return Answer(session, reason, "");
+    session.Reply(kOk);  // first: the host's next packet waits for it alone
+    m_module.Journal("fota packet " + line);
+    // The store takes the packet's buffer and gives back one it is done with.
+    m_gathered = m_fota.store->Add(std::move(m_gathered));
   }
 
   void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {
@@ -158,6 +167,7 @@ private:
 
   SimModule& m_module;
   ModuleFota& m_fota;
+  std::string m_gathered;  // the data of the packet being received
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "tools/modsim/FotaReceiver.h"
 
-#include "engine/Md5.h"
+#include <zlib.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace modsim {
@@ -36,27 +37,38 @@ bool ParseNumbers(const std::string& text, std::size_t count, bool allowSign, st
   return true;
 }
 
-// The module's own sums, written plainly (not the host's code): the byte sum, and
-// the CRC-32 variant a byte at a time from its table.
-std::uint64_t ByteSum(const std::string& data) {
-  std::uint64_t sum = 0;
+// The module's own packet sum, written plainly (not the host's code).
+std::uint32_t PacketSum(const std::string& data) {
+  std::uint32_t sum = 0;
   for (unsigned char b : data) sum += b;
   return sum;
 }
 
+// The CRC-32 variant (the reflected table-driven register with initial value 0 and no
+// final inversion) from zlib's standard CRC-32, which starts at all ones and inverts
+// at the end: starting it at the inverse of 0 and inverting its result undoes both.
 std::uint32_t Crc32Variant(const std::string& data) {
-  static const std::vector<std::uint32_t> table = [] {
-    std::vector<std::uint32_t> t(256);
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0;
-  for (unsigned char b : data) crc = (crc >> 8) ^ table[(crc ^ b) & 0xFF];
-  return crc;
+  const uLong standard = ::crc32_z(0xFFFFFFFFul, reinterpret_cast<const Bytef*>(data.data()), data.size());
+  return static_cast<std::uint32_t>(standard ^ 0xFFFFFFFFul);
+}
+
+// Undoes the doubling of 0x1A in place; false on a 0x1A without its twin.
+bool Unstuff(std::string* data) {
+  char* const begin = data->data();
+  const char* from = begin;
+  const char* const end = begin + data->size();
+  char* to = begin;
+  while (from < end) {
+    const void* found = std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from));
+    const char* stop = found ? static_cast<const char*>(found) + 1 : end;
+    if (to != from) std::memmove(to, from, static_cast<std::size_t>(stop - from));
+    to += stop - from;
+    if (!found) break;
+    if (stop == end || *stop != kCtrlZ) return false;
+    from = stop + 1;
+  }
+  data->resize(static_cast<std::size_t>(to - begin));
+  return true;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -84,7 +96,7 @@ void FotaReceiver::Reset() {
   m_announced = false;
   m_size = 0;
   m_checksum = 0;
-  m_received.clear();
+  m_receivedBytes = 0;
   m_nextIndex = 0;
   m_accepted = false;
 }
@@ -115,7 +127,7 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
   if (!ParseNumbers(line.substr(m_names.packet.size() + 1), 3, m_names.variant575, &n, &u))
     return "malformed packet command";
   if (n[2] != m_nextIndex) return "packet index " + std::to_string(n[2]) + ", expected " + std::to_string(m_nextIndex);
-  std::int64_t left = m_size - static_cast<std::int64_t>(m_received.size());
+  std::int64_t left = m_size - m_receivedBytes;
   std::int64_t raw = std::min<std::int64_t>(left, PacketLimit());
   if (raw <= 0) return "packet beyond the announced size";
   // The default variant announces the stuffed length: at least the raw length, at most twice it.
@@ -133,33 +145,23 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
   return "";
 }
 
-std::string FotaReceiver::PacketData(const std::string& data, int endMark) {
-  std::string raw;
+std::string FotaReceiver::PacketData(std::string* data, int endMark) {
   if (m_names.variant575) {
-    raw = data;
-    if (Crc32Variant(raw) != m_packetCheck) return "packet CRC mismatch";
+    if (Crc32Variant(*data) != m_packetCheck) return "packet CRC mismatch";
   } else {
     if (endMark != kCtrlZ) return "packet not closed by 0x1A";
-    raw.reserve(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      raw += data[i];
-      if (data[i] == kCtrlZ) {
-        if (i + 1 >= data.size() || data[i + 1] != kCtrlZ) return "lone 0x1A inside packet data";
-        ++i;
-      }
-    }
-    if (static_cast<std::uint32_t>(ByteSum(raw)) != m_packetCheck) return "packet sum mismatch";
+    if (!Unstuff(data)) return "lone 0x1A inside packet data";
+    if (PacketSum(*data) != m_packetCheck) return "packet sum mismatch";
   }
-  std::int64_t left = m_size - static_cast<std::int64_t>(m_received.size());
-  if (static_cast<std::int64_t>(raw.size()) != std::min<std::int64_t>(left, PacketLimit()))
-    return "packet of " + std::to_string(raw.size()) + " bytes where " +
-           std::to_string(std::min<std::int64_t>(left, PacketLimit())) + " were due";
-  m_received += raw;
+  const std::int64_t due = std::min<std::int64_t>(m_size - m_receivedBytes, PacketLimit());
+  if (static_cast<std::int64_t>(data->size()) != due)
+    return "packet of " + std::to_string(data->size()) + " bytes where " + std::to_string(due) + " were due";
+  m_receivedBytes += due;
   ++m_nextIndex;
   return "";
 }
 
-std::string FotaReceiver::Md5Check(const std::string& line, bool badMd5Fault) {
+std::string FotaReceiver::Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault) {
   m_accepted = false;
   if (!m_announced) return "MD5 check without announce";
   std::string md5 = line.substr(m_names.md5Check.size() + 1);
@@ -169,19 +171,14 @@ std::string FotaReceiver::Md5Check(const std::string& line, bool badMd5Fault) {
   }
   if (md5.empty()) return "MD5 text empty";
   if (!IsMd5Text(md5)) return "MD5 text malformed";
-  if (static_cast<std::int64_t>(m_received.size()) != m_size)
-    return "received " + std::to_string(m_received.size()) + " of " + std::to_string(m_size) + " bytes";
+  if (m_receivedBytes != m_size || static_cast<std::int64_t>(digest.size) != m_size)
+    return "received " + std::to_string(digest.size) + " of " + std::to_string(m_size) + " bytes";
   if (!m_names.variant575) {
     // The host announces no checksum for the smallest packages.
-    std::uint64_t expected = m_size <= kSmallFileBytes ? 0 : (0 - ByteSum(m_received));
+    std::uint64_t expected = m_size <= kSmallFileBytes ? 0 : (0 - digest.byteSum);
     if (m_checksum != expected) return "whole-file checksum mismatch";
   }
-  Md5Context ctx;
-  Md5Init(&ctx);
-  Md5Update(&ctx, m_received.data(), m_received.size());
-  unsigned char digest[16];
-  Md5Final(&ctx, digest);
-  if (md5 != Md5Hex(digest)) return "MD5 mismatch";
+  if (md5 != digest.md5) return "MD5 mismatch";
   if (badMd5Fault) return "MD5 refused (fault fota-bad-md5)";
   m_accepted = true;
   return "";

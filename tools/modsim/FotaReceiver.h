@@ -2,8 +2,11 @@
 // commands, checks every packet against its announced length, sum or CRC and index,
 // un-stuffs the default variant, and checks the whole package against the announced
 // size, checksum and MD5 before it accepts it. An empty package and an MD5 check
-// without 32 hex digits are refused, as a module refuses them.
+// without 32 hex digits are refused, as a module refuses them. The sums are the
+// module's own (and zlib's CRC-32); the package's digest comes from its store.
 #pragma once
+#include "tools/modsim/PackageStore.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,14 +30,16 @@ public:
   // A packet command; on success *dataBytes is the number of data bytes that follow
   // (the default variant's end mark not counted).
   std::string PacketCommand(const std::string& line, std::size_t* dataBytes);
-  // The packet's data as received (stuffed in the default variant), and the end mark
-  // byte in the default variant.
-  std::string PacketData(const std::string& data, int endMark);
-  std::string Md5Check(const std::string& line, bool badMd5Fault);
+  // The packet's data as received (stuffed in the default variant, without the end mark),
+  // and the end mark byte in the default variant. The data is un-stuffed in place:
+  // accepted, it holds the packet's bytes.
+  std::string PacketData(std::string* data, int endMark);
+  // `digest`: what the module's store computed over the packets accepted.
+  std::string Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault);
   std::string Delta(const std::string& line) const;
 
   bool Accepted() const { return m_accepted; }
-  const std::string& Package() const { return m_received; }
+  std::int64_t ReceivedBytes() const { return m_receivedBytes; }
   bool Variant575() const { return m_names.variant575; }
   std::uint32_t PacketLimit() const { return m_names.variant575 ? 0x7FC00u : 0xFC00u; }
 
@@ -45,7 +50,7 @@ private:
   bool m_announced = false;
   std::int64_t m_size = 0;
   std::uint64_t m_checksum = 0;
-  std::string m_received;
+  std::int64_t m_receivedBytes = 0;
   int m_nextIndex = 0;
   // The packet command being served.
   std::int64_t m_packetLength = 0;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <vector>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,7 +28,14 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
   }
   ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
   ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+  // Nothing waits in a read or a write of the terminal: the reader waits in poll(), where
+  // Close() wakes it, and a host that stops reading cannot hold the writer.
   ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+  m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (m_wake < 0) {
+    *error = std::string("eventfd: ") + std::strerror(errno);
+    return false;
+  }
   const char* slaveName = ::ttyname(m_slave);
   if (!slaveName) {
     *error = "ttyname failed";
@@ -49,29 +58,41 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
 
 void PtyPort::Close() {
   m_stop = true;
-  if (m_reader.joinable()) m_reader.join();
+  if (m_reader.joinable()) {
+    ::eventfd_write(m_wake, 1);
+    m_reader.join();
+  }
   if (!m_nodePath.empty()) ::unlink(m_nodePath.c_str());
   m_nodePath.clear();
   std::lock_guard<std::mutex> lock(m_writeLock);
   if (m_master >= 0) ::close(m_master);
   if (m_slave >= 0) ::close(m_slave);
-  m_master = m_slave = -1;
+  if (m_wake >= 0) ::close(m_wake);
+  m_master = m_slave = m_wake = -1;
   m_service.reset();
 }
 
 void PtyPort::ReadLoop() {
-  char buffer[4096];
+  std::vector<char> buffer(READ_CHUNK_BYTES);
   while (!m_stop) {
-    pollfd fds{m_master, POLLIN, 0};
-    int ready = ::poll(&fds, 1, 20);
-    if (ready <= 0 || !(fds.revents & POLLIN)) continue;
-    ssize_t n = ::read(m_master, buffer, sizeof buffer);
-    if (n > 0 && m_service) m_service->OnBytes(buffer, static_cast<std::size_t>(n));
+    // While the host sends, the bytes are there to read; the reader waits only when a
+    // read finds none.
+    const ssize_t n = ::read(m_master, buffer.data(), buffer.size());
+    if (n > 0) {
+      if (m_service) m_service->OnBytes(buffer.data(), static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const bool idle = n < 0 && errno == EAGAIN;
+    // A failing terminal is not read in a tight loop: only the stop ends that wait early.
+    pollfd fds[2] = {{idle ? m_master : -1, POLLIN, 0}, {m_wake, POLLIN, 0}};
+    ::poll(fds, 2, idle ? -1 : STOP_CHECK_MS);
   }
 }
 
 void PtyPort::WriteRaw(const std::string& bytes) {
   std::lock_guard<std::mutex> lock(m_writeLock);
+  // A host that stops reading cannot hold the writer: it gives up at a stop request.
   std::size_t done = 0;
   while (done < bytes.size() && m_master >= 0 && !m_stop) {
     ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);

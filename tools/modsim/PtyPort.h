@@ -20,6 +20,9 @@ public:
   const PortLayout& Layout() const { return m_layout; }
 
 private:
+  static constexpr std::size_t READ_CHUNK_BYTES = 64 * 1024;
+  static constexpr int STOP_CHECK_MS = 20;  // real time, between reads of a failing terminal
+
   void ReadLoop();
   void WriteRaw(const std::string& bytes);
 
@@ -29,6 +32,7 @@ private:
   std::string m_nodePath;
   int m_master = -1;
   int m_slave = -1;  // kept open so the terminal never hangs up while the host is away
+  int m_wake = -1;  // eventfd: Close() wakes the reader with it
   std::atomic<bool> m_stop{false};
   std::thread m_reader;
   std::mutex m_writeLock;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -113,6 +114,7 @@ private:
   std::vector<std::string> m_vanishRequests;
   std::vector<std::unique_ptr<PtyPort>> m_ports;
   std::mutex m_journalLock;
+  std::FILE* m_journal = nullptr;  // kept open: a line costs one write
   std::mutex m_portsLock;
 };
 

@@ -113,7 +113,10 @@ Module::Module(Options options) : m_options(std::move(options)), m_version(m_opt
   MakeDirs(StateDir());
 }
 
-Module::~Module() { RemoveAll(); }
+Module::~Module() {
+  RemoveAll();
+  if (m_journal) std::fclose(m_journal);
+}
 
 std::string Module::Version() const {
   std::lock_guard<std::mutex> lock(m_lock);
@@ -141,8 +144,12 @@ bool Module::HasFault(const std::string& name, std::string* arg) const {
 
 void Module::Journal(const std::string& line) {
   std::lock_guard<std::mutex> lock(m_journalLock);
-  std::ofstream out(m_options.root + "modsim.log", std::ios::app);
-  out << GetTickCount() << " " << line << "\n";
+  if (!m_journal) m_journal = std::fopen((m_options.root + "modsim.log").c_str(), "a");
+  if (!m_journal) return;
+  std::fprintf(m_journal, "%lu ", static_cast<unsigned long>(GetTickCount()));
+  std::fwrite(line.data(), 1, line.size(), m_journal);
+  std::fputc('\n', m_journal);
+  std::fflush(m_journal);  // readers follow it while the module runs
 }
 
 void Module::Reboot(Mode next) { RequestReboot(next, MODE_SWITCH_REBOOT_MS); }

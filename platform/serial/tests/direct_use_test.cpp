@@ -1,0 +1,207 @@
+// Direct use of a port over a pseudo-terminal played by the test: the holder's bytes go
+// to the device and back without the port's thread, in their order even when the device
+// takes them slowly, and the port's thread takes over again at the end; a vanished device
+// and a silent one end a read as the port's thread would end it.
+#include "platform/serial/SerialPort.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/core/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kReadLimitRealMs = 10000;  // the test module gives up after this much silence
+
+std::string Pattern(std::size_t size, int seed) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31 + seed + i / 977) & 0xFF);
+  return s;
+}
+
+class DirectUse : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[] = "/tmp/qm-direct-XXXXXX";
+    root = std::string(::mkdtemp(name)) + "/";
+    ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
+    fs::create_directories(root + "dev");
+    termios raw{};
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    fs::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
+    qm::SetClockSpeed(100);
+    qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
+      captions.push_back(std::string(caption.begin(), caption.end()));
+      return IDOK;
+    });
+    ASSERT_TRUE(port.InitPortEX(GetCurrentThreadId(), 3));
+    ASSERT_TRUE(port.StartCommThread());
+  }
+  void TearDown() override {
+    port.ClosePort();
+    PumpPendingMessages([](const MSG& msg) {
+      if (msg.message == WM_COMM_RXTEXT) {
+        delete[] reinterpret_cast<char*>(msg.wParam);
+        delete reinterpret_cast<CommRxInfo*>(msg.lParam);
+      }
+    });
+    if (master >= 0) ::close(master);
+    ::close(slave);
+    qm::SetMessageBoxHandler({});
+    qm::SetClockSpeed(0);
+    ::unsetenv("QUENMARK_DEVICE_ROOT");
+    fs::remove_all(root);
+  }
+
+  // What the module reads: `size` bytes, or what came before a silence of kReadLimitRealMs.
+  std::string ModuleReads(std::size_t size) {
+    std::string got;
+    char buffer[4096];
+    while (got.size() < size) {
+      pollfd fds{master, POLLIN, 0};
+      if (::poll(&fds, 1, kReadLimitRealMs) <= 0) break;
+      ssize_t n = ::read(master, buffer, std::min(sizeof buffer, size - got.size()));
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  void ModuleWrites(const std::string& text) { ASSERT_EQ(::write(master, text.data(), text.size()), ssize_t(text.size())); }
+
+  // The holder reads `size` bytes (or what came within the limit).
+  std::string HolderReads(std::size_t size, DWORD limitMs = 15000) {
+    std::string got;
+    char buffer[256];
+    while (got.size() < size) {
+      int n = port.ReadDirect(buffer, std::min(sizeof buffer, size - got.size()), limitMs);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  // The next chunk the port's thread posts to this thread ("" when none comes).
+  std::string PostedChunk() {
+    for (int i = 0; i < 100; ++i) {
+      MSG msg;
+      if (PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_REMOVE)) {
+        auto* info = reinterpret_cast<CommRxInfo*>(msg.lParam);
+        std::string chunk(reinterpret_cast<char*>(msg.wParam), info->byteCount);
+        delete[] reinterpret_cast<char*>(msg.wParam);
+        delete info;
+        return chunk;
+      }
+      WaitMessageFor(1000);
+    }
+    return "";
+  }
+  bool ChunkPosted() {
+    MSG msg;
+    return PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_NOREMOVE);
+  }
+
+  std::string root;
+  int master = -1, slave = -1;
+  std::vector<std::string> captions;
+  CSerialPort port;
+};
+
+TEST_F(DirectUse, HolderTalksToTheDeviceItselfAndThePortThreadTakesOverAfter) {
+  port.WriteToPort("queued\r\n");  // before the direct use: goes out first
+  {
+    CSerialPort::DirectUse direct(port);
+    ASSERT_TRUE(direct.Active());
+    EXPECT_TRUE(port.HeldDirectly());
+    bool otherThreadHolds = true;
+    std::thread([&] { otherThreadHolds = port.HeldDirectly(); }).join();
+    EXPECT_FALSE(otherThreadHolds);
+
+    EXPECT_TRUE(direct.Write("direct\r\n", 8, 15000));
+    EXPECT_EQ(ModuleReads(16), "queued\r\ndirect\r\n");
+    ModuleWrites("\r\nOK\r\n");
+    EXPECT_EQ(HolderReads(6), "\r\nOK\r\n");
+    EXPECT_FALSE(ChunkPosted()) << "the port's thread read while it should stand aside";
+  }
+  EXPECT_FALSE(port.HeldDirectly());
+  ModuleWrites("again");
+  EXPECT_EQ(PostedChunk(), "again");
+  port.WriteToPort("queued again");
+  EXPECT_EQ(ModuleReads(12), "queued again");
+}
+
+TEST_F(DirectUse, BytesTheDeviceCannotTakeYetKeepTheirOrder) {
+  // Far more than a pseudo-terminal holds: most of each write waits in the port.
+  const std::string first = Pattern(300000, 1), second = Pattern(300000, 2), third = Pattern(300000, 3);
+  std::atomic<bool> readThird{false};
+  std::string received;
+  std::thread module;
+  {
+    CSerialPort::DirectUse direct(port);
+    ASSERT_TRUE(direct.Active());
+    port.WriteToPort(first.data(), static_cast<int>(first.size()));  // returns before the module reads
+    module = std::thread([&] {
+      received = ModuleReads(first.size() + second.size());
+      for (int i = 0; i < 1000 && !readThird; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      received += ModuleReads(third.size());
+    });
+    EXPECT_TRUE(direct.Write(second.data(), second.size(), 150000));  // behind the first
+    // The module now stops reading: the direct use ends with most of this still unwritten,
+    // and the port's thread writes it on.
+    port.WriteToPort(third.data(), static_cast<int>(third.size()));
+  }
+  readThird = true;
+  module.join();
+  EXPECT_TRUE(received == first + second + third) << "received " << received.size() << " bytes";
+}
+
+TEST_F(DirectUse, VanishedDeviceIsAReadErrorThatClosesThePort) {
+  CSerialPort::DirectUse direct(port);
+  ASSERT_TRUE(direct.Active());
+  ::close(master);  // the module drops off the bus
+  master = -1;
+  char buffer[16];
+  EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 15000), -1);
+  EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(port.HeldDirectly());
+}
+
+TEST_F(DirectUse, SilenceEndsAReadAtItsLimitOnTheManualClock) {
+  CSerialPort::DirectUse direct(port);
+  ASSERT_TRUE(direct.Active());
+  qm::UseManualClock(5000);
+  const DWORD before = GetTickCount();
+  char buffer[16];
+  EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 15000), 0);
+  EXPECT_EQ(GetTickCount() - before, 15000u);
+  qm::UseRealClock();
+  EXPECT_TRUE(port.IsOpen());
+}
+
+TEST_F(DirectUse, PortWithoutItsThreadOrClosedIsNotHeld) {
+  CSerialPort idle;  // never opened
+  CSerialPort::DirectUse none(idle);
+  EXPECT_FALSE(none.Active());
+  port.ClosePort();
+  CSerialPort::DirectUse closed(port);
+  EXPECT_FALSE(closed.Active());
+  EXPECT_FALSE(port.HeldDirectly());
+  char buffer[4];
+  EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 0), -1);
+}
+
+}  // namespace
