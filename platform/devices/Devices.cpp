@@ -98,6 +98,18 @@ std::string FindTty(const std::string& interfaceDir) {
   return "";
 }
 
+// The kernel names an interface "<device>:<configuration>.<interface>" with the interface
+// number in decimal; the attribute (hex) is read only for a name that does not say it.
+int InterfaceNumber(const std::string& intfName, const std::string& intfDir) {
+  const std::size_t dot = intfName.rfind('.');
+  if (dot != std::string::npos && dot + 1 < intfName.size() && dot + 4 > intfName.size() &&
+      std::all_of(intfName.begin() + static_cast<std::ptrdiff_t>(dot) + 1, intfName.end(),
+                  [](unsigned char c) { return std::isdigit(c) != 0; }))
+    return std::atoi(intfName.c_str() + dot + 1);
+  const std::string numberText = ReadAttribute(intfDir + "/bInterfaceNumber");
+  return numberText.empty() ? -1 : static_cast<int>(std::strtol(numberText.c_str(), nullptr, 16));
+}
+
 enum class PortKind { Diagnostics, Nmea, At, Modem, QdLoader, Other };
 
 bool HasWord(const std::string& upperText, const std::string& word) {
@@ -211,8 +223,7 @@ std::vector<DeviceInfo> ListPresentDevices() {
       const std::string intfDir = base + intfName;
       const std::string tty = FindTty(intfDir);  // none when it is no folder
       if (tty.empty()) continue;
-      const std::string numberText = ReadAttribute(intfDir + "/bInterfaceNumber");
-      const int number = numberText.empty() ? -1 : static_cast<int>(std::strtol(numberText.c_str(), nullptr, 16));
+      const int number = InterfaceNumber(intfName, intfDir);
       char mi[8];
       std::snprintf(mi, sizeof mi, "%02X", number < 0 ? 0 : number & 0xFF);
       DeviceInfo port;
