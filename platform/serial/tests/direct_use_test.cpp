@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Threads.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ std::string Pattern(std::size_t size, int seed) {
 class DirectUse : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/qm-direct-XXXXXX";
-    root = std::string(::mkdtemp(name)) + "/";
+    root = qmtest::MakeTempDir("qm-direct");
     ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
     fs::create_directories(root + "dev");
     termios raw{};
