@@ -67,6 +67,9 @@ void PackageStore::Keep(const std::string& path) {
   if (!m_file) return;
   std::fclose(m_file);
   m_file = nullptr;
+  // The package kept before goes first: renamed over, the file system would write the
+  // new one out before the rename returns, and the module's answer would wait for it.
+  std::remove(path.c_str());
   std::rename(m_partPath.c_str(), path.c_str());
 }
 
