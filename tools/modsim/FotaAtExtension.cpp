@@ -103,15 +103,17 @@ private:
       return;
     }
     session.Reply(kDataPrompt);
-    // The data (and in the default variant the 0x1A end mark) arrive as raw bytes.
+    m_fota.store->BeginPacket();
+    // The data (and in the default variant the 0x1A end mark) arrive as raw bytes; each
+    // piece is checked and digested as it comes, while the host sends the rest.
     const std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
-    m_gathered.clear();
-    m_gathered.reserve(total);
+    std::size_t received = 0;
+    int endMark = -1;
     AtSession* s = &session;
     // The command line ended at its CR; the LF that follows it is not data.
     bool awaitingLf = true;
-    session.TakeRawBytes([this, s, awaitingLf, total, dataBytes, line](const char* data, std::size_t size,
-                                                                        bool* done) mutable {
+    session.TakeRawBytes([this, s, awaitingLf, received, total, dataBytes, endMark, line](
+                             const char* data, std::size_t size, bool* done) mutable {
       std::size_t skipped = 0;
       if (awaitingLf && size > 0) {
         awaitingLf = false;
@@ -121,27 +123,31 @@ private:
           skipped = 1;
         }
       }
-      const std::size_t take = std::min(size, total - m_gathered.size());
-      m_gathered.append(data, take);
-      if (m_gathered.size() == total) {
-        FinishPacket(*s, dataBytes, line);
+      const std::size_t take = std::min(size, total - received);
+      const std::size_t dataPart = std::min(take, dataBytes - std::min(received, dataBytes));
+      {
+        std::lock_guard<std::mutex> guard(m_fota.lock);
+        m_fota.store->Absorb(m_fota.receiver->PacketData(data, dataPart));
+      }
+      if (take > dataPart) endMark = static_cast<unsigned char>(data[dataPart]);
+      received += take;
+      if (received == total) {
+        FinishPacket(*s, endMark, line);
         *done = true;
       }
       return skipped + take;
     });
   }
 
-  void FinishPacket(AtSession& session, std::size_t dataBytes, const std::string& line) {
+  void FinishPacket(AtSession& session, int endMark, const std::string& line) {
     std::lock_guard<std::mutex> guard(m_fota.lock);
     FotaReceiver& rx = *m_fota.receiver;
-    const int endMark = rx.Variant575() ? -1 : static_cast<unsigned char>(m_gathered[dataBytes]);
-    m_gathered.resize(dataBytes);
-    const std::string reason = rx.PacketData(&m_gathered, endMark);
+    const std::string reason = rx.PacketEnd(endMark);
     if (!reason.empty()) return Answer(session, reason, "");
     session.Reply(kOk);  // first: the host's next packet waits for it alone
     m_module.Journal("fota packet " + line);
-    // The store takes the packet's buffer and gives back one it is done with.
-    m_gathered = m_fota.store->Add(std::move(m_gathered));
+    // Written out while the host prepares its next packet.
+    m_fota.store->Accept(rx.Packet());
   }
 
   void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {
@@ -167,7 +173,6 @@ private:
 
   SimModule& m_module;
   ModuleFota& m_fota;
-  std::string m_gathered;  // the data of the packet being received
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ bool ParseNumbers(const std::string& text, std::size_t count, bool allowSign, st
 }
 
 // The module's own packet sum, written plainly (not the host's code).
-std::uint32_t PacketSum(const std::string& data) {
+std::uint32_t PacketSum(std::string_view data) {
   std::uint32_t sum = 0;
   for (unsigned char b : data) sum += b;
   return sum;
@@ -46,28 +46,38 @@ std::uint32_t PacketSum(const std::string& data) {
 
 // The CRC-32 variant (the reflected table-driven register with initial value 0 and no
 // final inversion) from zlib's standard CRC-32, which starts at all ones and inverts
-// at the end: starting it at the inverse of 0 and inverting its result undoes both.
-std::uint32_t Crc32Variant(const std::string& data) {
-  const uLong standard = ::crc32_z(0xFFFFFFFFul, reinterpret_cast<const Bytef*>(data.data()), data.size());
-  return static_cast<std::uint32_t>(standard ^ 0xFFFFFFFFul);
+// at the end: started at the inverse of 0, its running value is the variant's register
+// inverted, so it goes on over the next piece as it is and is inverted at the end.
+constexpr uLong kCrcVariantStart = 0xFFFFFFFFul;
+std::uint32_t CrcVariantGoOn(std::uint32_t running, std::string_view data) {
+  return static_cast<std::uint32_t>(::crc32_z(running, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
+std::uint32_t CrcVariantEnd(std::uint32_t running) { return running ^ 0xFFFFFFFFu; }
 
-// Undoes the doubling of 0x1A in place; false on a 0x1A without its twin.
-bool Unstuff(std::string* data) {
-  char* const begin = data->data();
-  const char* from = begin;
-  const char* const end = begin + data->size();
-  char* to = begin;
-  while (from < end) {
-    const void* found = std::memchr(from, kCtrlZ, static_cast<std::size_t>(end - from));
-    const char* stop = found ? static_cast<const char*>(found) + 1 : end;
-    if (to != from) std::memmove(to, from, static_cast<std::size_t>(stop - from));
-    to += stop - from;
-    if (!found) break;
-    if (stop == end || *stop != kCtrlZ) return false;
-    from = stop + 1;
+// Appends `size` stuffed bytes to *out with every doubled 0x1A made single; *pending
+// carries a 0x1A over to the next piece when the piece ends between the twins. False on
+// a 0x1A without its twin.
+bool UnstuffInto(const char* data, std::size_t size, std::string* out, bool* pending) {
+  const char* const end = data + size;
+  if (*pending && data < end) {
+    if (*data != kCtrlZ) return false;
+    out->push_back(kCtrlZ);
+    *pending = false;
+    ++data;
   }
-  data->resize(static_cast<std::size_t>(to - begin));
+  while (data < end) {
+    const void* found = std::memchr(data, kCtrlZ, static_cast<std::size_t>(end - data));
+    const char* const ctrlZ = found ? static_cast<const char*>(found) : end;
+    out->append(data, static_cast<std::size_t>(ctrlZ - data));
+    if (ctrlZ == end) break;
+    if (ctrlZ + 1 == end) {
+      *pending = true;
+      break;
+    }
+    if (ctrlZ[1] != kCtrlZ) return false;
+    out->push_back(kCtrlZ);
+    data = ctrlZ + 2;
+  }
   return true;
 }
 
@@ -142,20 +152,36 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
   }
   m_packetLength = n[0];
   *dataBytes = static_cast<std::size_t>(n[0]);
+  m_packet.clear();
+  m_packet.reserve(static_cast<std::size_t>(raw));
+  m_packetRunning = m_names.variant575 ? kCrcVariantStart : 0;
+  m_pendingCtrlZ = m_loneCtrlZ = false;
   return "";
 }
 
-std::string FotaReceiver::PacketData(std::string* data, int endMark) {
+std::string_view FotaReceiver::PacketData(const char* data, std::size_t size) {
+  const std::size_t before = m_packet.size();
   if (m_names.variant575) {
-    if (Crc32Variant(*data) != m_packetCheck) return "packet CRC mismatch";
+    m_packet.append(data, size);
+  } else if (!m_loneCtrlZ && !UnstuffInto(data, size, &m_packet, &m_pendingCtrlZ)) {
+    m_loneCtrlZ = true;  // the packet is refused at its end; what follows is not kept
+  }
+  const std::string_view added(m_packet.data() + before, m_packet.size() - before);
+  m_packetRunning = m_names.variant575 ? CrcVariantGoOn(m_packetRunning, added) : m_packetRunning + PacketSum(added);
+  return added;
+}
+
+std::string FotaReceiver::PacketEnd(int endMark) {
+  if (m_names.variant575) {
+    if (CrcVariantEnd(m_packetRunning) != m_packetCheck) return "packet CRC mismatch";
   } else {
     if (endMark != kCtrlZ) return "packet not closed by 0x1A";
-    if (!Unstuff(data)) return "lone 0x1A inside packet data";
-    if (PacketSum(*data) != m_packetCheck) return "packet sum mismatch";
+    if (m_loneCtrlZ || m_pendingCtrlZ) return "lone 0x1A inside packet data";
+    if (m_packetRunning != m_packetCheck) return "packet sum mismatch";
   }
   const std::int64_t due = std::min<std::int64_t>(m_size - m_receivedBytes, PacketLimit());
-  if (static_cast<std::int64_t>(data->size()) != due)
-    return "packet of " + std::to_string(data->size()) + " bytes where " + std::to_string(due) + " were due";
+  if (static_cast<std::int64_t>(m_packet.size()) != due)
+    return "packet of " + std::to_string(m_packet.size()) + " bytes where " + std::to_string(due) + " were due";
   m_receivedBytes += due;
   ++m_nextIndex;
   return "";

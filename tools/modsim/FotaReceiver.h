@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace modsim {
 
@@ -30,10 +31,13 @@ public:
   // A packet command; on success *dataBytes is the number of data bytes that follow
   // (the default variant's end mark not counted).
   std::string PacketCommand(const std::string& line, std::size_t* dataBytes);
-  // The packet's data as received (stuffed in the default variant, without the end mark),
-  // and the end mark byte in the default variant. The data is un-stuffed in place:
-  // accepted, it holds the packet's bytes.
-  std::string PacketData(std::string* data, int endMark);
+  // More of the packet's data as it arrives (stuffed in the default variant, without the
+  // end mark), in pieces of any size. Returns what it added to the packet, un-stuffed.
+  std::string_view PacketData(const char* data, std::size_t size);
+  // The packet's data is complete; `endMark` is the byte that closed it in the default
+  // variant. Accepted, Packet() holds the packet's bytes.
+  std::string PacketEnd(int endMark);
+  const std::string& Packet() const { return m_packet; }
   // `digest`: what the module's store computed over the packets accepted.
   std::string Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault);
   std::string Delta(const std::string& line) const;
@@ -55,6 +59,12 @@ private:
   // The packet command being served.
   std::int64_t m_packetLength = 0;
   std::uint32_t m_packetCheck = 0;
+  // Its data so far: the bytes, their running sum or CRC, a 0x1A whose twin is still to
+  // come, and whether a 0x1A came without its twin.
+  std::string m_packet;
+  std::uint32_t m_packetRunning = 0;
+  bool m_pendingCtrlZ = false;
+  bool m_loneCtrlZ = false;
   bool m_accepted = false;
 };
 

@@ -1,51 +1,49 @@
 #include "tools/modsim/PackageStore.h"
 
+#include <utility>
+
 namespace modsim {
 
-PackageStore::PackageStore(std::string partPath) : m_partPath(std::move(partPath)), m_md5(EVP_MD_CTX_new()) {
+PackageStore::PackageStore(std::string partPath)
+    : m_partPath(std::move(partPath)), m_md5(EVP_MD_CTX_new()), m_packetMd5(EVP_MD_CTX_new()) {
   EVP_DigestInit_ex(m_md5, EVP_md5(), nullptr);
-  m_thread = std::thread(&PackageStore::Run, this);
 }
 
 PackageStore::~PackageStore() {
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_stop = true;
-  }
-  m_change.notify_all();
-  m_thread.join();
   if (m_file) std::fclose(m_file);
   EVP_MD_CTX_free(m_md5);
+  EVP_MD_CTX_free(m_packetMd5);
 }
 
 void PackageStore::Restart() {
-  std::unique_lock<std::mutex> lock(m_lock);
-  m_queue.clear();
-  WaitIdle(lock);
   if (m_file) std::fclose(m_file);
   m_file = std::fopen(m_partPath.c_str(), "wb");
   EVP_DigestInit_ex(m_md5, EVP_md5(), nullptr);
   m_digest = {};
 }
 
-std::string PackageStore::Add(std::string packet) {
-  std::string spare;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_queue.push_back(std::move(packet));
-    if (!m_spare.empty()) {
-      spare = std::move(m_spare.back());
-      m_spare.pop_back();
-    }
-  }
-  m_change.notify_all();
-  spare.clear();
-  return spare;
+void PackageStore::BeginPacket() {
+  EVP_MD_CTX_copy_ex(m_packetMd5, m_md5);
+  m_packet = {};
 }
 
-PackageDigest PackageStore::Digest() {
-  std::unique_lock<std::mutex> lock(m_lock);
-  WaitIdle(lock);
+void PackageStore::Absorb(std::string_view bytes) {
+  EVP_DigestUpdate(m_packetMd5, bytes.data(), bytes.size());
+  std::uint64_t sum = 0;
+  for (unsigned char b : bytes) sum += b;
+  m_packet.byteSum += sum;
+  m_packet.size += bytes.size();
+}
+
+void PackageStore::Accept(const std::string& packet) {
+  if (m_file) std::fwrite(packet.data(), 1, packet.size(), m_file);
+  std::swap(m_md5, m_packetMd5);
+  m_digest.size += m_packet.size;
+  m_digest.byteSum += m_packet.byteSum;
+  m_packet = {};
+}
+
+PackageDigest PackageStore::Digest() const {
   EVP_MD_CTX* copy = EVP_MD_CTX_new();
   EVP_MD_CTX_copy_ex(copy, m_md5);  // the running digest goes on
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -62,8 +60,6 @@ PackageDigest PackageStore::Digest() {
 }
 
 void PackageStore::Keep(const std::string& path) {
-  std::unique_lock<std::mutex> lock(m_lock);
-  WaitIdle(lock);
   if (!m_file) return;
   std::fclose(m_file);
   m_file = nullptr;
@@ -71,37 +67,6 @@ void PackageStore::Keep(const std::string& path) {
   // new one out before the rename returns, and the module's answer would wait for it.
   std::remove(path.c_str());
   std::rename(m_partPath.c_str(), path.c_str());
-}
-
-void PackageStore::WaitIdle(std::unique_lock<std::mutex>& lock) {
-  m_change.wait(lock, [this] { return m_queue.empty() && !m_busy; });
-}
-
-void PackageStore::Run() {
-  std::unique_lock<std::mutex> lock(m_lock);
-  for (;;) {
-    m_change.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-    if (m_stop) return;
-    std::string packet = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_busy = true;
-    lock.unlock();
-    Store(packet);
-    lock.lock();
-    m_busy = false;
-    // Two spares serve a link that waits for each answer; more would only hold memory.
-    if (m_spare.size() < 2) m_spare.push_back(std::move(packet));
-    m_change.notify_all();
-  }
-}
-
-void PackageStore::Store(const std::string& packet) {
-  if (m_file) std::fwrite(packet.data(), 1, packet.size(), m_file);
-  EVP_DigestUpdate(m_md5, packet.data(), packet.size());
-  std::uint64_t sum = 0;
-  for (unsigned char b : packet) sum += b;
-  m_digest.byteSum += sum;
-  m_digest.size += packet.size();
 }
 
 }  // namespace modsim

@@ -1,15 +1,12 @@
-// The module's store for a FOTA package: every accepted packet is appended to a file
-// and digested (size, byte sum, MD5 by OpenSSL) on a thread of its own, so the link
-// never waits for it; what asks for the digest or the file waits for what is queued.
+// The module's store for a FOTA package: the accepted packets in a file, and the size,
+// byte sum and MD5 (OpenSSL) of the package. The packet being received is digested as
+// its bytes arrive, so that work overlaps the wait for the rest of the packet; it joins
+// the package's digest only once accepted.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
 
 #include <openssl/evp.h>
 
@@ -32,32 +29,25 @@ public:
 
   // A new transfer: an empty file and a fresh digest.
   void Restart();
-  // Takes the packet over and hands back an empty buffer with room (one the store is done
-  // with), so the packets share a few buffers instead of fresh memory each.
-  std::string Add(std::string packet);
-  // Waits until every packet added is stored and digested.
-  PackageDigest Digest();
+  // A packet begins; what was absorbed of a packet that was not accepted is dropped.
+  void BeginPacket();
+  // More bytes of the packet being received.
+  void Absorb(std::string_view bytes);
+  // The packet being received is accepted: `packet` (the bytes absorbed since
+  // BeginPacket) joins the file and the digest.
+  void Accept(const std::string& packet);
+  // The digest of the packets accepted so far.
+  PackageDigest Digest() const;
   // The package as it stands is kept under `path`.
   void Keep(const std::string& path);
 
 private:
-  void Run();
-  // Waits until the thread has stored every packet; it then leaves the package alone.
-  void WaitIdle(std::unique_lock<std::mutex>& lock);
-  void Store(const std::string& packet);
-
   const std::string m_partPath;
-  std::mutex m_lock;
-  std::condition_variable m_change;
-  std::deque<std::string> m_queue;
-  std::vector<std::string> m_spare;  // buffers the thread is done with
-  bool m_busy = false;               // the thread works on a packet taken from the queue
-  bool m_stop = false;
-  // The package so far: the thread's while it is busy, the caller's while it is idle.
   std::FILE* m_file = nullptr;
-  EVP_MD_CTX* m_md5;
-  PackageDigest m_digest;
-  std::thread m_thread;
+  EVP_MD_CTX* m_md5;        // over the accepted packets
+  EVP_MD_CTX* m_packetMd5;  // m_md5 continued over the packet being received
+  PackageDigest m_digest;   // size and byte sum of the accepted packets
+  PackageDigest m_packet;   // size and byte sum of the packet being received
 };
 
 }  // namespace modsim
