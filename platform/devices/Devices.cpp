@@ -1,4 +1,5 @@
 #include "platform/devices/Devices.h"
+#include "platform/devices/SysFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <set>
@@ -18,18 +19,6 @@
 
 namespace qm {
 namespace {
-
-std::vector<std::string> ListNames(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return names;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(d);
-  return names;
-}
 
 // "1-10" after "1-9": runs of digits compare by value.
 bool NaturalLess(const std::string& a, const std::string& b) {
@@ -55,21 +44,6 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-// First line of a sysfs attribute, without its line end; "" when absent. Read with one
-// call: a scan reads hundreds of these.
-std::string ReadAttribute(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  char buffer[4096];
-  const ssize_t n = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
-  if (n <= 0) return "";
-  std::string line(buffer, static_cast<std::size_t>(n));
-  line.erase(std::min(line.find('\n'), line.size()));
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -90,23 +64,32 @@ bool IsPortTtyName(const std::string& name) {
 }
 
 // The tty of a serial interface: <intf>/ttyUSB<k> (usb-serial) or <intf>/tty/ttyACM<k> (cdc-acm).
-std::string FindTty(const std::string& interfaceDir) {
-  for (const std::string& name : ListNames(interfaceDir))
-    if (name.rfind("ttyUSB", 0) == 0 && IsPortTtyName(name)) return name;
-  for (const std::string& name : ListNames(interfaceDir + "/tty"))
-    if (IsPortTtyName(name)) return name;
-  return "";
+std::string FindTty(const SysFolder& interface) {
+  std::string tty;
+  bool hasTtyFolder = false;
+  interface.FindEntry([&](const char* name) {
+    hasTtyFolder = hasTtyFolder || std::strcmp(name, "tty") == 0;
+    if (std::strncmp(name, "ttyUSB", 6) == 0 && IsPortTtyName(name)) tty = name;
+    return !tty.empty();
+  });
+  if (tty.empty() && hasTtyFolder) {
+    SysFolder(interface, "tty").FindEntry([&](const char* name) {
+      if (IsPortTtyName(name)) tty = name;
+      return !tty.empty();
+    });
+  }
+  return tty;
 }
 
 // The kernel names an interface "<device>:<configuration>.<interface>" with the interface
 // number in decimal; the attribute (hex) is read only for a name that does not say it.
-int InterfaceNumber(const std::string& intfName, const std::string& intfDir) {
+int InterfaceNumber(const std::string& intfName, const SysFolder& interface) {
   const std::size_t dot = intfName.rfind('.');
   if (dot != std::string::npos && dot + 1 < intfName.size() && dot + 4 > intfName.size() &&
       std::all_of(intfName.begin() + static_cast<std::ptrdiff_t>(dot) + 1, intfName.end(),
                   [](unsigned char c) { return std::isdigit(c) != 0; }))
     return std::atoi(intfName.c_str() + dot + 1);
-  const std::string numberText = ReadAttribute(intfDir + "/bInterfaceNumber");
+  const std::string numberText = interface.ReadAttribute("bInterfaceNumber");
   return numberText.empty() ? -1 : static_cast<int>(std::strtol(numberText.c_str(), nullptr, 16));
 }
 
@@ -155,8 +138,8 @@ std::wstring FriendlyName(PortKind kind, const std::string& tty, int com) {
 }
 
 // The serial part of an instance id: the device's serial number, else its sysfs name.
-std::string InstanceSerial(const std::string& deviceDir, const std::string& sysName) {
-  std::string serial = ReadAttribute(deviceDir + "/serial");
+std::string InstanceSerial(const SysFolder& devices, const std::string& sysName) {
+  std::string serial = devices.ReadAttribute(sysName + "/serial");
   std::string source = serial.empty() ? sysName : serial;
   std::string out;
   for (char c : source) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '&';
@@ -203,27 +186,26 @@ std::string ComDevicePath(int comNumber) {
 
 std::vector<DeviceInfo> ListPresentDevices() {
   std::vector<DeviceInfo> devices;
-  const std::string base = DeviceRoot() + "sys/bus/usb/devices/";
-  std::vector<std::string> names = ListNames(base);
+  const SysFolder base(DeviceRoot() + "sys/bus/usb/devices");
+  std::vector<std::string> names = base.Names();
   std::sort(names.begin(), names.end(), NaturalLess);
   for (const std::string& sysName : names) {
     if (sysName.find(':') != std::string::npos) continue;  // interfaces follow their device
-    const std::string deviceDir = base + sysName;
-    const std::string vid = HexId(ReadAttribute(deviceDir + "/idVendor"));
-    const std::string pid = HexId(ReadAttribute(deviceDir + "/idProduct"));
+    const std::string vid = HexId(base.ReadAttribute(sysName + "/idVendor"));
+    const std::string pid = HexId(base.ReadAttribute(sysName + "/idProduct"));
     if (vid.empty() || pid.empty()) continue;
     const std::string ids = "VID_" + vid + "&PID_" + pid;
-    const std::string serial = InstanceSerial(deviceDir, sysName);
+    const std::string serial = InstanceSerial(base, sysName);
     DeviceInfo device;
     device.instanceId = Wide("USB\\" + ids + "\\" + serial);
     devices.push_back(device);
 
     for (const std::string& intfName : names) {
       if (intfName.rfind(sysName + ":", 0) != 0) continue;
-      const std::string intfDir = base + intfName;
-      const std::string tty = FindTty(intfDir);  // none when it is no folder
+      const SysFolder interface(base, intfName);  // not open when it is no folder
+      const std::string tty = FindTty(interface);
       if (tty.empty()) continue;
-      const int number = InterfaceNumber(intfName, intfDir);
+      const int number = InterfaceNumber(intfName, interface);
       char mi[8];
       std::snprintf(mi, sizeof mi, "%02X", number < 0 ? 0 : number & 0xFF);
       DeviceInfo port;
@@ -231,7 +213,7 @@ std::vector<DeviceInfo> ListPresentDevices() {
       port.comNumber = ComNumberForTty(tty);
       port.portName = Wide("COM" + std::to_string(port.comNumber));
       port.instanceId = Wide("USB\\" + ids + "&MI_" + mi + "\\" + serial + "&" + mi);
-      port.friendlyName = FriendlyName(KindOf(pid, ReadAttribute(intfDir + "/interface"), number), tty, port.comNumber);
+      port.friendlyName = FriendlyName(KindOf(pid, interface.ReadAttribute("interface"), number), tty, port.comNumber);
       devices.push_back(port);
     }
   }
@@ -244,7 +226,7 @@ namespace {
 
 std::set<std::string> PresentTtyNodes() {
   std::set<std::string> nodes;
-  for (const std::string& name : ListNames(DeviceRoot() + "dev"))
+  for (const std::string& name : SysFolder(DeviceRoot() + "dev").Names())
     if (IsPortTtyName(name)) nodes.insert(name);
   return nodes;
 }
