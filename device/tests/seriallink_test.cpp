@@ -4,22 +4,18 @@
 #include "device/ComThreadProcess.h"
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Dialogs.h"
 #include "platform/core/Threads.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PtyModuleTest.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,32 +35,14 @@ char* NewCommand(const std::string& text) {
   return buffer;
 }
 
-class SerialLink : public ::testing::Test {
+class SerialLink : public qmtest::PtyModuleTest {
 protected:
-  void SetUp() override {
-    root = qmtest::MakeTempDir("qm-serial");
-    ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
-    fs::create_directories(root + "dev");
-    termios raw{};
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
-    fs::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
-    qm::SetClockSpeed(SILENT_CLOCK_SPEED);
-    qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
-      captions.push_back(std::string(caption.begin(), caption.end()));
-      return IDOK;
-    });
-  }
+  SerialLink() : PtyModuleTest("qm-serial", SILENT_CLOCK_SPEED) {}
   void TearDown() override {
     StopModule();
     link->m_Port.ClosePort();
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
-    ::close(master);
-    ::close(slave);
-    qm::SetMessageBoxHandler({});
-    qm::SetClockSpeed(0);
-    ::unsetenv("QUENMARK_DEVICE_ROOT");
-    fs::remove_all(root);
+    PtyModuleTest::TearDown();
   }
   bool Open() {
     DWORD self = GetCurrentThreadId();
@@ -190,11 +168,8 @@ protected:
     }
   }
 
-  std::string root;
-  int master = -1, slave = -1;
   std::thread module;
   std::atomic<bool> stopModule{false};
-  std::vector<std::string> captions;
   ComThread_Process* link = ComThread_Process::GetInstance();
 };
 
@@ -280,8 +255,7 @@ TEST_F(SerialLink, DeviceGoneBeforeADirectCommandEndsItsWaitAtOnce) {
   ASSERT_TRUE(Open());
   CSerialPort::DirectUse direct(link->m_Port);
   ASSERT_TRUE(direct.Active());
-  ::close(master);
-  master = -1;
+  ModuleVanishes();
   const DWORD start = GetTickCount();
   EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("AT\r\n"), 4, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 60000u);

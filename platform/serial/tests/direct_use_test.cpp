@@ -5,23 +5,16 @@
 #include "platform/serial/SerialPort.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/Dialogs.h"
 #include "platform/core/Threads.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PtyModuleTest.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,21 +26,12 @@ std::string Pattern(std::size_t size, int seed) {
   return s;
 }
 
-class DirectUse : public ::testing::Test {
+class DirectUse : public qmtest::PtyModuleTest {
 protected:
+  DirectUse() : PtyModuleTest("qm-direct", 100) {}
   void SetUp() override {
-    root = qmtest::MakeTempDir("qm-direct");
-    ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
-    fs::create_directories(root + "dev");
-    termios raw{};
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
-    fs::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
-    qm::SetClockSpeed(100);
-    qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
-      captions.push_back(std::string(caption.begin(), caption.end()));
-      return IDOK;
-    });
+    PtyModuleTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(port.InitPortEX(GetCurrentThreadId(), 3));
     ASSERT_TRUE(port.StartCommThread());
   }
@@ -59,12 +43,7 @@ protected:
         delete reinterpret_cast<CommRxInfo*>(msg.lParam);
       }
     });
-    if (master >= 0) ::close(master);
-    ::close(slave);
-    qm::SetMessageBoxHandler({});
-    qm::SetClockSpeed(0);
-    ::unsetenv("QUENMARK_DEVICE_ROOT");
-    fs::remove_all(root);
+    PtyModuleTest::TearDown();
   }
 
   // What the module reads: `size` bytes, or what came before a silence of kReadLimitRealMs.
@@ -114,9 +93,6 @@ protected:
     return PeekMessage(&msg, nullptr, WM_COMM_RXTEXT, WM_COMM_RXTEXT, PM_NOREMOVE);
   }
 
-  std::string root;
-  int master = -1, slave = -1;
-  std::vector<std::string> captions;
   CSerialPort port;
 };
 
@@ -171,8 +147,7 @@ TEST_F(DirectUse, BytesTheDeviceCannotTakeYetKeepTheirOrder) {
 TEST_F(DirectUse, VanishedDeviceIsAReadErrorThatClosesThePort) {
   CSerialPort::DirectUse direct(port);
   ASSERT_TRUE(direct.Active());
-  ::close(master);  // the module drops off the bus
-  master = -1;
+  ModuleVanishes();
   char buffer[16];
   EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 15000), -1);
   EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
