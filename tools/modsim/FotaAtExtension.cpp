@@ -19,6 +19,9 @@ const char kOk[] = "\r\nOK\r\n";
 const char kError[] = "\r\nERROR\r\n";
 // What the module sends when it is ready for a packet's data.
 const char kDataPrompt[] = "\r\n> ";
+// How much of the package's MD5 is worked out after each accepted packet: about a quarter
+// of a default-variant packet, well inside the time a host takes to prepare the next one.
+constexpr std::size_t kMd5StepBytes = 16 * 1024;
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -74,6 +77,7 @@ public:
         std::string reason = rx.Md5Check(line, m_fota.store->Digest(), m_module.HasFault("fota-bad-md5"));
         if (reason.empty()) m_fota.store->Keep(m_module.StateDir() + "fota-package.bin");
         Answer(session, reason, "fota MD5 check accepted, " + std::to_string(rx.ReceivedBytes()) + " bytes");
+        m_fota.store->DropReplaced();
         return true;
       }
       case FotaReceiver::Kind::Delta:
@@ -103,9 +107,8 @@ private:
       return;
     }
     session.Reply(kDataPrompt);
-    m_fota.store->BeginPacket();
     // The data (and in the default variant the 0x1A end mark) arrive as raw bytes; each
-    // piece is checked and digested as it comes, while the host sends the rest.
+    // piece is un-stuffed and summed as it comes, while the host sends the rest.
     const std::size_t total = dataBytes + (rx.Variant575() ? 0 : 1);
     std::size_t received = 0;
     int endMark = -1;
@@ -127,7 +130,7 @@ private:
       const std::size_t dataPart = std::min(take, dataBytes - std::min(received, dataBytes));
       {
         std::lock_guard<std::mutex> guard(m_fota.lock);
-        m_fota.store->Absorb(m_fota.receiver->PacketData(data, dataPart));
+        m_fota.receiver->PacketData(data, dataPart);
       }
       if (take > dataPart) endMark = static_cast<unsigned char>(data[dataPart]);
       received += take;
@@ -146,8 +149,15 @@ private:
     if (!reason.empty()) return Answer(session, reason, "");
     session.Reply(kOk);  // first: the host's next packet waits for it alone
     m_module.Journal("fota packet " + line);
-    // Written out while the host prepares its next packet.
+    // Written out while the host prepares its next packet, and a little of the package's
+    // MD5 worked out, no more than fits in that time. The rest is done after the last
+    // packet, while the host waits before it asks for the check.
     m_fota.store->Accept(rx.Packet());
+    if (rx.Complete()) {
+      m_fota.store->Digest();
+    } else {
+      m_fota.store->DigestAhead(kMd5StepBytes);
+    }
   }
 
   void Delta(const std::string& line, AtSession& session, std::unique_lock<std::mutex>& guard) {

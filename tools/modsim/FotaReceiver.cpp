@@ -37,10 +37,11 @@ bool ParseNumbers(const std::string& text, std::size_t count, bool allowSign, st
   return true;
 }
 
-// The module's own packet sum, written plainly (not the host's code).
-std::uint32_t PacketSum(std::string_view data) {
+// The module's own byte sum, written plainly (not the host's code). A piece is at most
+// a packet's 128 KiB of stuffed data, so 32 bits hold its sum.
+std::uint32_t PieceSum(const char* data, std::size_t size) {
   std::uint32_t sum = 0;
-  for (unsigned char b : data) sum += b;
+  for (std::size_t i = 0; i < size; ++i) sum += static_cast<unsigned char>(data[i]);
   return sum;
 }
 
@@ -49,8 +50,8 @@ std::uint32_t PacketSum(std::string_view data) {
 // at the end: started at the inverse of 0, its running value is the variant's register
 // inverted, so it goes on over the next piece as it is and is inverted at the end.
 constexpr uLong kCrcVariantStart = 0xFFFFFFFFul;
-std::uint32_t CrcVariantGoOn(std::uint32_t running, std::string_view data) {
-  return static_cast<std::uint32_t>(::crc32_z(running, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+std::uint32_t CrcVariantGoOn(std::uint32_t running, const char* data, std::size_t size) {
+  return static_cast<std::uint32_t>(::crc32_z(running, reinterpret_cast<const Bytef*>(data), size));
 }
 std::uint32_t CrcVariantEnd(std::uint32_t running) { return running ^ 0xFFFFFFFFu; }
 
@@ -107,6 +108,7 @@ void FotaReceiver::Reset() {
   m_size = 0;
   m_checksum = 0;
   m_receivedBytes = 0;
+  m_byteSum = 0;
   m_nextIndex = 0;
   m_accepted = false;
 }
@@ -154,35 +156,37 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
   *dataBytes = static_cast<std::size_t>(n[0]);
   m_packet.clear();
   m_packet.reserve(static_cast<std::size_t>(raw));
-  m_packetRunning = m_names.variant575 ? kCrcVariantStart : 0;
+  m_packetSum = 0;
+  m_packetCrc = kCrcVariantStart;
   m_pendingCtrlZ = m_loneCtrlZ = false;
   return "";
 }
 
-std::string_view FotaReceiver::PacketData(const char* data, std::size_t size) {
+void FotaReceiver::PacketData(const char* data, std::size_t size) {
   const std::size_t before = m_packet.size();
   if (m_names.variant575) {
     m_packet.append(data, size);
-  } else if (!m_loneCtrlZ && !UnstuffInto(data, size, &m_packet, &m_pendingCtrlZ)) {
-    m_loneCtrlZ = true;  // the packet is refused at its end; what follows is not kept
+    m_packetCrc = CrcVariantGoOn(m_packetCrc, data, size);
+    return;
   }
-  const std::string_view added(m_packet.data() + before, m_packet.size() - before);
-  m_packetRunning = m_names.variant575 ? CrcVariantGoOn(m_packetRunning, added) : m_packetRunning + PacketSum(added);
-  return added;
+  if (m_loneCtrlZ) return;  // the packet is refused at its end; what follows is not kept
+  if (!UnstuffInto(data, size, &m_packet, &m_pendingCtrlZ)) m_loneCtrlZ = true;
+  m_packetSum += PieceSum(m_packet.data() + before, m_packet.size() - before);
 }
 
 std::string FotaReceiver::PacketEnd(int endMark) {
   if (m_names.variant575) {
-    if (CrcVariantEnd(m_packetRunning) != m_packetCheck) return "packet CRC mismatch";
+    if (CrcVariantEnd(m_packetCrc) != m_packetCheck) return "packet CRC mismatch";
   } else {
     if (endMark != kCtrlZ) return "packet not closed by 0x1A";
     if (m_loneCtrlZ || m_pendingCtrlZ) return "lone 0x1A inside packet data";
-    if (m_packetRunning != m_packetCheck) return "packet sum mismatch";
+    if (static_cast<std::uint32_t>(m_packetSum) != m_packetCheck) return "packet sum mismatch";
   }
   const std::int64_t due = std::min<std::int64_t>(m_size - m_receivedBytes, PacketLimit());
   if (static_cast<std::int64_t>(m_packet.size()) != due)
     return "packet of " + std::to_string(m_packet.size()) + " bytes where " + std::to_string(due) + " were due";
   m_receivedBytes += due;
+  m_byteSum += m_packetSum;
   ++m_nextIndex;
   return "";
 }
@@ -201,7 +205,7 @@ std::string FotaReceiver::Md5Check(const std::string& line, const PackageDigest&
     return "received " + std::to_string(digest.size) + " of " + std::to_string(m_size) + " bytes";
   if (!m_names.variant575) {
     // The host announces no checksum for the smallest packages.
-    std::uint64_t expected = m_size <= kSmallFileBytes ? 0 : (0 - digest.byteSum);
+    std::uint64_t expected = m_size <= kSmallFileBytes ? 0 : (0 - m_byteSum);
     if (m_checksum != expected) return "whole-file checksum mismatch";
   }
   if (md5 != digest.md5) return "MD5 mismatch";

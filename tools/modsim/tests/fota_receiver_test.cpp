@@ -64,21 +64,21 @@ std::string SendInTwo(FotaReceiver& rx, PackageStore& store, const std::string& 
                               std::to_string(static_cast<std::uint32_t>(ByteSum(raw))) + ",0";
   EXPECT_EQ(rx.PacketCommand(command, &dataBytes), "");
   EXPECT_EQ(dataBytes, wire.size());
-  store.BeginPacket();
-  store.Absorb(rx.PacketData(wire.data(), cut));
-  store.Absorb(rx.PacketData(wire.data() + cut, wire.size() - cut));
+  rx.PacketData(wire.data(), cut);
+  rx.PacketData(wire.data() + cut, wire.size() - cut);
   std::string verdict = rx.PacketEnd(kZ);
   if (verdict.empty()) store.Accept(rx.Packet());
   return verdict;
 }
 
 TEST(FotaReceiver, DefaultVariantGivesOneVerdictWhereverThePiecesAreCut) {
-  const std::string raw = std::string("a\x1a\x1a" "bc\x1a", 6);  // twins side by side, and one last
+  // Twins side by side and one last, after enough bytes for the whole-file checksum.
+  const std::string raw = std::string(34, 'p') + std::string("a\x1a\x1a" "bc\x1a", 6);
   const std::string stuffed = Stuffed(raw);
   std::string lone = stuffed;
   lone.erase(lone.size() - 1);  // the last 0x1A without its twin
   std::string broken = stuffed;
-  broken[2] = 'x';  // the first pair broken up
+  broken[36] = 'x';  // the first pair broken up
   struct Row {
     const char* name;
     std::string wire;
@@ -100,10 +100,10 @@ TEST(FotaReceiver, DefaultVariantGivesOneVerdictWhereverThePiecesAreCut) {
         continue;
       }
       EXPECT_EQ(rx.Packet(), raw);
-      const PackageDigest digest = store.Digest();
-      EXPECT_EQ(digest.size, raw.size());
-      EXPECT_EQ(digest.byteSum, ByteSum(raw));
-      EXPECT_EQ(digest.md5, Md5Hex(raw));
+      EXPECT_TRUE(rx.Complete());
+      EXPECT_EQ(store.Digest().md5, Md5Hex(raw));
+      // Size, whole-file checksum and MD5 as the host announced them.
+      EXPECT_EQ(rx.Md5Check("AT+QXUDCHECK=\"" + Md5Hex(raw) + "\"", store.Digest(), false), "");
     }
   }
 }
@@ -124,21 +124,22 @@ TEST(FotaReceiver, Variant575ChecksTheCrcOverEveryCut) {
   }
 }
 
-// A packet that was refused leaves nothing in the package; the next one is kept alone.
-TEST(PackageStore, KeepsOnlyAcceptedPackets) {
+// The digest follows every packet that joins, also after it was asked for; a new
+// transfer starts from nothing; the package is kept as it was digested.
+TEST(PackageStore, DigestFollowsTheAcceptedPackets) {
   const std::string dir = qmtest::MakeTempDir("qm-modsim-store");
   PackageStore store(dir + "package.part");
   store.Restart();
-  store.BeginPacket();
-  store.Absorb("refused bytes");
-  store.BeginPacket();
-  store.Absorb("kept");
-  store.Absorb(" bytes");
-  store.Accept("kept bytes");
-  const PackageDigest digest = store.Digest();
-  EXPECT_EQ(digest.size, 10u);
-  EXPECT_EQ(digest.byteSum, ByteSum("kept bytes"));
-  EXPECT_EQ(digest.md5, Md5Hex("kept bytes"));
+  store.Accept("first transfer");
+  EXPECT_EQ(store.Digest().md5, Md5Hex("first transfer"));
+  store.Restart();
+  EXPECT_EQ(store.Digest().size, 0u);
+  EXPECT_EQ(store.Digest().md5, Md5Hex(""));
+  store.Accept("kept");
+  EXPECT_EQ(store.Digest().md5, Md5Hex("kept"));
+  store.Accept(" bytes");
+  EXPECT_EQ(store.Digest().size, 10u);
+  EXPECT_EQ(store.Digest().md5, Md5Hex("kept bytes"));
   store.Keep(dir + "package.bin");
   std::ifstream kept(dir + "package.bin", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept bytes");
