@@ -10,7 +10,6 @@
 #include "engine/FotaProtocol.h"
 #include "engine/FotaTransfer.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Paths.h"
 #include "platform/core/Threads.h"
 #include "settings/ConfigUpdater.h"
 
@@ -28,8 +27,6 @@ using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTarget = 1.1;
-
-std::string ContenderName(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
 
 // The console's progress lines go where a console's output would go, but not onto the
 // benchmark's own output.
@@ -140,9 +137,7 @@ BENCHMARK_CAPTURE(BM_Transfer, default_variant, Variant::Default)->Iterations(kR
 BENCHMARK_CAPTURE(BM_Transfer, variant_575, Variant::V575)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  // The responder and the example settings lie beside this program unless QM_BIN_DIR
-  // says otherwise.
-  if (!std::getenv("QM_BIN_DIR")) ::setenv("QM_BIN_DIR", qm::ExecutableDir().c_str(), 1);
+  FindProgramsBesideThisOne();
   if (!RunBenchmarks(argc, argv, kGoalFlags)) return 1;
   Report();
   return 0;

@@ -5,21 +5,17 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/FotaLink.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Paths.h"
 #include "tests/e2e/support/Modsim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 using namespace bench;
 
 constexpr double kTarget = 1.3;
-
-std::string ContenderName(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
 
 // Each round: the minimal host sends to modsim, then to the minimal responder.
 void BM_ModuleSides(benchmark::State& state, Variant v) {
@@ -59,7 +55,7 @@ BENCHMARK_CAPTURE(BM_ModuleSides, default_variant, Variant::Default)->Iterations
 BENCHMARK_CAPTURE(BM_ModuleSides, variant_575, Variant::V575)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QM_BIN_DIR")) ::setenv("QM_BIN_DIR", qm::ExecutableDir().c_str(), 1);
+  FindProgramsBesideThisOne();
   if (!RunBenchmarks(argc, argv, kGoalFlags)) return 1;
   Report();
   return 0;

@@ -5,6 +5,7 @@
 #include "engine/FotaTransfer.h"
 #include "engine/Md5.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
 #include "tests/e2e/support/Modsim.h"
 
 #include <openssl/evp.h>
@@ -201,6 +202,12 @@ private:
 }  // namespace
 
 const char* VariantName(Variant v) { return v == Variant::V575 ? "575" : "default"; }
+
+std::string ContenderName(const char* who, Variant v) { return std::string(who) + "/" + VariantName(v); }
+
+void FindProgramsBesideThisOne() {
+  if (!std::getenv("QM_BIN_DIR")) ::setenv("QM_BIN_DIR", qm::ExecutableDir().c_str(), 1);
+}
 
 const Package& TestPackage() {
   static const Package package = [] {

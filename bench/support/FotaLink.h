@@ -18,6 +18,12 @@ constexpr int kAtPortCom = 3;
 
 enum class Variant { Default, V575 };
 const char* VariantName(Variant v);
+// A contender's name in a variant's rounds, such as "modsim/575".
+std::string ContenderName(const char* who, Variant v);
+
+// The programs and the example settings of the build lie beside the benchmark program,
+// unless QM_BIN_DIR says otherwise.
+void FindProgramsBesideThisOne();
 
 struct Package {
   std::string path;
