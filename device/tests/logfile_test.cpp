@@ -20,7 +20,7 @@ using qmtest::FoatLog;
 using qmtest::MakeTempDir;
 
 const std::string BOX_DASHES(94, '-');
-const std::string BOX_MIDDLE = std::string(1, '|').append(42, ' ').append("log start").append(41, ' ').append(1, '|');
+const std::string BOX_MIDDLE = "|" + std::string(42, ' ') + "log start" + std::string(41, ' ') + "|";
 
 }  // namespace
 
