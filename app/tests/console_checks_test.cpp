@@ -3,13 +3,10 @@
 #include "device/SharedTypes.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Process.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FakeProcessTable.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 
 namespace {
 
@@ -82,6 +79,7 @@ TEST(CheckParams, RefusesWithAPrintedLineAndABox) {
 }
 
 TEST(WarnIfProcessRunningCmdLine, WarnsOnlyWhileTheToolRuns) {
+  qmtest::FakeProcessTable table;
   BoxRecorder boxes;
   testing::internal::CaptureStdout();
   EXPECT_EQ(qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolSscom), 1);
@@ -90,18 +88,11 @@ TEST(WarnIfProcessRunningCmdLine, WarnsOnlyWhileTheToolRuns) {
   EXPECT_TRUE(boxes.texts.empty());
 
   // A program whose file name is SSCOM.
-  std::filesystem::path dir = qmtest::MakeTempDir("qm_sscom");
-  std::filesystem::create_directories(dir);
-  std::filesystem::copy_file("/bin/sleep", dir / "SSCOM");
-  auto tool = qm::Process::Start({(dir / "SSCOM").string(), "30"});
-  ASSERT_TRUE(tool);
-
+  table.AddProgram(4100, "/opt/tools/SSCOM");
   testing::internal::CaptureStdout();
   EXPECT_EQ(qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolSscom), 1);
   EXPECT_EQ(qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolQpstServer), 1);
   std::string printed = testing::internal::GetCapturedStdout();
-  tool->Terminate();
-  std::filesystem::remove_all(dir);
 
   EXPECT_NE(printed.find("[Info]---->: SSCOM is detected. Suggest that close SSCOM , otherwise it may "
                          "cause update failed!!!\n"),

@@ -1,12 +1,11 @@
 // The checks before an update: one table, made by the window and the console each its own way.
 #include "app/StartChecks.h"
 
-#include "platform/core/Process.h"
 #include "settings/ChipPlatform.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FakeProcessTable.h"
 
 #include <cstring>
-#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,24 +76,21 @@ TEST(ToolWarnings, OnlyTheRunningToolOfTheKindWarns) {
       {qm::kToolQpstServer, qm::kToolSscom, "QPSTServer"},
       {qm::kToolSscom, qm::kToolQpstServer, "SSCOM"},
   };
-  const std::filesystem::path dir = qmtest::MakeTempDir("qm_tools");
+  qmtest::FakeProcessTable table;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.program);
     EXPECT_EQ(qm::RunningToolWarning(row.kind), nullptr);
-    const std::filesystem::path program = dir / row.program;
-    std::filesystem::copy_file("/bin/sleep", program);
-    auto tool = qm::Process::Start({program.string(), "30"});
-    ASSERT_TRUE(tool);
+    table.AddProgram(4100, std::string("/opt/tools/") + row.program);
     const qm::ToolWarning* warning = qm::RunningToolWarning(row.kind);
     const qm::ToolWarning* other = qm::RunningToolWarning(row.otherKind);
     const qm::ToolWarning* noKind = qm::RunningToolWarning(7);
-    tool->Terminate();
+    table.Remove(4100);
     ASSERT_NE(warning, nullptr);
     const std::wstring name(row.program, row.program + std::strlen(row.program));
     EXPECT_EQ(std::wstring(warning->windowBox).rfind(name + L" is detected. We suggest that you close " + name, 0), 0u);
     EXPECT_EQ(std::wstring(warning->consoleBox).rfind(name + L" is detected. Suggest", 0), 0u);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(noKind, nullptr);
+    EXPECT_EQ(qm::RunningToolWarning(row.kind), nullptr);
   }
-  std::filesystem::remove_all(dir);
 }

@@ -194,8 +194,17 @@ bool Process::Running() {
 
 namespace {
 
-std::string ExecutableNameOf(const std::string& pidText) {
-  std::string base = "/proc/" + pidText;
+// The process table under the machine root the device layer reads devices under:
+// <QUENMARK_DEVICE_ROOT>/proc, or /proc.
+std::string ProcessTableFolder() {
+  const char* env = std::getenv("QUENMARK_DEVICE_ROOT");
+  std::string root = (env && *env) ? env : "/";
+  if (root.back() != '/') root += '/';
+  return root + "proc";
+}
+
+std::string ExecutableNameOf(const std::string& table, const std::string& pidText) {
+  std::string base = table + "/" + pidText;
   char buffer[4096];
   ssize_t n = readlink((base + "/exe").c_str(), buffer, sizeof buffer - 1);
   if (n > 0) {
@@ -220,7 +229,8 @@ std::string ExecutableNameOf(const std::string& pidText) {
 }  // namespace
 
 int FindProcessIdByName(const std::string& namePart) {
-  DIR* proc = opendir("/proc");
+  const std::string table = ProcessTableFolder();
+  DIR* proc = opendir(table.c_str());
   if (!proc) return 0;
   const std::string wanted = ToUpperAscii(namePart);
   const pid_t self = getpid();
@@ -229,7 +239,7 @@ int FindProcessIdByName(const std::string& namePart) {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0' || pid == self) continue;
-    std::string name = ExecutableNameOf(entry->d_name);
+    std::string name = ExecutableNameOf(table, entry->d_name);
     if (name.empty()) continue;
     if (ToUpperAscii(name).find(wanted) != std::string::npos) {
       found = static_cast<int>(pid);

@@ -48,6 +48,8 @@ private:
 
 // Process id of the first running program (in /proc order, the caller itself
 // excluded) whose executable file name contains `namePart` without regard to case; 0 if none.
+// The table is read under QUENMARK_DEVICE_ROOT like the devices (<root>/proc): a simulated
+// machine without a proc folder runs no programs.
 int FindProcessIdByName(const std::string& namePart);
 
 }  // namespace qm

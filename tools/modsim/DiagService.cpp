@@ -5,6 +5,7 @@
 #include "platform/diag/DiagFrames.h"
 #include "tools/modsim/DownloadHelpers.h"
 #include "tools/modsim/FlashStore.h"
+#include "tools/modsim/HdlcFrames.h"
 
 #include <cstring>
 
@@ -25,8 +26,9 @@ public:
   }
 
   void OnBytes(const char* data, std::size_t size) override {
-    for (const diag::Frame& frame : m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(data), size)) {
-      if (!frame.crcOk) {
+    // Frames are taken apart by the module's own code, not the tool's.
+    for (const hdlc::Received& frame : m_line.Take(reinterpret_cast<const std::uint8_t*>(data), size)) {
+      if (!frame.intact) {
         m_module.Journal("diag: frame with a bad CRC dropped");
         continue;
       }
@@ -102,11 +104,11 @@ private:
     Send(reply);
   }
 
-  void Send(const diag::Bytes& packet) { m_port.Write(AsText(diag::EncodeFrame(packet))); }
+  void Send(const diag::Bytes& packet) { m_port.Write(AsText(hdlc::Wrap(packet))); }
 
   SimModule& m_module;
   SimPort& m_port;
-  diag::FrameDecoder m_decoder;
+  hdlc::Unwrapper m_line;
 };
 
 MODSIM_SERVICE("Diagnostics", [](SimModule& m, SimPort& p) -> std::unique_ptr<SimService> {

@@ -63,6 +63,7 @@ public:
   bool OnCommand(const std::string& line, AtSession& session) override {
     std::unique_lock<std::mutex> guard(m_fota.lock);
     FotaReceiver& rx = *m_fota.receiver;
+    DropIfSilent();
     switch (rx.Classify(line)) {
       case FotaReceiver::Kind::None:
         return false;
@@ -88,6 +89,15 @@ public:
   }
 
 private:
+  // A transfer the host left halfway goes, as on a module (call with the lock held).
+  bool DropIfSilent() {
+    if (!m_fota.receiver->DropIfSilent()) return false;
+    m_fota.store->Restart();
+    m_module.Journal("fota transfer dropped after " + std::to_string(FotaReceiver::kSilenceDropMs / 1000) +
+                     " s of silence");
+    return true;
+  }
+
   void Answer(AtSession& session, const std::string& reason, const std::string& okLine) {
     if (reason.empty()) {
       m_module.Journal(okLine);
@@ -130,6 +140,11 @@ private:
       const std::size_t dataPart = std::min(take, dataBytes - std::min(received, dataBytes));
       {
         std::lock_guard<std::mutex> guard(m_fota.lock);
+        // Bytes after a long silence belong to a new exchange: they are commands again.
+        if (DropIfSilent()) {
+          *done = true;
+          return skipped;
+        }
         m_fota.receiver->PacketData(data, dataPart);
       }
       if (take > dataPart) endMark = static_cast<unsigned char>(data[dataPart]);

@@ -1,5 +1,7 @@
 #include "tools/modsim/FotaReceiver.h"
 
+#include "platform/core/Clock.h"
+
 #include <zlib.h>
 
 #include <cctype>
@@ -113,7 +115,18 @@ void FotaReceiver::Reset() {
   m_accepted = false;
 }
 
+void FotaReceiver::Heard() { m_lastHeard = static_cast<std::uint32_t>(::GetTickCount()); }
+
+bool FotaReceiver::DropIfSilent() {
+  if (!m_announced) return false;
+  // Unsigned difference: right across the 32-bit wrap of the tick count.
+  if (static_cast<std::uint32_t>(::GetTickCount()) - m_lastHeard < kSilenceDropMs) return false;
+  Reset();
+  return true;
+}
+
 std::string FotaReceiver::Announce(const std::string& line) {
+  Heard();
   Reset();
   std::string args = line.substr(m_names.announce.size() + 1);
   std::vector<std::int64_t> n;
@@ -133,6 +146,7 @@ std::string FotaReceiver::Announce(const std::string& line) {
 }
 
 std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* dataBytes) {
+  Heard();
   if (!m_announced) return "packet without announce";
   std::vector<std::int64_t> n;
   std::vector<std::uint64_t> u;
@@ -163,6 +177,7 @@ std::string FotaReceiver::PacketCommand(const std::string& line, std::size_t* da
 }
 
 void FotaReceiver::PacketData(const char* data, std::size_t size) {
+  Heard();
   const std::size_t before = m_packet.size();
   if (m_names.variant575) {
     m_packet.append(data, size);
@@ -175,6 +190,7 @@ void FotaReceiver::PacketData(const char* data, std::size_t size) {
 }
 
 std::string FotaReceiver::PacketEnd(int endMark) {
+  Heard();
   if (m_names.variant575) {
     if (CrcVariantEnd(m_packetCrc) != m_packetCheck) return "packet CRC mismatch";
   } else {
@@ -192,6 +208,7 @@ std::string FotaReceiver::PacketEnd(int endMark) {
 }
 
 std::string FotaReceiver::Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault) {
+  Heard();
   m_accepted = false;
   if (!m_announced) return "MD5 check without announce";
   std::string md5 = line.substr(m_names.md5Check.size() + 1);

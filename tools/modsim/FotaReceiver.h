@@ -41,6 +41,13 @@ public:
   std::string Md5Check(const std::string& line, const PackageDigest& digest, bool badMd5Fault);
   std::string Delta(const std::string& line) const;
 
+  // A transfer the host leaves halfway is dropped, as a module drops it, after this
+  // long (clock ms) without a command or a byte of it: beyond the host's longest wait.
+  // Every command and piece of data of the transfer counts as heard.
+  static constexpr std::uint32_t kSilenceDropMs = 120000;
+  // Drops a transfer in progress when it has been silent for kSilenceDropMs; true then.
+  bool DropIfSilent();
+
   bool Accepted() const { return m_accepted; }
   // Every announced byte has come in accepted packets.
   bool Complete() const { return m_announced && m_receivedBytes == m_size; }
@@ -50,6 +57,7 @@ public:
 
 private:
   void Reset();
+  void Heard();  // a command or data of the transfer came in now (on the program's clock)
 
   FotaNames m_names;
   bool m_announced = false;
@@ -69,6 +77,7 @@ private:
   bool m_pendingCtrlZ = false;
   bool m_loneCtrlZ = false;
   bool m_accepted = false;
+  std::uint32_t m_lastHeard = 0;  // GetTickCount of the last Heard
 };
 
 }  // namespace modsim

@@ -34,10 +34,24 @@ struct Options {
   std::optional<unsigned> rebootMs;
   bool renumber = false;
   std::vector<std::pair<std::string, std::string>> faults;  // name, argument
+  bool help = false;  // --help: print HelpText() and do nothing else
 };
 
-// Parses the command line; false (with a message in *error) on bad usage.
+// A fault modsim can play (--fault NAME or NAME:ARG).
+struct FaultInfo {
+  const char* name;
+  const char* argument;  // what ARG stands for; "" when the fault takes none
+  bool argumentRequired;
+  const char* effect;
+};
+const std::vector<FaultInfo>& Faults();
+const FaultInfo* FindFault(const std::string& name);  // null for a name not in the table
+
+// Parses the command line; false (with a message in *error) on bad usage. Unknown
+// faults are bad usage.
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+// The options and every fault, for --help.
+std::string HelpText();
 
 // Values of an INI file: section and key names without regard to case, blanks trimmed,
 // matching quotes removed.
@@ -87,8 +101,10 @@ public:
   void RequestPortVanish(const std::string& kind);
   // True once the module has presented its download-mode port.
   bool BeenInDownloadMode() const;
-  // Runs the requests (reboots, vanishing ports) until *stop becomes true.
-  void Run(const std::atomic<bool>& stop);
+  // Runs the requests (reboots, vanishing ports) until RequestStop.
+  void Run();
+  // Ends Run at once, even in the middle of its waits (any thread).
+  void RequestStop();
   void RemoveAll();                    // every port and the device tree
   const Options& Opts() const { return m_options; }
 
@@ -109,6 +125,7 @@ private:
   bool m_beenInDownloadMode = false;
   int m_offset = 0;  // tty number shift (renumbering)
   bool m_rebootRequested = false;
+  bool m_stopRequested = false;
   Mode m_rebootTo = Mode::Normal;
   unsigned m_rebootMs = MODE_SWITCH_REBOOT_MS;
   std::vector<std::string> m_vanishRequests;

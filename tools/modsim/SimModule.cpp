@@ -4,7 +4,9 @@
 
 #include "platform/core/Clock.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -254,16 +256,24 @@ void Module::RemoveAll() {
   RemoveTree(m_options.root + "dev");
 }
 
-void Module::Run(const std::atomic<bool>& stop) {
-  while (!stop) {
+void Module::RequestStop() {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopRequested = true;
+  }
+  m_wake.notify_all();
+}
+
+void Module::Run() {
+  for (;;) {
     bool reboot = false;
     Mode next = Mode::Normal;
     unsigned rebootMs = 0;
     std::vector<std::string> vanish;
     {
       std::unique_lock<std::mutex> lock(m_lock);
-      m_wake.wait_for(lock, std::chrono::milliseconds(20),
-                      [&] { return m_rebootRequested || !m_vanishRequests.empty(); });
+      m_wake.wait(lock, [&] { return m_stopRequested || m_rebootRequested || !m_vanishRequests.empty(); });
+      if (m_stopRequested) return;
       reboot = m_rebootRequested;
       next = m_rebootTo;
       rebootMs = m_rebootMs;
@@ -278,10 +288,13 @@ void Module::Run(const std::atomic<bool>& stop) {
     ::Sleep(REBOOT_GRACE_MS);
     RemovePorts();
     Journal("rebooting");
-    // The pause runs on the program's clock, in slices so a stop request is honoured.
+    // The pause runs on the program's clock; a stop request ends it at once.
     qm::Deadline pause(rebootMs);
-    while (!pause.Expired() && !stop) ::Sleep(std::min<DWORD>(pause.RemainingMs(), 50));
-    if (stop) return;
+    while (!pause.Expired()) {
+      std::unique_lock<std::mutex> lock(m_lock);
+      const auto slice = std::chrono::milliseconds(std::min<std::int64_t>(qm::RealMsFor(pause.RemainingMs()), 50));
+      if (m_wake.wait_for(lock, slice, [&] { return m_stopRequested; })) return;
+    }
     if (m_options.renumber) m_offset = m_offset == 0 ? 10 : 0;
     std::string error;
     if (!PresentPorts(next, &error)) Journal("cannot present ports: " + error);

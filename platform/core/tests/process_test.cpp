@@ -1,10 +1,12 @@
 #include "platform/core/Process.h"
 
+#include "tests/support/FakeProcessTable.h"
 #include "tests/support/ScarceDescriptors.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -129,27 +131,54 @@ TEST(Process, TerminateKillsTheProgramAndWhatItStarted) {
   process->Terminate();  // harmless twice
 }
 
-TEST(Process, FindProcessIdByNameMatchesFileNameWithoutCase) {
-  char pattern[] = "/tmp/qm_find_XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  const std::string program = std::string(pattern) + "/SSCOM32_v5.13";
-  ASSERT_EQ(std::system(("cp /bin/sleep " + program).c_str()), 0);
-  auto process = qm::Process::Start({program, "1000"});
-  ASSERT_TRUE(process);
-  EXPECT_EQ(qm::FindProcessIdByName("sscom"), process->Pid());
-  EXPECT_EQ(qm::FindProcessIdByName("SSCOM32_V5"), process->Pid());
-  EXPECT_EQ(qm::FindProcessIdByName("NoSuchProgramAnywhere42"), 0);
-  process->Terminate();
-  EXPECT_EQ(qm::FindProcessIdByName("sscom32_v5"), 0);
-  std::remove(program.c_str());
-  rmdir(pattern);
+// Fixed names are looked up in a table of the test's own, so no program on the machine
+// (nor another test's) can change the answer.
+TEST(Process, FindProcessIdByNameMatchesTheExecutableFileNameWithoutCase) {
+  qmtest::FakeProcessTable table;
+  table.AddProgram(4100, "/opt/tools/SSCOM32_v5.13");
+  table.AddProgram(4200, "/opt/qpst/QPSTServer (deleted)");
+  table.AddForeignProgram(4300, "Hidden_Tool");
+  table.AddProgram(4400, "/opt/PortMonDir/viewer");
+  table.AddProgram(getpid(), "/opt/bin/CallerItself");
+  table.AddProgram("self", "/opt/bin/SelfLink");
+  table.AddProgram("0", "/opt/bin/NoProgram");
+  const struct { const char* name; int pid; } rows[] = {
+      {"sscom", 4100},
+      {"SSCOM32_V5", 4100},
+      {"v5.13", 4100},
+      {"qpstserver", 4200},           // a program replaced on disk keeps its name
+      {"(deleted)", 0},               // ... without the kernel's mark
+      {"hidden_tool", 4300},          // not ours to inspect: the kernel's short name
+      {"PortMonDir", 0},              // the folder is not the name
+      {"viewer", 4400},
+      {"CallerItself", 0},            // the caller is skipped
+      {"SelfLink", 0},                // entries that are no process id
+      {"NoProgram", 0},
+      {"NoSuchProgramAnywhere42", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(qm::FindProcessIdByName(row.name), row.pid);
+  }
+  table.Remove(4100);
+  EXPECT_EQ(qm::FindProcessIdByName("sscom"), 0);
+  table.RemoveAll();
+  EXPECT_EQ(qm::FindProcessIdByName("viewer"), 0);
 }
 
-TEST(Process, FindProcessIdByNameSkipsTheCaller) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  std::string name(self, static_cast<std::size_t>(n));
-  name = name.substr(name.rfind('/') + 1);
+// The real table, with a program name no other run on the machine uses.
+TEST(Process, FindProcessIdByNameFindsARunningProgram) {
+  const std::string dir = qmtest::MakeTempDir("qm_find");
+  ASSERT_FALSE(dir.empty());
+  const std::string name = "QmProbe" + std::to_string(getpid()) + dir.substr(dir.size() - 7, 6);
+  ASSERT_EQ(std::system(("cp /bin/sleep " + dir + name).c_str()), 0);
+  ::unsetenv("QUENMARK_DEVICE_ROOT");
+  auto process = qm::Process::Start({dir + name, "1000"});
+  ASSERT_TRUE(process);
+  EXPECT_EQ(qm::FindProcessIdByName(name), process->Pid());
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(qm::FindProcessIdByName(upper), process->Pid());
+  process->Terminate();
   EXPECT_EQ(qm::FindProcessIdByName(name), 0);
 }

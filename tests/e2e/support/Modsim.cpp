@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -93,27 +94,21 @@ Modsim::~Modsim() {
   }
 }
 
-int Modsim::Stop() {
+int Modsim::Stop(int boundMs) {
   if (m_pid <= 0) return -1;
   ::kill(m_pid, SIGTERM);
   int status = 0;
   int result = -1;
-  if (::waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status)) result = WEXITSTATUS(status);
+  const bool ended = WaitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, boundMs);
+  if (!ended) {
+    // A simulator that does not stop must not hold the test for ever.
+    std::fprintf(stderr, "Modsim::Stop: modsim (pid %d) did not end within %d ms of SIGTERM; sent SIGKILL\n",
+                 static_cast<int>(m_pid), boundMs);
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    result = WEXITSTATUS(status);
+  }
   m_pid = -1;
   return result;
-}
-
-std::string Modsim::Journal() const { return ReadAll(JournalPath()); }
-
-std::string Modsim::Output() const { return ReadAll(m_outputPath); }
-
-bool Modsim::WaitForJournal(const std::string& text, int realMs) const {
-  return WaitUntil([&] { return Journal().find(text) != std::string::npos; }, realMs);
-}
-
-bool Modsim::WaitForPort(int comNumber, bool present, int realMs) const {
-  const std::string node = m_root + "dev/" +
-                           (comNumber <= 100 ? "ttyUSB" + std::to_string(comNumber - 1)
-                                             : "ttyACM" + std::to_string(comNumber - 101));
-  return WaitUntil([&] { return std::filesystem::exists(std::filesystem::symlink_status(node)) == present; }, realMs);
 }

@@ -12,7 +12,7 @@ public:
   // <extraArgs> with QUENMARK_CLOCK_SPEED=clockSpeed, and waits for "modsim ready".
   // The settings argument is added only when extraArgs holds none and the file exists.
   explicit Modsim(std::vector<std::string> extraArgs = {}, double clockSpeed = 20);
-  // Stops it (SIGTERM, then waits) and removes the root.
+  // Stops it (Stop) and removes the root.
   ~Modsim();
   Modsim(const Modsim&) = delete;
   Modsim& operator=(const Modsim&) = delete;
@@ -30,8 +30,10 @@ public:
   // Everything modsim printed on its standard output and error so far.
   std::string Output() const;
   pid_t Pid() const { return m_pid; }
-  // Sends SIGTERM and waits for the end; the exit status (or -1).
-  int Stop();
+  // Sends SIGTERM and waits (real milliseconds) for the end: the exit status, or -1.
+  // When it has not ended within the bound it is killed (SIGKILL), as the test's
+  // output then says.
+  int Stop(int boundMs = 20000);
 
   static std::string BinDir();  // $QM_BIN_DIR with a trailing '/'
 

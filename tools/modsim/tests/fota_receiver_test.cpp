@@ -3,6 +3,7 @@
 #include "tools/modsim/FotaReceiver.h"
 #include "tools/modsim/PackageStore.h"
 #include "tests/support/TempDir.h"
+#include "platform/core/Clock.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -143,6 +144,37 @@ TEST(PackageStore, DigestFollowsTheAcceptedPackets) {
   store.Keep(dir + "package.bin");
   std::ifstream kept(dir + "package.bin", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept bytes");
+}
+
+// A transfer the host leaves halfway is dropped after 120 s of silence on the module's
+// clock (here a manual one, started just before the tick count wraps), not before.
+TEST(FotaReceiver, ATransferLeftHalfwayIsDroppedAfter120SecondsOfSilence) {
+  qm::UseManualClock(0xFFFFFFFFu - 60000);
+  FotaReceiver rx(Names(false));
+  qm::AdvanceClock(500000);
+  EXPECT_FALSE(rx.DropIfSilent()) << "nothing to drop before an announce";
+  const std::string raw(100, 'p');
+  ASSERT_EQ(rx.Announce("AT+QXUDSET=1," + std::to_string(0 - ByteSum(raw)) + ",100"), "");
+  std::size_t dataBytes = 0;
+  const std::string command = "AT+QXUD=100," + std::to_string(ByteSum(raw)) + ",0";
+  ASSERT_EQ(rx.PacketCommand(command, &dataBytes), "");
+  rx.PacketData(raw.data(), 50);
+  qm::AdvanceClock(FotaReceiver::kSilenceDropMs - 1);
+  EXPECT_FALSE(rx.DropIfSilent());
+  rx.PacketData(raw.data() + 50, 10);  // heard again: the silence starts over
+  qm::AdvanceClock(FotaReceiver::kSilenceDropMs - 1);
+  EXPECT_FALSE(rx.DropIfSilent());
+  qm::AdvanceClock(1);
+  EXPECT_TRUE(rx.DropIfSilent());
+  EXPECT_FALSE(rx.DropIfSilent());
+  EXPECT_EQ(rx.PacketCommand(command, &dataBytes), "packet without announce");
+  // A new transfer starts from the beginning.
+  ASSERT_EQ(rx.Announce("AT+QXUDSET=1," + std::to_string(0 - ByteSum(raw)) + ",100"), "");
+  ASSERT_EQ(rx.PacketCommand(command, &dataBytes), "");
+  rx.PacketData(raw.data(), raw.size());
+  EXPECT_EQ(rx.PacketEnd(kZ), "");
+  EXPECT_TRUE(rx.Complete());
+  qm::UseRealClock();
 }
 
 }  // namespace
