@@ -4,6 +4,7 @@
 #include "engine/Md5.h"
 #include "tests/e2e/fota_e2e.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace fota_e2e;
@@ -142,5 +143,35 @@ TEST_F(FotaModule, Variant575RefusesAWrongCrcAndAStuffedLength) {
     EXPECT_EQ(Exchange(row.steps.back()), 2) << sim.Journal();
     EXPECT_NE(sim.Journal().find(std::string("fota refused: ") + row.reason), std::string::npos) << sim.Journal();
   }
+  link->m_Port.ClosePort();
+}
+
+// A host that leaves in the middle of a packet: after 120 s of silence on modsim's clock
+// the transfer is dropped and the port takes commands again, instead of swallowing the
+// next run's commands as the packet's data.
+TEST_F(FotaModule, ATransferLeftHalfwayIsDroppedAfter120SecondsOfSilence) {
+  constexpr double kFastClock = 200;  // 120 s of the clock pass in 0.6 s
+  constexpr DWORD kWindowMs = 3000000;  // 15 s of real time for each answer
+  Modsim sim(ModsimArgs({}), kFastClock);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(Open());
+  auto exchange = [&](const std::string& bytes, const char* expect) {
+    char* buffer = new char[bytes.size() + 1];
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    return link->SendExpectPrompt(&link->m_Port, kWindowMs, buffer, static_cast<int>(bytes.size()), expect);
+  };
+  const std::string pkg = RandomPackage(100, 12);
+  ASSERT_EQ(exchange(Announce(pkg, Checksum(pkg)), "OK"), 1) << sim.Journal();
+  ASSERT_EQ(exchange(PacketCommand(100 + std::count(pkg.begin(), pkg.end(), '\x1a'), 0, 0), ">"), 1) << sim.Journal();
+  exchange(pkg.substr(0, 20), nullptr);
+  ::Sleep(30000);
+  exchange(pkg.substr(20, 20), nullptr);  // still the packet's data: heard, the silence starts over
+  ::Sleep(121000);
+  EXPECT_EQ(exchange("AT\r\n", "OK"), 1) << sim.Journal();
+  const std::string journal = sim.Journal();
+  EXPECT_NE(journal.find("fota transfer dropped after 120 s of silence"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("fota transfer dropped"), journal.rfind("fota transfer dropped")) << journal;
+  EXPECT_EQ(exchange(PacketCommand(100, 0, 0), "OK"), 2) << "no transfer left to add to";
+  EXPECT_NE(sim.Journal().find("fota refused: packet without announce"), std::string::npos) << sim.Journal();
   link->m_Port.ClosePort();
 }

@@ -61,8 +61,8 @@ std::string HelpText() {
       "The clock runs QUENMARK_CLOCK_SPEED times faster than real time (default 1).\n"
       "A FOTA transfer the host leaves halfway is dropped after " +
       std::to_string(FotaReceiver::kSilenceDropMs / 1000) +
-      " s without a byte of it (on that clock),\n"
-      "as a module drops it: the port takes AT commands again.\n"
+      " s without a byte of it\n"
+      "(on that clock), as a module drops it: the port takes AT commands again.\n"
       "\n"
       "Faults:\n";
   for (const FaultInfo& fault : Faults()) {

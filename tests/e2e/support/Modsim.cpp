@@ -112,3 +112,18 @@ int Modsim::Stop(int boundMs) {
   m_pid = -1;
   return result;
 }
+
+std::string Modsim::Journal() const { return ReadAll(JournalPath()); }
+
+std::string Modsim::Output() const { return ReadAll(m_outputPath); }
+
+bool Modsim::WaitForJournal(const std::string& text, int realMs) const {
+  return WaitUntil([&] { return Journal().find(text) != std::string::npos; }, realMs);
+}
+
+bool Modsim::WaitForPort(int comNumber, bool present, int realMs) const {
+  const std::string node = m_root + "dev/" +
+                           (comNumber <= 100 ? "ttyUSB" + std::to_string(comNumber - 1)
+                                             : "ttyACM" + std::to_string(comNumber - 101));
+  return WaitUntil([&] { return std::filesystem::exists(std::filesystem::symlink_status(node)) == present; }, realMs);
+}
