@@ -9,9 +9,9 @@
 // takes 3000 ms and applying a delta package 30000 ms (on the sped-up clock).
 #include "tools/modsim/SimCore.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/signalfd.h>
