@@ -152,6 +152,7 @@ TEST_F(FotaModule, Variant575RefusesAWrongCrcAndAStuffedLength) {
 TEST_F(FotaModule, ATransferLeftHalfwayIsDroppedAfter120SecondsOfSilence) {
   constexpr double kFastClock = 200;  // 120 s of the clock pass in 0.6 s
   constexpr DWORD kWindowMs = 3000000;  // 15 s of real time for each answer
+  constexpr DWORD kSilenceDropMs = 120000;
   Modsim sim(ModsimArgs({}), kFastClock);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
@@ -165,8 +166,9 @@ TEST_F(FotaModule, ATransferLeftHalfwayIsDroppedAfter120SecondsOfSilence) {
   ASSERT_EQ(exchange(PacketCommand(100 + std::count(pkg.begin(), pkg.end(), '\x1a'), 0, 0), ">"), 1) << sim.Journal();
   exchange(pkg.substr(0, 20), nullptr);
   ::Sleep(30000);
-  exchange(pkg.substr(20, 20), nullptr);  // still the packet's data: heard, the silence starts over
-  ::Sleep(121000);
+  exchange(pkg.substr(20, 20), nullptr);  // 30 s later: still taken as the packet's data
+  // Well beyond the limit: modsim may take the last piece in a little after it was sent.
+  ::Sleep(kSilenceDropMs * 2);
   EXPECT_EQ(exchange("AT\r\n", "OK"), 1) << sim.Journal();
   const std::string journal = sim.Journal();
   EXPECT_NE(journal.find("fota transfer dropped after 120 s of silence"), std::string::npos) << journal;

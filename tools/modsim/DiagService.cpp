@@ -99,8 +99,11 @@ private:
 
   void Refuse(std::uint8_t code, const diag::Bytes& packet) {
     m_module.Journal("diag: refused packet of " + std::to_string(packet.size()) + " bytes");
-    diag::Bytes reply{code};
-    reply.insert(reply.end(), packet.begin(), packet.begin() + std::min<std::size_t>(packet.size(), 16));
+    // Sized first: GCC 12 sees an insert into a one-byte vector as out of bounds (-Warray-bounds).
+    const std::size_t echoed = std::min<std::size_t>(packet.size(), 16);
+    diag::Bytes reply(1 + echoed);
+    reply[0] = code;
+    std::copy(packet.begin(), packet.begin() + echoed, reply.begin() + 1);
     Send(reply);
   }
 
