@@ -281,7 +281,7 @@ const Package& TestPackage() {
 std::string SettingsFor(Variant v) {
   std::ifstream in(Modsim::BinDir() + "ATSettings.ini", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (v == Variant::V575) text.replace(text.find("MODULE=Common"), 13, "MODULE=EC575GL");
+  if (v == Variant::V575) text.replace(text.find("MODULE=Common"), 13, "MODULE=ZX575LT");
   std::string path = TempDir() + "ATSettings_" + VariantName(v) + ".ini";
   std::ofstream(path, std::ios::binary) << text;
   return path;
