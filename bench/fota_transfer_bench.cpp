@@ -1,7 +1,7 @@
 // Goal 1: the FOTA transfer (announce, packets, MD5 check) of a 16 MiB package in both
 // variants, the tool beside the minimal host, both against the minimal responder, and
-// both beside the link's packetised floor (each packet in one write, one reply). The
-// protocol's fixed pauses are subtracted from every figure.
+// both beside the link's packetised floor (each packet in one write, one reply). Each
+// contender's figure leaves out the time its own thread slept in the protocol's pauses.
 #include "bench/support/BenchFigures.h"
 #include "bench/support/FotaLink.h"
 #include "device/ComThreadProcess.h"
@@ -52,7 +52,7 @@ private:
 // The tool's side: the FOTA transfer as the console runs it, on the port it keeps open.
 class ToolSide {
 public:
-  ToolSide(const ModuleSide& module, Variant v) : m_variant(v) {
+  ToolSide(const ModuleSide& module, Variant v) {
     ::setenv("QUENMARK_DEVICE_ROOT", module.Root().c_str(), 1);
     CConfigUpdater::GetInstance()->Load(AnsiToWide(SettingsFor(v)));
     FillFotaFileFacts(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default, FotaLog::Console,
@@ -66,7 +66,7 @@ public:
   }
   bool Open() const { return m_open; }
 
-  // Seconds without the pauses; negative when the transfer failed.
+  // Seconds without the time slept; negative when the transfer failed.
   double Run() {
     std::FILE* file = std::fopen(TestPackage().path.c_str(), "rb");
     int progress = 0;
@@ -75,16 +75,16 @@ public:
     {
       StdoutToNull quiet;
       const ConsoleReporter report(LogTarget::Fota);
+      const SleepMeter slept;
       const auto start = Clock::now();
       ok = SendFotaPackage(m_link, report, file, m_facts, &progress);
-      seconds = std::chrono::duration<double>(Clock::now() - start).count() - PauseSeconds(m_variant);
+      seconds = std::chrono::duration<double>(Clock::now() - start).count() - slept.Seconds();
     }
     std::fclose(file);
     return ok ? seconds : -1;
   }
 
 private:
-  Variant m_variant;
   FotaFileFacts m_facts;
   ComThread_Process* m_link = ComThread_Process::GetInstance();
   bool m_open = false;
@@ -116,7 +116,7 @@ void BM_Transfer(benchmark::State& state, Variant v) {
 }
 
 void Report() {
-  std::printf("\nFOTA transfer of 16 MiB (fixed pauses excluded):\n");
+  std::printf("\nFOTA transfer of 16 MiB (time slept in the pauses excluded):\n");
   for (Variant v : {Variant::Default, Variant::V575}) {
     const std::string tool = ContenderName("tool", v), host = ContenderName("host", v), floor = ContenderName("floor", v);
     PrintFigure(std::string("tool, ") + VariantName(v) + " variant", tool);

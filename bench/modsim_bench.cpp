@@ -1,7 +1,8 @@
 // Goal 2: modsim keeps up. The minimal host sends the 16 MiB package to modsim and to
 // the minimal responder, in both variants; modsim checks everything it receives (sums,
 // CRC, MD5, stuffing, lengths) and should cost the transfer little beyond what the
-// responder, which checks nothing, costs. The protocol's pauses are subtracted.
+// responder, which checks nothing, costs. The time the host slept in the protocol's pauses
+// is left out.
 #include "bench/support/BenchFigures.h"
 #include "bench/support/FotaLink.h"
 #include "platform/core/Clock.h"
@@ -36,7 +37,7 @@ void BM_ModuleSides(benchmark::State& state, Variant v) {
 }
 
 void Report() {
-  std::printf("\nMinimal host sending 16 MiB (fixed pauses excluded):\n");
+  std::printf("\nMinimal host sending 16 MiB (time slept in the pauses excluded):\n");
   for (Variant v : {Variant::Default, Variant::V575}) {
     const std::string sim = ContenderName("modsim", v), responder = ContenderName("responder", v);
     PrintFigure(std::string("to modsim, ") + VariantName(v) + " variant", sim);

@@ -104,6 +104,22 @@ private:
   std::string m_received;
 };
 
+// Copies `n` raw bytes to `out` with every 0x1A doubled, a run at a time; the stuffed
+// length. `out` has room for twice `n`.
+std::size_t Stuff(const char* raw, std::size_t n, char* out) {
+  std::size_t k = 0;
+  const char* const end = raw + n;
+  while (raw < end) {
+    const char* mark = static_cast<const char*>(std::memchr(raw, '\x1a', static_cast<std::size_t>(end - raw)));
+    const char* next = mark ? mark + 1 : end;
+    std::memcpy(out + k, raw, static_cast<std::size_t>(next - raw));
+    k += static_cast<std::size_t>(next - raw);
+    if (mark) out[k++] = '\x1a';
+    raw = next;
+  }
+  return k;
+}
+
 // Builds one packet as the protocol has it: the command, and in `wire` what follows it
 // (the raw bytes in "575"; stuffed and closed by the end mark in the default variant).
 // Returns the command and sets *wireBytes.
@@ -119,14 +135,9 @@ std::string BuildPacket(Variant v, const char* raw, std::size_t n, int index, st
     return command;
   }
   if (wire->size() < 2 * n + 1) wire->resize(2 * n + 1);
-  char* out = wire->data();
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    out[k++] = raw[i];
-    if (raw[i] == '\x1a') out[k++] = raw[i];
-  }
+  std::size_t k = Stuff(raw, n, wire->data());
   std::snprintf(command, sizeof command, "AT+QXUD=%zu,%u,%d\r\n", k, FotaPacketSum(raw, n), index);
-  out[k++] = '\x1a';
+  (*wire)[k++] = '\x1a';
   *wireBytes = k;
   return command;
 }
@@ -140,28 +151,68 @@ std::string Md5Check(Variant v, const Package& p) {
   return v == Variant::V575 ? "AT+QXUDCHECK=" + p.md5 + "\r\n" : "AT+QXUDCHECK=\"" + p.md5 + "\"\r\n";
 }
 
-// One packet at a time from the file, as a host without tricks does it.
-bool SendPackets(HostPort& port, Variant v, const Package& p) {
-  std::FILE* file = std::fopen(p.path.c_str(), "rb");
-  if (!file) return false;
-  std::vector<char> raw(static_cast<std::size_t>(PacketBytes(v)));
-  std::vector<char> stuffed;
-  std::vector<char>& wire = v == Variant::V575 ? raw : stuffed;  // "575" sends what it read
-  bool ok = true;
-  std::size_t sent = 0;
-  for (int index = 0; ok && sent < p.bytes.size(); ++index) {
-    const std::size_t n = std::min(raw.size(), p.bytes.size() - sent);
-    std::size_t wireBytes = 0;
-    ok = std::fread(raw.data(), 1, n, file) == n;
-    const std::string command = BuildPacket(v, raw.data(), n, index, &wire, &wireBytes);
-    const char* prompt = v == Variant::V575 && index > 0 ? "\r\n" : ">";
-    ok = ok && port.Write(command) && port.Await(prompt) && port.Write(wire.data(), wireBytes) && port.Await("OK");
-    if (v == Variant::V575) Sleep(FOTA_PAUSE_575_PACKET_MS);
-    sent += n;
-  }
-  std::fclose(file);
-  return ok;
+// Sleeps what is left of `pauseMs` after `work`, as a pause that starts when the
+// module answered leaves the host that time for its own work.
+template <typename Work>
+void PauseWith(DWORD pauseMs, Work work) {
+  const DWORD start = GetTickCount();
+  work();
+  const DWORD spent = GetTickCount() - start;
+  if (spent < pauseMs) Sleep(pauseMs - spent);
 }
+
+// The packets from the file, each read and built while the link is busy with the one
+// before it: in the default variant while the module answers the data, in "575" inside
+// the pause after the answer.
+class PacketSender {
+public:
+  PacketSender(HostPort& port, Variant v, const Package& p)
+      : m_port(port), m_variant(v), m_size(p.bytes.size()), m_file(std::fopen(p.path.c_str(), "rb")),
+        m_raw(static_cast<std::size_t>(PacketBytes(v))) {}
+  ~PacketSender() {
+    if (m_file) std::fclose(m_file);
+  }
+
+  bool SendAll() {
+    if (!m_file) return false;
+    bool ok = Build(0);
+    for (int index = 0; ok && m_sent < m_size; ++index) {
+      m_sent += m_rawBytes;
+      const bool more = m_sent < m_size;
+      const char* prompt = m_variant == Variant::V575 && index > 0 ? "\r\n" : ">";
+      ok = m_port.Write(m_command) && m_port.Await(prompt) && m_port.Write(Wire().data(), m_wireBytes);
+      if (!ok) break;
+      if (m_variant == Variant::V575) {
+        ok = m_port.Await("OK");
+        PauseWith(FOTA_PAUSE_575_PACKET_MS, [&] { ok = ok && (!more || Build(index + 1)); });
+      } else {
+        ok = (!more || Build(index + 1)) && m_port.Await("OK");
+      }
+    }
+    return ok;
+  }
+
+private:
+  std::vector<char>& Wire() { return m_variant == Variant::V575 ? m_raw : m_stuffed; }  // "575" sends what it read
+
+  bool Build(int index) {
+    m_rawBytes = std::min(m_raw.size(), m_size - m_sent);
+    if (std::fread(m_raw.data(), 1, m_rawBytes, m_file) != m_rawBytes) return false;
+    m_command = BuildPacket(m_variant, m_raw.data(), m_rawBytes, index, &Wire(), &m_wireBytes);
+    return true;
+  }
+
+  HostPort& m_port;
+  const Variant m_variant;
+  const std::size_t m_size;
+  std::FILE* const m_file;
+  std::vector<char> m_raw;
+  std::vector<char> m_stuffed;
+  std::size_t m_sent = 0;      // bytes of the packets built before the current one
+  std::size_t m_rawBytes = 0;  // of the current packet
+  std::size_t m_wireBytes = 0;
+  std::string m_command;
+};
 
 // The link's floor: each packet's command and data in one write, answered by one reply.
 // The commands and lengths are the package's own; the data comes from one buffer kept
@@ -230,7 +281,7 @@ const Package& TestPackage() {
 std::string SettingsFor(Variant v) {
   std::ifstream in(Modsim::BinDir() + "ATSettings.ini", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (v == Variant::V575) text.replace(text.find("MODULE=Common"), 13, "MODULE=EC575GL");
+  if (v == Variant::V575) text.replace(text.find("MODULE=Common"), 13, "MODULE=ZX575LT");
   std::string path = TempDir() + "ATSettings_" + VariantName(v) + ".ini";
   std::ofstream(path, std::ios::binary) << text;
   return path;
@@ -241,10 +292,9 @@ int PacketCount(Variant v) {
   return static_cast<int>((TestPackage().bytes.size() + p - 1) / p);
 }
 
-double PauseSeconds(Variant v) {
-  const int pauses575 = v == Variant::V575 ? PacketCount(v) : 0;
-  return (pauses575 * qm::RealMsFor(FOTA_PAUSE_575_PACKET_MS) + qm::RealMsFor(FOTA_PAUSE_AFTER_PACKETS_MS)) / 1000.0;
-}
+SleepMeter::SleepMeter() : m_start(qm::SleptMicrosecondsOfThisThread()) {}
+
+double SleepMeter::Seconds() const { return (qm::SleptMicrosecondsOfThisThread() - m_start) / 1e6; }
 
 ModuleSide ModuleSide::Responder(Variant v, bool floor) {
   ModuleSide side;
@@ -301,14 +351,14 @@ double RunMinimalHost(const std::string& node, Variant v, bool floor) {
   std::unique_ptr<FloorPackets> floorPackets = floor ? std::make_unique<FloorPackets>(v, p) : nullptr;
   HostPort port(node);
   if (!port.Open()) return -1;
+  const SleepMeter slept;
   const auto start = Clock::now();
   bool ok = port.Write(Announce(v, p)) && port.Await("OK");
-  ok = ok && (floor ? floorPackets->Send(port) : SendPackets(port, v, p));
+  ok = ok && (floor ? floorPackets->Send(port) : PacketSender(port, v, p).SendAll());
   if (ok && !floor) Sleep(FOTA_PAUSE_AFTER_PACKETS_MS);
   ok = ok && port.Write(Md5Check(v, p)) && port.Await("OK");
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!ok) return -1;
-  return floor ? seconds : seconds - PauseSeconds(v);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() - slept.Seconds();
+  return ok ? seconds : -1;
 }
 
 }  // namespace bench

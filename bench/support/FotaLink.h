@@ -11,7 +11,8 @@
 namespace bench {
 
 constexpr std::size_t kPackageBytes = 16u << 20;
-// The protocol's pauses run this much faster, and are subtracted from every figure.
+// The protocol's pauses run this much faster; each contender's figure leaves out the
+// time it spent sleeping.
 constexpr double kClockSpeed = 10;
 // The AT port of the simulated module: ttyUSB2 under the device root.
 constexpr int kAtPortCom = 3;
@@ -37,9 +38,17 @@ const Package& TestPackage();
 std::string SettingsFor(Variant v);
 
 int PacketCount(Variant v);
-// What the protocol's pauses take of a transfer in real seconds (after each "575" packet
-// and after the last packet), subtracted from the measured time.
-double PauseSeconds(Variant v);
+// The real time the calling thread spends in the clock's Sleep and Pause from now on: the
+// protocol's pauses as a contender really took them (a contender that works inside a
+// pause sleeps for less of it), taken out of its time.
+class SleepMeter {
+public:
+  SleepMeter();
+  double Seconds() const;
+
+private:
+  std::int64_t m_start;
+};
 
 // A program that presents the module's AT port as <root>/dev/ttyUSB2 and prints
 // "ready" (or "modsim ready") when it serves it; stopped when this ends.
@@ -64,10 +73,11 @@ private:
 
 // The minimal host sends the package to the AT port at `node`: the announce, every
 // packet (command, prompt, data with the end mark in one write, reply) and the MD5
-// check, with the protocol's pauses. `floor`: each packet (prepared beforehand) in a
+// check, with the protocol's pauses. It builds a packet while the link is busy with the
+// one before it, as the tool does. `floor`: each packet (prepared beforehand) in a
 // single write answered by a single reply, without pauses: the least a packetised link
-// can take. Seconds without the pauses, or a negative number when the module refused
-// anything.
+// can take. Seconds without the time slept, or a negative number when the module
+// refused anything.
 double RunMinimalHost(const std::string& node, Variant v, bool floor);
 
 }  // namespace bench

@@ -36,7 +36,7 @@ TEST(EditAttributes, ValueModeIsOnOnlyForTheNumberOne) {
   }
 }
 
-TEST(EditAttributes, FieldsStartAsSpecifiedAndTheTableSetsThem) {
+TEST(EditAttributes, StartsWithItsDefaultsAndEachAttributeSetsItsField) {
   Vrex_CEditUI edit;
   EXPECT_EQ(edit.GetClass(), std::wstring(L"Vrex_CEditUI"));
   EXPECT_EQ(edit.GetInterface(L"vrex_ceditui"), &edit);

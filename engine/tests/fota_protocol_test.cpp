@@ -58,7 +58,7 @@ std::string Pattern(std::size_t size) {
 }  // namespace
 
 TEST(FotaProtocol, VariantFollowsTheModuleSettingCaseSensitively) {
-  EXPECT_EQ(MakeFotaConfig(L"EC575X", L"", L"", L"", L"").variant, FotaVariant::V575);
+  EXPECT_EQ(MakeFotaConfig(L"ZX575X", L"", L"", L"", L"").variant, FotaVariant::V575);
   EXPECT_EQ(MakeFotaConfig(L"Common", L"", L"", L"", L"").variant, FotaVariant::Default);
   FotaConfig cfg = MakeFotaConfig(L"", L"at+qxudset", L"At+Qxud", L"at+qxudcheck", L"at+qxdelta");
   EXPECT_EQ(cfg.announceName, "AT+QXUDSET");

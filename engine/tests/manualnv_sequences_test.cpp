@@ -80,8 +80,8 @@ TEST_F(NvSequenceTest, BackupReadsTheNvPartitionsAndResets) {
 TEST_F(NvSequenceTest, HandshakeFormFollowsModuleAndReadListFollowsNvReadFile) {
   struct Case { const wchar_t* module; const wchar_t* readFile; bool longForm; const char* xml; };
   const Case cases[] = {
-      {L"EC310", L"", true, "Zorvane_NVBak_Read.xml"},
-      {L"AG420X", L"MyRead", true, "MyRead.xml"},
+      {L"ZX310", L"", true, "Zorvane_NVBak_Read.xml"},
+      {L"QV420X", L"MyRead", true, "MyRead.xml"},
       {L"", L"MyRead", false, "MyRead.xml"},
       {L"QM1310", L"", true, "Zorvane_NVBak_Read.xml"},
   };

@@ -142,7 +142,7 @@ TEST(LoaderCommands, FormsAreFilledInOrder) {
             L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe -b -c format-download -t auto -f /fw/flash.xml");
   EXPECT_EQ(MtkDownloadCommand(L"t", L"f.xml", 0), L"t -b -c download -t auto -f f.xml");
   EXPECT_TRUE(NeedsLongHandshake(L"QA310-XX"));
-  EXPECT_TRUE(NeedsLongHandshake(L"EC420"));
+  EXPECT_TRUE(NeedsLongHandshake(L"ZX420"));
   EXPECT_FALSE(NeedsLongHandshake(L"Common"));
 }
 

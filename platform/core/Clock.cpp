@@ -21,6 +21,9 @@ struct ClockState {
   std::uint64_t startTicks = 0;
 };
 
+// Real time the thread has spent in Sleep and Pause.
+thread_local std::int64_t t_sleptMicroseconds = 0;
+
 ClockState& State() {
   static ClockState state;
   return state;
@@ -60,7 +63,9 @@ void SleepAtSpeed(DWORD ms, double (*speed)()) {
     std::this_thread::yield();
     return;
   }
+  const auto start = SteadyClock::now();
   std::this_thread::sleep_for(std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0 / speed())));
+  t_sleptMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start).count();
 }
 
 }  // namespace
@@ -107,6 +112,8 @@ void SetPauseSpeed(double speed) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.pauseSpeed = speed > 0 ? speed : ReadPauseSpeed();
 }
+
+std::int64_t SleptMicrosecondsOfThisThread() { return t_sleptMicroseconds; }
 
 std::int64_t RealMsFor(DWORD clockMs) {
   if (clockMs == 0) return 0;

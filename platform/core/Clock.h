@@ -26,6 +26,10 @@ void SetClockSpeed(double speed);
 // Converts clock milliseconds to real milliseconds at the current speed (at least 1 for ms > 0).
 std::int64_t RealMsFor(DWORD clockMs);
 
+// The real microseconds the calling thread has spent in Sleep and Pause so far (what a
+// benchmark takes out of a run's time as the pauses that run really took).
+std::int64_t SleptMicrosecondsOfThisThread();
+
 // A pure pause of `ms` clock milliseconds: ms / PauseSpeed() real milliseconds (advances
 // a manual clock by `ms`, as Sleep does).
 void Pause(DWORD ms);

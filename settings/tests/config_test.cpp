@@ -116,12 +116,12 @@ TEST(Config, MalformedFilesNeverCrashAndGiveDefaultsOrWhatTheyHold) {
   struct Case { const char* name; std::string content; std::wstring module; std::wstring projnfo; };
   const Case cases[] = {
       {"binary bytes", binary, L"Common", L"Common-NA"},
-      {"lines without equals", "[PROJECT_TYPE]\nMODULE\nPROJNFO EC25\n", L"Common", L"Common-NA"},
-      {"section never closed", "[PROJECT_TYPE\nMODULE=EC25\n", L"Common", L"Common-NA"},
-      {"100 kB line", "[PROJECT_TYPE]\n" + std::string(100 * 1024, 'z') + "\nMODULE=EC25\n", L"EC25", L"Common-NA"},
+      {"lines without equals", "[PROJECT_TYPE]\nMODULE\nPROJNFO ZX25\n", L"Common", L"Common-NA"},
+      {"section never closed", "[PROJECT_TYPE\nMODULE=ZX25\n", L"Common", L"Common-NA"},
+      {"100 kB line", "[PROJECT_TYPE]\n" + std::string(100 * 1024, 'z') + "\nMODULE=ZX25\n", L"ZX25", L"Common-NA"},
       {"100 kB value", "[PROJECT_TYPE]\nPROJNFO=" + std::string(100 * 1024, 'n') + "\n", L"Common",
        std::wstring(1023, L'n')},
-      {"no line end at all", "[PROJECT_TYPE]\nMODULE=EC25", L"EC25", L"Common-NA"},
+      {"no line end at all", "[PROJECT_TYPE]\nMODULE=ZX25", L"ZX25", L"Common-NA"},
   };
   for (const Case& c : cases) {
     CConfigUpdater* config = LoadFromExecutableDir(&c.content);

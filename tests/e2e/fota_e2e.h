@@ -125,7 +125,7 @@ protected:
   std::string Settings575() {
     std::string text = ReadFileBytes(Modsim::BinDir() + "ATSettings.ini");
     std::size_t at = text.find("MODULE=Common");
-    text.replace(at, std::string("MODULE=Common").size(), "MODULE=EC575GL");
+    text.replace(at, std::string("MODULE=Common").size(), "MODULE=ZX575LT");
     std::string path = (m_dir / "ATSettings575.ini").string();
     std::ofstream(path, std::ios::binary) << text;
     return path;

@@ -134,7 +134,7 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   // The card leaves its picture and lines to other code.
   EXPECT_TRUE(card->GetLine(1)->GetText().empty());
   card->GetPicture()->SetBkImage(L"skin/res/logo.png");
-  card->GetLine(1)->SetText(L"Module EC200");
+  card->GetLine(1)->SetText(L"Module ZX200");
   card->GetLine(2)->SetText(L"Firmware 01.002");
 
   // The wheel over the card goes up through the custom layouts to the page area, which scrolls.

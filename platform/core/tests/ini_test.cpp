@@ -23,7 +23,7 @@ TEST(IniFile, ReadsLikeThePrivateProfileReader) {
   const std::string path = WriteIni(
       "; comment line\r\n"
       "[PROJECT_TYPE]\r\n"
-      "MODULE = EC25 \r\n"
+      "MODULE = ZX25 \r\n"
       "Empty=\r\n"
       "Quoted=\"  spaced  \"\r\n"
       "Single='x'\r\n"
@@ -38,8 +38,8 @@ TEST(IniFile, ReadsLikeThePrivateProfileReader) {
       "Later=hidden\n");
   struct Case { const wchar_t* section; const wchar_t* key; const wchar_t* expected; };
   const Case cases[] = {
-      {L"PROJECT_TYPE", L"MODULE", L"EC25"},
-      {L"project_type", L"module", L"EC25"},
+      {L"PROJECT_TYPE", L"MODULE", L"ZX25"},
+      {L"project_type", L"module", L"ZX25"},
       {L"PROJECT_TYPE", L"Empty", L""},
       {L"PROJECT_TYPE", L"Quoted", L"  spaced  "},
       {L"PROJECT_TYPE", L"Single", L"x"},

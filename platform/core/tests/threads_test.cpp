@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <thread>
 
 TEST(Clock, ManualClockWrapsAndDeadlineSurvivesWrap) {
   qm::UseManualClock(0xFFFFFF00u);
@@ -65,6 +66,26 @@ TEST(Clock, PauseAdvancesTheManualClockByItsWholeLength) {
   EXPECT_EQ(GetTickCount(), 3500u);
   qm::UseRealClock();
   qm::SetPauseSpeed(0);
+}
+
+TEST(Clock, EachThreadCountsTheRealTimeItSleptItself) {
+  qm::SetClockSpeed(200);
+  qm::SetPauseSpeed(0);
+  const std::int64_t before = qm::SleptMicrosecondsOfThisThread();
+  Sleep(1000);     // 5 real ms
+  qm::Pause(600);  // 3 real ms
+  const std::int64_t slept = qm::SleptMicrosecondsOfThisThread() - before;
+  EXPECT_GE(slept, 8000);
+  std::int64_t otherThread = -1;
+  std::thread([&] { otherThread = qm::SleptMicrosecondsOfThisThread(); }).join();
+  EXPECT_EQ(otherThread, 0);
+  // A manual clock only moves: nothing is slept.
+  qm::UseManualClock(0);
+  const std::int64_t beforeManual = qm::SleptMicrosecondsOfThisThread();
+  Sleep(60000);
+  EXPECT_EQ(qm::SleptMicrosecondsOfThisThread(), beforeManual);
+  qm::UseRealClock();
+  qm::SetClockSpeed(1);
 }
 
 TEST(Threads, PostedMessagesArriveInOrderAndFilterByRange) {
