@@ -3,7 +3,9 @@
 #  - builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 #    build-asan/ and runs every test there, leaks checked;
 #  - builds the tests that start threads (with the programs they start) with
-#    ThreadSanitizer into build-tsan/ and runs them there.
+#    ThreadSanitizer into build-tsan/ and runs them there;
+#  - builds the fuzz targets (and only what they link) with clang's libFuzzer into
+#    build-fuzz/ and runs each over its corpus and a fixed number of runs from seed 1.
 # Each build keeps its own folder, so neither this script nor ./demo.sh (build/)
 # rebuilds the other's.
 set -euo pipefail
@@ -18,3 +20,5 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 cmake -S . -B build-tsan -G Ninja -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target qm_thread_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+
+scripts/fuzz.sh --check

@@ -238,7 +238,7 @@ void CListTextElementUI::PaintText(HDC hDC) {
 
 CListUI::CListUI() {
   m_pHeader = new CListHeaderUI;
-  m_pList = new CListBodyUI(this);
+  m_pList = new CListBodyUI;
   CContainerUI::AddAt(m_pHeader, 0);
   CContainerUI::AddAt(m_pList, 1);
   m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};

@@ -63,11 +63,7 @@ protected:
 
 class CListBodyUI : public CVerticalLayoutUI {
 public:
-  explicit CListBodyUI(IListOwnerUI* pOwner) : m_pOwner(pOwner) {}
   void DoEvent(TEventUI& event) override;
-
-private:
-  IListOwnerUI* m_pOwner;
 };
 
 class CListElementUI : public CControlUI {
