@@ -1,13 +1,18 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +20,10 @@
 extern char** environ;
 
 namespace qm {
+namespace {
+// Between two looks at a program's end where the kernel cannot tell it (clock ms).
+constexpr DWORD END_POLL_MS = 10;
+}  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> args;
@@ -107,6 +116,9 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGTERM);
   sigaddset(&defaults, SIGINT);
+  // A file-size limit ends a program as it would when started from a shell, even
+  // where this program ignores the signal.
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attributes, &noSignals);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
 
@@ -149,6 +161,7 @@ void Process::ReapLocked(bool block) {
   if (r == m_pid) {
     m_reaped = true;
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_killSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   } else if (r < 0) {
     m_reaped = true;  // not our child any more: nothing to wait for
   }
@@ -160,6 +173,11 @@ void Process::Terminate() {
   kill(-m_pid, SIGKILL);
   kill(m_pid, SIGKILL);
   ReapLocked(true);
+}
+
+std::string SignalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name ? std::string("SIG") + name : std::to_string(signal);
 }
 
 void Process::Release() {
@@ -184,6 +202,44 @@ int Process::Wait() {
   std::lock_guard<std::mutex> lock(m_reapMutex);
   ReapLocked(true);
   return m_exitCode;
+}
+
+bool Process::WaitFor(DWORD limitMs) {
+  if (m_pid <= 0) return true;
+  if (!Running()) return true;
+  // A descriptor that becomes readable when the program ends; without one, short sleeps.
+  const int endFd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  const qm::Deadline deadline(limitMs);
+  const bool manualClock = qm::IsManualClock();
+  bool ended = false;
+  for (;;) {
+    ended = !Running();
+    if (ended) break;
+    if (manualClock) {
+      qm::AdvanceClock(limitMs);  // a manual clock does not wait: the limit has passed
+      break;
+    }
+    if (deadline.Expired()) break;
+    if (endFd >= 0) {
+      pollfd end{endFd, POLLIN, 0};
+      const int slice = static_cast<int>(std::min<std::int64_t>(qm::RealMsFor(deadline.RemainingMs() + 1), 1000));
+      poll(&end, 1, slice);
+    } else {
+      Sleep(std::min<DWORD>(deadline.RemainingMs() + 1, END_POLL_MS));
+    }
+  }
+  if (endFd >= 0) close(endFd);
+  return ended;
+}
+
+int Process::ExitCode() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  return m_exitCode;
+}
+
+int Process::KillSignal() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  return m_killSignal;
 }
 
 bool Process::Running() {
