@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -21,8 +22,10 @@ extern char** environ;
 
 namespace qm {
 namespace {
-// Between two looks at a program's end where the kernel cannot tell it (clock ms).
-constexpr DWORD END_POLL_MS = 10;
+// Between two looks at a program's end where the kernel cannot tell it.
+constexpr std::int64_t END_POLL_REAL_MS = 10;
+// How long a wait on a manual clock gives a program to end.
+constexpr std::int64_t MANUAL_CLOCK_END_WAIT_REAL_MS = 2000;
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
@@ -205,27 +208,35 @@ int Process::Wait() {
 }
 
 bool Process::WaitFor(DWORD limitMs) {
-  if (m_pid <= 0) return true;
-  if (!Running()) return true;
+  if (m_pid <= 0 || !Running()) return true;
   // A descriptor that becomes readable when the program ends; without one, short sleeps.
   const int endFd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
   const qm::Deadline deadline(limitMs);
+  // A manual clock does not move while a program ends: the end gets a short real wait,
+  // then the clock is moved past the limit.
   const bool manualClock = qm::IsManualClock();
+  const auto manualEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(MANUAL_CLOCK_END_WAIT_REAL_MS);
   bool ended = false;
   for (;;) {
     ended = !Running();
     if (ended) break;
+    std::int64_t sliceMs = 0;
     if (manualClock) {
-      qm::AdvanceClock(limitMs);  // a manual clock does not wait: the limit has passed
-      break;
+      sliceMs = std::chrono::duration_cast<std::chrono::milliseconds>(manualEnd - std::chrono::steady_clock::now()).count();
+      if (sliceMs <= 0) {
+        qm::AdvanceClock(limitMs);
+        break;
+      }
+    } else {
+      if (deadline.Expired()) break;
+      sliceMs = qm::RealMsFor(deadline.RemainingMs() + 1);
     }
-    if (deadline.Expired()) break;
+    sliceMs = std::min<std::int64_t>(sliceMs, 1000);
     if (endFd >= 0) {
       pollfd end{endFd, POLLIN, 0};
-      const int slice = static_cast<int>(std::min<std::int64_t>(qm::RealMsFor(deadline.RemainingMs() + 1), 1000));
-      poll(&end, 1, slice);
+      poll(&end, 1, static_cast<int>(sliceMs));
     } else {
-      Sleep(std::min<DWORD>(deadline.RemainingMs() + 1, END_POLL_MS));
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(sliceMs, END_POLL_REAL_MS)));
     }
   }
   if (endFd >= 0) close(endFd);
