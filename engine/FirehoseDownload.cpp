@@ -101,6 +101,13 @@ std::vector<Step> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v
   };
 }
 
+// Runs the step's loader. The NV read is the backup the erase relies on: its loader
+// must end and its dumps must be complete.
+bool RunStep(CUpdateEngine& engine, const Reporter& report, const Step& step, const SequenceValues& v) {
+  if (step.tool == TOOL_STEP_NV_READ) return engine.RunNvBackupLoader(report, step.command, v.readStem);
+  return engine.RunToolAndWatch(report, step.command, step.tool);
+}
+
 // One sequence for both front ends; the reporter holds their differences.
 int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std::wstring& programmer, int comNumber,
                         const DownloadChoices& choices) {
@@ -130,7 +137,7 @@ int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std
     const std::string name = WideToAnsi(step.name);
     if (step.included) {
       if (step.starts) report.Say(*step.starts, name);
-      if (!step.command.empty() && !engine.RunToolAndWatch(report, step.command, step.tool)) {
+      if (!step.command.empty() && !RunStep(engine, report, step, v)) {
         report.Say(*step.failed);
         return step.error;
       }

@@ -27,6 +27,16 @@ constexpr TextRow<> StartFailed = {
 constexpr TextRow<> Downloading = {{{"[info] Downloading, please wait...\n", TO_LOG | TO_OUTPUT, TO_LOG}}};
 constexpr TextRow<> FailureMark = {{{"[error] find [Fail] from info", TO_LOG, TO_LOG}}};
 constexpr TextRow<> OutputClosed = {{{"[info] stop pipe read file!", TO_LOG, TO_LOG}}};
+// How the loader ended, told with its step.
+constexpr TextRow<int, S> KilledBySignal = {
+    {{"[error] the loader of step %d was killed by signal %s\n", TO_LOG | TO_OUTPUT, TO_LOG},
+     {"[CALL]---->: The loader of step %d was killed by signal %s!!! \n", 0, TO_PRINT}}};
+constexpr TextRow<int, int> ExitStatus = {
+    {{"[info] the loader of step %d exited with status %d\n", TO_LOG | TO_OUTPUT, TO_LOG},
+     {"[CALL]---->: The loader of step %d exited with status %d \n", 0, TO_PRINT}}};
+constexpr TextRow<int, int> NotEnded = {
+    {{"[error] the loader of step %d did not end within %d s after closing its output\n", TO_LOG | TO_OUTPUT, TO_LOG},
+     {"[CALL]---->: The loader of step %d did not end within %d s after closing its output!!! \n", 0, TO_PRINT}}};
 
 constexpr TextRow<> EchoDownloading = {{{"[CALL]---->: Downloading, please wait...\n", 0, TO_PRINT}}};
 constexpr TextRow<S> EchoChunk = {{{"[CALL]---->: %s \n", 0, TO_PRINT}}};
@@ -50,11 +60,20 @@ int LoaderPercent(const std::string& chunk) {
   return value;
 }
 
-bool HasFailureMark(const std::string& chunk) {
-  return qm::ToUpperAscii(chunk).find("FAIL") != std::string::npos;
+bool HasFailureMark(std::string_view text) {
+  return qm::ToUpperAscii(std::string(text)).find("FAIL") != std::string::npos;
 }
 
-int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo) {
+bool FailureMarkScanner::Feed(std::string_view read) {
+  constexpr std::size_t KEEP = 3;  // one byte less than the mark
+  std::string joined = m_tail;
+  joined.append(read);
+  m_tail = joined.substr(joined.size() > KEEP ? joined.size() - KEEP : 0);
+  return HasFailureMark(joined);
+}
+
+int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo,
+                                   LoaderEnd end) {
   auto say = [&](const auto& row, const auto&... args) {
     if (echo) report.Say(row, args...);
   };
@@ -73,16 +92,18 @@ int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandL
   report.Say(text::Downloading);
   say(text::EchoDownloading);
 
+  FailureMarkScanner marks;
   char buffer[LOADER_READ_BUFFER_BYTES];
   for (;;) {
     std::memset(buffer, 0, sizeof buffer);
-    if (process->Read(buffer, sizeof buffer - 1) == 0) break;
+    const std::size_t read = process->Read(buffer, sizeof buffer - 1);
+    if (read == 0) break;
     std::string chunk(buffer);  // up to its first zero byte
     report.Log(chunk);
     report.Output(chunk, /*lineEnd=*/false);
     say(text::EchoChunk, chunk);
 
-    if (HasFailureMark(chunk)) {
+    if (marks.Feed(std::string_view(buffer, read))) {
       report.Say(text::FailureMark);
       report.ToolEnded(process.get());
       say(text::EchoFailureMark);
@@ -100,10 +121,25 @@ int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandL
     }
   }
   report.Say(text::OutputClosed);
+  // Still recorded by the window while it waits, so a window that closes ends it.
+  const bool ended = process->WaitFor(end == LoaderEnd::Required ? LOADER_END_LIMIT_MS : LOADER_END_GRACE_MS);
   report.ToolEnded(process.get());
   say(text::EchoEnd);
-  // A program that closed its output may still finish its work (a flash tool handing it
-  // to a process of its own): it is left to run and reaped when it ends, never killed.
-  process->Release();
+  if (!ended) {
+    // A program that closed its output may still finish its work (a flash tool handing it
+    // to a process of its own): it is left to run and reaped when it ends, never killed.
+    process->Release();
+    if (end == LoaderEnd::Required) {
+      report.Say(text::NotEnded, step, static_cast<int>(LOADER_END_LIMIT_MS / 1000));
+      return 0;
+    }
+  } else if (process->KillSignal() != 0) {
+    // Whatever it printed, its work was cut short.
+    report.Say(text::KilledBySignal, step, qm::SignalName(process->KillSignal()));
+    return 0;
+  } else if (process->ExitCode() > 0) {
+    // Loaders differ in what their exit status means: it is told, the output decides.
+    report.Say(text::ExitStatus, step, process->ExitCode());
+  }
   return (step == TOOL_STEP_RAWPROGRAM && m_nProgress < 90) ? 0 : 1;
 }

@@ -101,8 +101,8 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
   report.Status("[NV BACKUP]: SAHARA handshake success...");
   Countdown2s(report);
   report.Status("[NV BACKUP]: Start backing up files...");
-  if (!RunToolAndWatch(report, SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
-                       TOOL_STEP_NV_READ)) {
+  if (!RunNvBackupLoader(report, SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
+                         readStem)) {
     ReportFailure(report, "[NV BACKUP]: Backup NV partition failed!\n");
     return DL_ERR_NV_READ;
   }

@@ -195,3 +195,14 @@ int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /
   MakeDumpFolder();
   return doc.SaveFile(restorePath) ? 1 : -1;
 }
+
+bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* rows) {
+  const std::string path = XmlPath(stem);
+  TiXmlDocument doc(path);
+  if (!qm::FileExists(path) || !qm::LoadXmlFile(&doc, path)) return false;
+  const TiXmlElement* root = doc.FirstChildElement();
+  if (!root) return false;
+  for (const TiXmlElement* row = root->FirstChildElement(); row; row = row->NextSiblingElement())
+    rows->push_back(ReadRow(row));
+  return true;
+}

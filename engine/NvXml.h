@@ -2,6 +2,9 @@
 // TinyXML, and the loader's read, write and restore lists are written with it.
 #pragma once
 #include <string>
+#include <vector>
+
+struct FlashPartition;
 
 constexpr const char* NV_READ_XML_STEM = "Zorvane_NVBak_Read";
 constexpr const char* NV_WRITE_XML_STEM = "Zorvane_NVBak_Write";
@@ -17,3 +20,7 @@ bool IsEraseElement(const std::wstring& elementName);
 
 // Label of a dump name: the text strictly between its first and last '_' ("" when none).
 std::wstring DumpLabel(const std::wstring& dumpPath);
+
+// The rows of a generated list (the read list of `stem`, as the loader is given it),
+// without a message box. False when it cannot be read.
+bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* rows);

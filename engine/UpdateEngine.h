@@ -21,6 +21,10 @@ constexpr int NV_ITEM_SLOTS = 128;
 constexpr int NV_ITEM_NAME_BYTES = 64;
 constexpr int NV_RESERVE_SLOTS = 10;
 
+// Whether a loader's end decides its step: Required waits for it after its output
+// closed (LOADER_END_LIMIT_MS) and fails the step when it has not ended by then.
+enum class LoaderEnd { Optional, Required };
+
 // What the user chose for a download.
 struct DownloadChoices {
   bool eraseAll = false;  // erase the module before the download
@@ -64,10 +68,14 @@ public:
   CUpdateEngine(const CUpdateEngine&) = delete;
   CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 
-  // Loader runner: runs one external program and watches its output. 1 success, 0 failure.
-  // Its lines go to the reporter's log; the console form echoes the program's output and
-  // progress unless `echo` is false.
-  int RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo = true);
+  // Loader runner: runs one external program and watches its output. 1 success, 0 failure
+  // (also when a signal killed the program). Its lines go to the reporter's log; the
+  // console form echoes the program's output and progress unless `echo` is false.
+  int RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo = true,
+                      LoaderEnd end = LoaderEnd::Optional);
+  // The NV partition read (step 10) of a backup: the loader must end, and the dumps the
+  // read list `readStem` names must be complete. 1 success, 0 failure.
+  int RunNvBackupLoader(const Reporter& report, std::wstring commandLine, const std::wstring& readStem);
 
   // MediaTek download: 0 success, 10 the tool failed, -1 no path.
   int RunMtkDownload(const Reporter& report, const std::wstring& flashXml, bool eraseAll);

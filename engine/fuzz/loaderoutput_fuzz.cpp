@@ -1,5 +1,6 @@
 // The reading of a loader's output: percentages and the failure mark, on the chunks the
-// runner hands over (the first byte sets the read size; a chunk ends at its first zero).
+// runner hands over (the first byte sets the read size; a chunk ends at its first zero),
+// and the failure mark over all bytes read so far.
 #include "engine/LoaderRunner.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -35,8 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::size_t readSize = 1 + data[0] % (LOADER_READ_BUFFER_BYTES - 1);
   const std::string output(reinterpret_cast<const char*>(data) + 1, size - 1);
+  FailureMarkScanner scanner;
+  bool markSeen = false;
   for (std::size_t at = 0; at < output.size(); at += readSize) {
     const std::string read = output.substr(at, readSize);
+    // Until it is first seen, the scanner sees the mark exactly when the output so far holds it.
+    const bool scanned = scanner.Feed(read);
+    if (!markSeen) qmfuzz::Check(scanned == ExpectedFailureMark(output.substr(0, at + read.size())), "mark over the reads");
+    markSeen = markSeen || scanned;
     const std::string chunk(read.c_str());  // up to its first zero byte, as the runner takes it
     qmfuzz::Check(HasFailureMark(chunk) == ExpectedFailureMark(chunk), "failure mark");
 

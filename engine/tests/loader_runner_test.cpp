@@ -3,6 +3,7 @@
 #include "device/SharedTypes.h"
 #include "engine/LoaderRunner.h"
 #include "engine/UpdateEngine.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
@@ -17,7 +18,9 @@
 #include <future>
 #include <memory>
 #include <signal.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,33 @@ TEST(LoaderPercent, ReadsTheNumberBeforeTheFirstPercentSign) {
   EXPECT_TRUE(HasFailureMark("program failed at sector 3"));
   EXPECT_TRUE(HasFailureMark("FaIl"));
   EXPECT_FALSE(HasFailureMark("FA IL"));
+}
+
+TEST(FailureMarkScanner, FindsTheMarkAcrossReadsAndZeroBytes) {
+  using namespace std::string_literals;
+  struct Case { const char* name; std::vector<std::string> reads; int markAt; };  // markAt: read index, -1 none
+  const Case cases[] = {
+      {"whole in one read", {"sector 3 FAIL"}, 0},
+      {"split after 1", {"sector_F", "AIL: no ack"}, 1},
+      {"split after 2", {"sector_FA", "IL: no ack"}, 1},
+      {"split after 3", {"sector_FAI", "L: no ack"}, 1},
+      {"over three reads", {"F", "A", "IL"}, 2},
+      {"one byte reads", {"f", "A", "i", "L"}, 3},
+      {"after a zero byte", {"ok\0read FAIL"s}, 0},
+      {"lower case", {"program fa", "iled"}, 1},
+      {"mixed case", {"xFa", "Il"}, 1},
+      {"no mark", {"45.30%", "FA IL", "fai"}, -1},
+      {"zero byte inside the mark", {"FA\0IL"s}, -1},
+      {"zero byte cut at the boundary", {"FAI", "\0L"s}, -1},
+      {"only the last three bytes carry over", {"FAI", "xyz", "L"}, -1},
+  };
+  for (const Case& c : cases) {
+    FailureMarkScanner scanner;
+    int found = -1;
+    for (std::size_t i = 0; i < c.reads.size() && found < 0; ++i)
+      if (scanner.Feed(c.reads[i])) found = static_cast<int>(i);
+    EXPECT_EQ(found, c.markAt) << c.name;
+  }
 }
 
 // Runs the scripted loader through the runner on a worker while the test paces its
@@ -117,23 +147,94 @@ TEST_F(LoaderRunnerTest, FailureMarkEndsTheLoader) {
   EXPECT_EQ(window.RecordsOf(UM_CHILD_ENDED).size(), 1u);
 }
 
-TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsIsNotSeen) {
+TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsOrAfterAZeroByteIsSeen) {
   qm::RecordingWindow window(WorkflowMessageText);
   auto result = std::async(std::launch::async, [&] {
-    return m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("out:sector_FA " + Go(1) + " out:IL_done"), TOOL_STEP_PATCH);
+    return m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage),
+                                    Script("out:sector_F " + Go(1) + " out:AIL_done " + Go(2)), TOOL_STEP_PATCH);
   });
   ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
   Release(1);
-  EXPECT_EQ(result.get(), 1);
+  EXPECT_EQ(result.get(), 0);  // the loader is ended without being released
+
+  CUpdateEngine fresh;
+  EXPECT_EQ(fresh.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:done\\0FAIL"), TOOL_STEP_PATCH), 0);
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile("WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("[error] find [Fail] from info"), std::string::npos) << log;
+}
+
+// A signal fails every step, whatever the output said; an exit status is told and
+// decides nothing.
+TEST_F(LoaderRunnerTest, HowTheLoaderEndedIsToldAndASignalFailsTheStep) {
+  struct Case { const char* script; int step; int result; const char* printed; };
+  const Case cases[] = {
+      {"out:100%\\n kill", TOOL_STEP_RAWPROGRAM, 0, "[CALL]---->: The loader of step 2 was killed by signal SIGKILL!!! \n"},
+      {"out:done kill", TOOL_STEP_RESET, 0, "[CALL]---->: The loader of step 6 was killed by signal SIGKILL!!! \n"},
+      {"out:done exit:3", TOOL_STEP_PATCH, 1, "[CALL]---->: The loader of step 3 exited with status 3 \n"},
+      {"out:done", TOOL_STEP_PATCH, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    CUpdateEngine engine;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script(c.script), c.step), c.result);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.printed) EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    else EXPECT_EQ(printed.find("The loader of step"), std::string::npos) << printed;
+  }
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile("WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("[error] the loader of step 6 was killed by signal SIGKILL"), std::string::npos) << log;
+  EXPECT_NE(log.find("[info] the loader of step 3 exited with status 3"), std::string::npos) << log;
+
+  // The window hears it in its output view, after the loader's own output.
+  qm::RecordingWindow window(WorkflowMessageText);
+  CUpdateEngine engine;
+  EXPECT_EQ(engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("kill"), TOOL_STEP_SAHARA), 0);
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 2));
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  ASSERT_FALSE(outputs.empty());
+  EXPECT_EQ(outputs.back().text, "[error] the loader of step 1 was killed by signal SIGKILL\n");
+}
+
+// A loader whose end is required and that closed its output but runs on: the step
+// fails once the limit has passed on the program's clock, and the loader is not killed.
+TEST_F(LoaderRunnerTest, RequiredEndThatDoesNotComeFailsWithoutKillingTheLoader) {
+  qm::SetClockSpeed(1000);
+  qm::RecordingWindow window(WorkflowMessageText);
+  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("pid close " + Go(1)),
+                                     TOOL_STEP_NV_READ, true, LoaderEnd::Required),
+            0);
+  qm::SetClockSpeed(0);
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 3));
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  const int pid = std::stoi(outputs[1].text.substr(4));
+  EXPECT_EQ(outputs.back().text, "[error] the loader of step 10 did not end within 60 s after closing its output\n");
+  EXPECT_EQ(::kill(pid, 0), 0) << "the loader was killed";
+  EXPECT_EQ(window.RecordsOf(UM_CHILD_ENDED).size(), 1u);
+  Release(1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_NE(::kill(pid, 0), 0) << "the loader ended but was left a zombie";
+
+  // One that ends in time is judged as usual.
+  CUpdateEngine fresh;
+  EXPECT_EQ(fresh.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage), Script("out:done"), TOOL_STEP_NV_READ, true,
+                                  LoaderEnd::Required),
+            1);
 }
 
 TEST_F(LoaderRunnerTest, LoaderThatClosedItsOutputFinishesItsWorkAfterTheEngineIsGone) {
   qm::RecordingWindow window(WorkflowMessageText);
   const fs::path done = m_dir / "done";
   auto engine = std::make_unique<CUpdateEngine>();
+  qm::SetClockSpeed(1000);  // the runner's short wait for its end passes at once
   EXPECT_EQ(engine->RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), Script("pid close " + Go(1) + " touch:" + done.string()),
                                     TOOL_STEP_NV_READ),
             1);
+  qm::SetClockSpeed(0);
   auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
   ASSERT_GE(outputs.size(), 2u);
   const int pid = std::stoi(outputs[1].text.substr(4));

@@ -63,7 +63,9 @@ protected:
   }
 
   // A loader stand-in: notes "<name> <arguments>" in calls.txt; prints a failure mark
-  // and ends with 1 when its line holds the text in fail_on.txt, else prints 100%.
+  // and ends with 1 when its line holds the text in fail_on.txt, else writes the dump of
+  // each read row of the list it is sent (4096 bytes: the fixture's NV rows are one
+  // sector of 4096 bytes) and prints 100%.
   void WriteLoader(const std::string& name) {
     const std::string dir = m_dir.string();
     const fs::path path = m_dir / "bin" / name;
@@ -72,6 +74,9 @@ protected:
                         << "printf '%s\\n' \"$line\" >> '" << dir << "/calls.txt'\n"
                         << "pattern=$(cat '" << dir << "/fail_on.txt' 2>/dev/null)\n"
                         << "if [ -n \"$pattern\" ]; then case \"$line\" in *\"$pattern\"*) echo 'ERROR: FAIL'; exit 1;; esac; fi\n"
+                        << "for arg in \"$@\"; do case \"$arg\" in --sendxml=*) xml=\"${arg#--sendxml=}\";; esac; done\n"
+                        << "if [ -f \"$xml\" ]; then grep -o '<read [^>]*' \"$xml\" | sed -n 's/.* filename=\"\\([^\"]*\\)\".*/\\1/p' |\n"
+                        << "  while read -r dump; do head -c 4096 /dev/zero > \"$dump\"; done; fi\n"
                         << "echo '100.00%'\n";
     fs::permissions(path, fs::perms::owner_all);
   }

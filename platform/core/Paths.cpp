@@ -95,6 +95,12 @@ bool FileExists(const std::string& path) {
 
 bool FileExists(const std::wstring& path) { return FileExists(WideToUtf8(path)); }
 
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool ReadFile(const std::string& path, std::string* content) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

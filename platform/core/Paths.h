@@ -1,5 +1,7 @@
 // The executable's folder, folder listings and small file helpers.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& pa
 // A regular file at the path (a wide path in UTF-8).
 bool FileExists(const std::string& path);
 bool FileExists(const std::wstring& path);
+// Size in bytes of the regular file at the path; nothing when there is none.
+std::optional<std::uint64_t> FileSize(const std::string& path);
 bool ReadFile(const std::string& path, std::string* content);
 bool WriteFile(const std::string& path, const std::string& content);
 // Creates the folder and its parents; true when it exists afterwards.

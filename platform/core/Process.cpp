@@ -1,13 +1,19 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +21,12 @@
 extern char** environ;
 
 namespace qm {
+namespace {
+// Between two looks at a program's end where the kernel cannot tell it.
+constexpr std::int64_t END_POLL_REAL_MS = 10;
+// How long a wait on a manual clock gives a program to end.
+constexpr std::int64_t MANUAL_CLOCK_END_WAIT_REAL_MS = 2000;
+}  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> args;
@@ -107,6 +119,9 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGTERM);
   sigaddset(&defaults, SIGINT);
+  // A file-size limit ends a program as it would when started from a shell, even
+  // where this program ignores the signal.
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attributes, &noSignals);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
 
@@ -149,6 +164,7 @@ void Process::ReapLocked(bool block) {
   if (r == m_pid) {
     m_reaped = true;
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_killSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   } else if (r < 0) {
     m_reaped = true;  // not our child any more: nothing to wait for
   }
@@ -160,6 +176,11 @@ void Process::Terminate() {
   kill(-m_pid, SIGKILL);
   kill(m_pid, SIGKILL);
   ReapLocked(true);
+}
+
+std::string SignalName(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return name ? std::string("SIG") + name : std::to_string(signal);
 }
 
 void Process::Release() {
@@ -184,6 +205,52 @@ int Process::Wait() {
   std::lock_guard<std::mutex> lock(m_reapMutex);
   ReapLocked(true);
   return m_exitCode;
+}
+
+bool Process::WaitFor(DWORD limitMs) {
+  if (m_pid <= 0 || !Running()) return true;
+  // A descriptor that becomes readable when the program ends; without one, short sleeps.
+  const int endFd = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+  const qm::Deadline deadline(limitMs);
+  // A manual clock does not move while a program ends: the end gets a short real wait,
+  // then the clock is moved past the limit.
+  const bool manualClock = qm::IsManualClock();
+  const auto manualEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(MANUAL_CLOCK_END_WAIT_REAL_MS);
+  bool ended = false;
+  for (;;) {
+    ended = !Running();
+    if (ended) break;
+    std::int64_t sliceMs = 0;
+    if (manualClock) {
+      sliceMs = std::chrono::duration_cast<std::chrono::milliseconds>(manualEnd - std::chrono::steady_clock::now()).count();
+      if (sliceMs <= 0) {
+        qm::AdvanceClock(limitMs);
+        break;
+      }
+    } else {
+      if (deadline.Expired()) break;
+      sliceMs = qm::RealMsFor(deadline.RemainingMs() + 1);
+    }
+    sliceMs = std::min<std::int64_t>(sliceMs, 1000);
+    if (endFd >= 0) {
+      pollfd end{endFd, POLLIN, 0};
+      poll(&end, 1, static_cast<int>(sliceMs));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(sliceMs, END_POLL_REAL_MS)));
+    }
+  }
+  if (endFd >= 0) close(endFd);
+  return ended;
+}
+
+int Process::ExitCode() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  return m_exitCode;
+}
+
+int Process::KillSignal() {
+  std::lock_guard<std::mutex> lock(m_reapMutex);
+  return m_killSignal;
 }
 
 bool Process::Running() {

@@ -1,6 +1,8 @@
 // External programs: started from an argument vector (never through a shell), their
 // standard output and error in one pipe, no standard input.
 #pragma once
+#include "platform/core/Types.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,8 +35,15 @@ public:
   void Release();
   // Waits for the end and returns the exit code (-1 when killed by a signal).
   int Wait();
+  // Waits at most `limitMs` on the program's clock for the end, without ending the
+  // program. True when it has ended (ExitCode and KillSignal then tell how).
+  bool WaitFor(DWORD limitMs);
   bool Running();
   int Pid() const { return m_pid; }
+  // How the program ended: its exit code (-1 when killed, still running or not known),
+  // and the signal that killed it (0 when none).
+  int ExitCode();
+  int KillSignal();
 
 private:
   Process() = default;
@@ -42,9 +51,13 @@ private:
   int m_outFd = -1;
   bool m_reaped = false;
   int m_exitCode = -1;
+  int m_killSignal = 0;
   std::mutex m_reapMutex;  // Terminate may come from another thread than Read/Wait
   void ReapLocked(bool block);
 };
+
+// Short name of a signal ("SIGKILL"); its number when it has none.
+std::string SignalName(int signal);
 
 // Process id of the first running program (in /proc order, the caller itself
 // excluded) whose executable file name contains `namePart` without regard to case; 0 if none.

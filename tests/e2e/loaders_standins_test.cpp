@@ -109,9 +109,9 @@ public:
     qm::WriteFile(work + name,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
                   "    <" + element + " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" "
-                  "label=\"efs2\" last_sector=\"111\" num_partition_sectors=\"32\" physical_partition_number=\"0\" start_sector=\"80\" />\n"
+                  "label=\"efs2\" last_sector=\"80\" num_partition_sectors=\"1\" physical_partition_number=\"0\" start_sector=\"80\" />\n"
                   "    <" + element + " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_fsg_nvbak.zvak\" "
-                  "label=\"fsg\" last_sector=\"127\" num_partition_sectors=\"16\" physical_partition_number=\"0\" start_sector=\"112\" />\n"
+                  "label=\"fsg\" last_sector=\"112\" num_partition_sectors=\"1\" physical_partition_number=\"0\" start_sector=\"112\" />\n"
                   "</data>\n");
   }
 

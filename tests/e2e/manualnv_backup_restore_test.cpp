@@ -97,6 +97,31 @@ TEST_F(ManualNvE2e, WithoutBackupSectionsTheAnswerNoRunsNothingAndCountsAsSucces
   EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset"));
 }
 
+// A dump shorter than its partition is no backup, though the loader ended as if all was
+// well: the manual backup fails with the read's code and does not reset the module.
+TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(EnterDownloadMode(sim));
+  fs::remove_all(Work("ZVAK"));
+  window.Clear();
+  link->Slot(MODE_NV_BACKUP) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
+  link->m_csPortName = AnsiToWide(kQdlPort);
+  link->m_csFwFile = AnsiToWide(Programmer());
+
+  ::setenv("QUENMARK_LOADER_FAULT", "short-dump:efs2", 1);
+  const int result = RunManualWorkflow(link, MODE_NV_BACKUP);
+  ::unsetenv("QUENMARK_LOADER_FAULT");
+
+  EXPECT_EQ(result, DL_ERR_NV_READ);
+  Outcome out = Gather(window);
+  ASSERT_GE(out.status.size(), 2u);
+  EXPECT_EQ(out.status[out.status.size() - 2], "[NV BACKUP]: Backup NV partition failed!\n");
+  EXPECT_EQ(out.status.back(), "Manual backup NV fail!!!");
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "of efs2 holds 2048 bytes, less than the 4096 of its row"));
+  EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset")) << sim.Journal();
+}
+
 // The run's result is the code of the loader step that failed; its failure text and the
 // mode's failure line end the run.
 TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {

@@ -55,8 +55,8 @@ TEST_F(WholePackageE2e, AtRoadKeepsNvPartitionsThroughEraseAllAndSeesTheModuleRe
            " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_" + label +
            "_nvbak.zvak\" label=\"" + label + "\" " + sectors + " />\n";
   };
-  const char* efs2Sectors = "last_sector=\"111\" num_partition_sectors=\"32\" physical_partition_number=\"0\" start_sector=\"80\"";
-  const char* fsgSectors = "last_sector=\"127\" num_partition_sectors=\"16\" physical_partition_number=\"0\" start_sector=\"112\"";
+  const char* efs2Sectors = "last_sector=\"80\" num_partition_sectors=\"1\" physical_partition_number=\"0\" start_sector=\"80\"";
+  const char* fsgSectors = "last_sector=\"112\" num_partition_sectors=\"1\" physical_partition_number=\"0\" start_sector=\"112\"";
   EXPECT_EQ(ReadBytes(Work("Zorvane_NVBak_Read.xml")),
             head + row("read", "efs2", efs2Sectors) + row("read", "fsg", fsgSectors) + "</data>\n");
   EXPECT_EQ(ReadBytes(Work("Zorvane_NVBak_Write.xml")),

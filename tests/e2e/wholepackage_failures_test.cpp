@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace wholepackage_e2e {
 namespace {
@@ -34,6 +35,46 @@ TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
     EXPECT_TRUE(Has(printed, c.printed)) << printed;
     EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate FAILED  *********************\n"));
     EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "[error] find [Fail] from info"));
+  }
+}
+
+// A stand-in loader that dies during the NV backup (a fault of its own, see the
+// loaders' README) as a technician's bench sees it: the erase-all run stops before the
+// erase with the backup's code, and the module keeps its NV partitions.
+TEST_F(WholePackageE2e, BackupLoaderThatDiesOrLeavesAShortDumpStopsTheRunBeforeTheErase) {
+  UseSettings({"NVFASTFLASH=0"});
+  g_eraseAll = 1;
+  g_backupNv = 1;
+  struct Case { const char* fault; const char* printed; };
+  const Case cases[] = {
+      // Both dumps complete, then killed before it could end.
+      {"kill-after:fsg", "[CALL]---->: The loader of step 10 was killed by signal SIGKILL!!! \n"},
+      // A 1 KB efs2 dump and no fsg dump.
+      {"file-size-limit:1024", "[CALL]---->: The loader of step 10 was killed by signal SIGXFSZ!!! \n"},
+      // Ends as if all was well.
+      {"short-dump:fsg", " of fsg holds 2048 bytes, less than the 4096 of its row! \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    fs::remove_all(Work("ZVAK"));  // no dump of the case before
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    const std::string efs2 = Partition(sim, "efs2");
+    const std::string fsg = Partition(sim, "fsg");
+    ASSERT_EQ(efs2.size(), 4096u);
+    std::string printed;
+    ::setenv("QUENMARK_LOADER_FAULT", c.fault, 1);
+    const int result = RunConsole(kAtPort, Programmer(), &printed);
+    ::unsetenv("QUENMARK_LOADER_FAULT");
+
+    EXPECT_EQ(result, DL_ERR_NV_READ) << printed;
+    EXPECT_TRUE(Has(printed, c.printed)) << printed;
+    EXPECT_TRUE(Has(printed, "[Error]---->: Recovery partition failed!!! Error code: 10 \n")) << printed;
+    EXPECT_FALSE(Has(printed, "Execute erase operation")) << printed;
+    EXPECT_FALSE(Has(sim.Journal(), "qdloader: erase")) << sim.Journal();
+    EXPECT_EQ(Partition(sim, "efs2"), efs2);
+    EXPECT_EQ(Partition(sim, "fsg"), fsg);
   }
 }
 

@@ -8,9 +8,48 @@
 #include "tools/loaders/ModuleLink.h"
 #include "tools/loaders/XmlRows.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
 namespace {
 
 using loaders::XmlRow;
+
+// A death a test asks for, to play a loader that dies on a real bench
+// (QUENMARK_LOADER_FAULT=NAME:ARG; see README.md).
+struct Fault {
+  std::string name, arg;
+  bool Is(const std::string& wanted, const std::string& label = "") const {
+    return name == wanted && (label.empty() || arg == label);
+  }
+};
+
+Fault ReadFault() {
+  const char* text = std::getenv("QUENMARK_LOADER_FAULT");
+  if (!text) return {};
+  const std::string value = text;
+  const std::size_t colon = value.find(':');
+  if (colon == std::string::npos) return {value, ""};
+  return {value.substr(0, colon), value.substr(colon + 1)};
+}
+
+// A file-size limit, as a shell's "ulimit -f" sets it: a dump that grows past it ends
+// the loader by SIGXFSZ halfway through.
+void ApplyFileSizeLimit(const Fault& fault) {
+  if (!fault.Is("file-size-limit")) return;
+  const rlim_t bytes = std::strtoull(fault.arg.c_str(), nullptr, 10);
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// A row's number, or nothing when it has none or it is no number.
+std::optional<unsigned long long> RowNumber(const XmlRow& row, const std::string& name) {
+  const std::string value = row.Get(name);
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 12) return std::nullopt;
+  return std::stoull(value);
+}
 
 class Session {
 public:
@@ -101,11 +140,22 @@ private:
     const std::string file = row.Get("filename");
     const std::string label = row.Get("label");
     if (file.empty() || label.empty()) return m_out.Fail("read row without filename or label");
+    // As a real loader, it reads the sectors the row gives (a row without them: the
+    // whole partition).
     std::string data;
-    if (int code = Ask("READ", {label}, "", &data)) return code;
+    if (int code = Ask("READ", {label, Number(row, "num_partition_sectors"), Number(row, "sector_size_in_bytes")}, "",
+                       &data))
+      return code;
+    const auto sectors = RowNumber(row, "num_partition_sectors");
+    const auto sectorBytes = RowNumber(row, "sector_size_in_bytes");
+    if (sectors && sectorBytes && *sectors > 0 && *sectorBytes > 0 && data.size() != *sectors * *sectorBytes)
+      return m_out.Fail("READ " + label + ": " + std::to_string(data.size()) + " bytes answered for " +
+                        std::to_string(*sectors * *sectorBytes));
+    if (m_fault.Is("short-dump", label)) data.resize(data.size() / 2);
     // Dumps go where the row says, relative to the working directory.
     if (!loaders::WriteWholeFile(file, data)) return m_out.Fail("cannot write " + file);
     m_out.Line("read " + label + " (" + std::to_string(data.size()) + " bytes)");
+    if (m_fault.Is("kill-after", label)) std::raise(SIGKILL);
     return 0;
   }
 
@@ -152,6 +202,7 @@ private:
 
   const loaders::BinLoaderArgs& m_args;
   const loaders::LoaderOutput& m_out;
+  const Fault m_fault = ReadFault();
   loaders::ModuleLink m_link;
 };
 
@@ -163,5 +214,6 @@ int main(int argc, char** argv) {
   std::string error;
   if (!loaders::ParseBinLoaderArgs(std::vector<std::string>(argv + 1, argv + argc), &args, &error))
     return out.Fail(error);
+  ApplyFileSizeLimit(ReadFault());
   return Session(args, out).Run();
 }

@@ -11,7 +11,8 @@
 //   SAHARA-RESET               starts the Sahara state over (the programmer is unloaded)
 //   CONFIGURE MEMORY           opens a Firehose session (needs the programmer loaded)
 //   PROGRAM LABEL START SECTORS SECTOR_BYTES   payload: the image
-//   READ LABEL                 reply payload: the partition's bytes
+//   READ LABEL SECTORS SECTOR_BYTES   reply payload: SECTORS x SECTOR_BYTES bytes of the
+//                              partition (0 for either: the partition as stored)
 //   ERASE LABEL|*              one partition, or the whole flash
 //   PATCH START OFFSET BYTES VALUE
 //   SETACTIVE N

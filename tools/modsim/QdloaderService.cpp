@@ -43,7 +43,7 @@ private:
     if (verb == "CONFIGURE" && argc == 1) return Configure(arg(0));
     if (!m_configured) return Refuse("no Firehose session (" + verb + " before CONFIGURE)");
     if (verb == "PROGRAM" && argc == 4) return Program(arg(0), arg(1), arg(2), arg(3), m.payload);
-    if (verb == "READ" && argc == 1) return Read(arg(0));
+    if (verb == "READ" && argc == 3) return Read(arg(0), arg(1), arg(2));
     if (verb == "ERASE" && argc == 1) return Erase(arg(0));
     if (verb == "PATCH" && argc == 4) return Patch(arg(0), arg(1), arg(2), arg(3));
     if (verb == "SETACTIVE" && argc == 1) return SetActive(arg(0));
@@ -96,10 +96,19 @@ private:
     m_port.Write(BuildOk());
   }
 
-  void Read(const std::string& label) {
+  // The sectors asked for, as the flash holds them: what was never written reads as
+  // erased bytes. No sector count reads the partition as stored.
+  void Read(const std::string& label, const std::string& sectors, const std::string& sectorBytes) {
     if (LoaderStepFails(m_module, "read")) return Refuse("loader-fail:read");
+    auto count = NumberArg(sectors);
+    auto size = NumberArg(sectorBytes);
+    if (!count || !size) return Refuse("bad sector numbers for " + label);
     auto data = flash::ReadPartition(m_module, label);
     if (!data) return Refuse("partition " + label + " is empty");
+    if (*count > 0 && *size > 0) {
+      if (*count > loaderwire::MAX_PAYLOAD_BYTES / *size) return Refuse("read of " + label + " too large");
+      data->resize(*count * *size, '\xff');
+    }
     m_module.Journal("qdloader: read " + label + " (" + std::to_string(data->size()) + " bytes)");
     m_port.Write(BuildOk(*data));
   }

@@ -1,5 +1,6 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/Clock.h"
 #include "tests/support/FakeProcessTable.h"
 #include "tests/support/ScarceDescriptors.h"
 #include "tests/support/TempDir.h"
@@ -129,6 +130,46 @@ TEST(Process, TerminateKillsTheProgramAndWhatItStarted) {
   EXPECT_EQ(process->Read(buffer, sizeof buffer), 0u);
   EXPECT_EQ(process->Wait(), -1);
   process->Terminate();  // harmless twice
+}
+
+TEST(Process, WaitForTellsHowTheProgramEnded) {
+  struct Case { std::vector<std::string> argv; int exitCode; int signal; };
+  const Case cases[] = {
+      {{"/bin/sh", "-c", "exit 0"}, 0, 0},
+      {{"/bin/sh", "-c", "exit 7"}, 7, 0},
+      {{"/bin/sh", "-c", "kill -KILL $$"}, -1, SIGKILL},
+      // A file-size limit ends the program even where this one ignores the signal.
+      {{"/bin/sh", "-c", "ulimit -f 1; exec head -c 4096 /dev/zero > big"}, -1, SIGXFSZ},
+  };
+  const std::string dir = qmtest::MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    auto process = qm::Process::Start(c.argv, dir);
+    ASSERT_TRUE(process);
+    ReadAll(*process);
+    EXPECT_TRUE(process->WaitFor(20000));
+    EXPECT_EQ(process->ExitCode(), c.exitCode);
+    EXPECT_EQ(process->KillSignal(), c.signal);
+  }
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(qm::SignalName(SIGXFSZ), "SIGXFSZ");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Process, WaitForGivesUpAtItsLimitWithoutEndingTheProgram) {
+  qm::SetClockSpeed(1000);
+  auto process = qm::Process::Start({"/bin/sh", "-c", "exec >&- 2>&-; sleep 1000"});
+  ASSERT_TRUE(process);
+  char buffer[16];
+  EXPECT_EQ(process->Read(buffer, sizeof buffer), 0u);
+  EXPECT_FALSE(process->WaitFor(60000));  // 60 real ms
+  qm::SetClockSpeed(0);
+  EXPECT_TRUE(process->Running());
+  EXPECT_EQ(process->KillSignal(), 0);
+  process->Terminate();
+  EXPECT_EQ(process->KillSignal(), SIGKILL);
 }
 
 // Fixed names are looked up in a table of the test's own, so no program on the machine
