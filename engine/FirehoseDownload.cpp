@@ -131,6 +131,10 @@ int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std
       report.Say(fh_text::XmlGenerationFailed);
       return DL_ERR_PROGRAMMER;
     }
+    if (!engine.KeepEarlierNvDumps(report)) {
+      report.Say(fh_text::NvReadFailed);
+      return DL_ERR_NV_READ;
+    }
   }
 
   for (const Step& step : MakeSteps(engine, v, programmer, choices, backupNv, eraseMode)) {

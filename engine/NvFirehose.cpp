@@ -93,6 +93,10 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
     ReportFailure(report, "[NV BACKUP]: GenerateReadWriteXML Failed\n");
     return DL_ERR_PROGRAMMER;
   }
+  if (!KeepEarlierNvDumps(report)) {
+    ReportFailure(report, "[NV BACKUP]: Backup NV partition failed!\n");
+    return DL_ERR_NV_READ;
+  }
   report.Status("[NV BACKUP]: Starting the Sahara service...");
   if (!RunToolAndWatch(report, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
     ReportFailure(report, "[NV BACKUP]: Error->SAHARA handshake fail! Please retry!\n");

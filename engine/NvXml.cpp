@@ -1,6 +1,7 @@
 #include "engine/NvXml.h"
 
 #include "device/SharedTypes.h"
+#include "engine/KeptBackups.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
@@ -151,9 +152,11 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
   TiXmlDocument readDoc, writeDoc;
   TiXmlElement* readRoot = StartDocument(&readDoc);
   TiXmlElement* writeRoot = StartDocument(&writeDoc);
+  m_nvDumps.clear();
   for (const FlashPartition& slot : m_partitions) {
     if (!slot.used) continue;
     std::wstring dump = DumpName(serialNumber, slot.label);
+    m_nvDumps.push_back(dump);
     AddElement(readRoot, "read", slot, dump, slot.label);
     AddElement(writeRoot, "program", slot, dump, slot.label);
   }
@@ -161,6 +164,13 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
   if (!readDoc.SaveFile(readPath)) return -1;
   if (!writeDoc.SaveFile(writePath)) return -1;
   return 1;
+}
+
+bool CUpdateEngine::KeepEarlierNvDumps(const Reporter& report) {
+  for (const std::wstring& dump : m_nvDumps) {
+    if (!KeepEarlierBackup(report, qm::WideToUtf8(dump))) return false;
+  }
+  return true;
 }
 
 int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,

@@ -1,21 +1,33 @@
 // NV item backup and restore through the NV item library over the Diagnostics port.
 #include "device/AnsiText.h"
+#include "engine/KeptBackups.h"
 #include "engine/UpdateEngine.h"
+#include "engine/WholePackageTexts.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/diag/QLib.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 constexpr int NV_READ_ATTEMPTS = 2;
 constexpr int NV_WRITE_ATTEMPTS = 2;
 constexpr unsigned short NV_STATUS_UNSET = 0xFFFF;
+
+// "10, 453, 550"
+std::string IdList(const std::vector<int>& ids) {
+  std::string list;
+  for (int id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
+  return list;
+}
 
 bool Connected(QLIB_HANDLE handle) { return handle != nullptr && handle != QLIB_INVALID_HANDLE; }
 
@@ -61,18 +73,28 @@ int CUpdateEngine::LoadNvItemList(const std::wstring& listPath, int* count) {
   return 1;
 }
 
-int CUpdateEngine::QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber) {
+int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& baseFolder, std::wstring* backupPath,
+                               int count, int comNumber) {
   std::string folder = WideToAnsi(baseFolder) + "/NVBAK";
   if (!qm::FileExists(folder)) qm::MakeDirs(folder);
   std::string path = folder + qm::FormatCut(64, "/Time_%d_nvbak.bin", static_cast<int>(GetTickCount()));
   *backupPath = AnsiToWide(path);
 
-  std::FILE* file = std::fopen(path.c_str(), "w+b");
-  QLIB_HANDLE handle = ConnectModule(comNumber);
-  if (!handle) {
-    if (file) std::fclose(file);
+  if (!KeepEarlierBackup(report, path)) return 0;
+  // Made anew: a file that appeared in between is not emptied.
+  std::FILE* file = std::fopen(path.c_str(), "wxb");
+  if (!file) {
+    report.Say(wp_text::NvBackupFileFailed, path, std::strerror(errno));
     return 0;
   }
+  QLIB_HANDLE handle = ConnectModule(comNumber);
+  if (!handle) {
+    std::fclose(file);
+    return 0;
+  }
+  std::vector<int> notRead;
+  std::uintmax_t records = 0;
+  bool written = true;
   for (int i = 0; i < count && i < NV_ITEM_SLOTS; ++i) {
     NvItem& item = m_nvItems[i];
     unsigned short status = NV_STATUS_UNSET;
@@ -84,25 +106,52 @@ int CUpdateEngine::QmslBackupNv(const std::wstring& baseFolder, std::wstring* ba
                                    &status);
     }
     item.backedUp = result == 1 && status == 0;
-    if (item.backedUp && file) std::fwrite(item.data.get(), 1, NV_ITEM_DATA_BYTES, file);
+    if (!item.backedUp) {
+      notRead.push_back(item.id);
+      continue;
+    }
+    ++records;
+    written = written && std::fwrite(item.data.get(), 1, NV_ITEM_DATA_BYTES, file) == NV_ITEM_DATA_BYTES;
   }
   QLIB_DisconnectServer(handle);
-  if (file) std::fclose(file);
+  written = std::fclose(file) == 0 && written;
+  if (!notRead.empty()) report.Say(wp_text::NvItemsNotRead, IdList(notRead));
+
+  // The file must hold a record of every item read (a full disk or a size limit cuts it).
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t expected = records * NV_ITEM_DATA_BYTES;
+  if (!written || error || size != expected) {
+    const std::string what = error ? error.message()
+                                   : std::to_string(size) + " of " + std::to_string(expected) + " bytes written";
+    report.Say(wp_text::NvBackupFileFailed, path, what);
+    return 0;
+  }
   return 1;
 }
 
-int CUpdateEngine::QmslRestoreNv(int count, int comNumber) {
+int CUpdateEngine::QmslRestoreNv(const Reporter& report, int count, int comNumber) {
   QLIB_HANDLE handle = ConnectModule(comNumber);
   if (!handle) return 0;
+  std::vector<int> notWritten;
   for (int i = 0; i < count && i < NV_ITEM_SLOTS; ++i) {
     NvItem& item = m_nvItems[i];
     // An item that was never read holds no value of the module's: writing it would corrupt it.
     if (!item.backedUp) continue;
     unsigned short status = NV_STATUS_UNSET;
+    unsigned char result = 0;
+    // Both attempts always run; the second decides.
     for (int attempt = 0; attempt < NV_WRITE_ATTEMPTS; ++attempt) {
-      QLIB_DIAG_NV_WRITE_F(handle, static_cast<unsigned short>(item.id), item.data.get(), NV_ITEM_DATA_BYTES, &status);
+      status = NV_STATUS_UNSET;
+      result = QLIB_DIAG_NV_WRITE_F(handle, static_cast<unsigned short>(item.id), item.data.get(), NV_ITEM_DATA_BYTES,
+                                    &status);
     }
+    if (result != 1 || status != 0) notWritten.push_back(item.id);
   }
   QLIB_DisconnectServer(handle);
+  if (!notWritten.empty()) {
+    report.Say(wp_text::NvItemsNotWritten, IdList(notWritten));
+    return 0;
+  }
   return 1;
 }

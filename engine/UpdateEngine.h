@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Reporter;
 
@@ -89,6 +90,10 @@ public:
   int GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
                            const std::wstring& serialNumber, int* eraseMode = nullptr);
   int MatchBackupPartition(const FlashPartition& record);
+  // Renames the earlier dumps that stand under the names of the last generated read list,
+  // so the NV read writes over none of them; each kept name is reported. False when one
+  // could not be kept (reported): the read must not run then.
+  bool KeepEarlierNvDumps(const Reporter& report);
 
   // Firehose NV partition backup and restore, and the Sahara reset (NvFirehose.cpp, ManualNv.cpp); DownloadError codes.
   int NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber);
@@ -97,8 +102,12 @@ public:
 
   // QMSL NV backup and restore over the Diagnostics port.
   int LoadNvItemList(const std::wstring& listPath, int* count);
-  int QmslBackupNv(const std::wstring& baseFolder, std::wstring* backupPath, int count, int comNumber);
-  int QmslRestoreNv(int count, int comNumber);
+  // The backup file is made anew (an earlier one of that name is kept) and must hold every
+  // item read, or the backup fails; items not read are named. The restore fails when an
+  // item is not written back, naming those items. Both: 1 done, 0 failed.
+  int QmslBackupNv(const Reporter& report, const std::wstring& baseFolder, std::wstring* backupPath, int count,
+                   int comNumber);
+  int QmslRestoreNv(const Reporter& report, int count, int comNumber);
 
   int m_nProgress = 0;
   std::string m_csSN;
@@ -111,6 +120,8 @@ public:
   std::wstring m_csNvReserve[NV_RESERVE_SLOTS];
   NvItem m_nvItems[NV_ITEM_SLOTS];
   FlashPartition m_partitions[NV_RESERVE_SLOTS];
+  // The dump names of the last generated read list, in its order.
+  std::vector<std::wstring> m_nvDumps;
 };
 
 // Kind of a port from its friendly name (case-sensitive tests, first hit decides).

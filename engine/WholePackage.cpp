@@ -170,7 +170,7 @@ bool WholePackageRun::BackUpNv(int comNumber) {
   }
   m_report.Say(wp_text::NvBackingUp);
   std::wstring backupPath;
-  if (m_engine->QmslBackupNv(L".", &backupPath, m_nvCount, comNumber) == 0) {
+  if (m_engine->QmslBackupNv(m_report, L".", &backupPath, m_nvCount, comNumber) == 0) {
     m_report.Say(wp_text::NvBackupFailed);
     return false;
   }
@@ -234,7 +234,7 @@ Ending WholePackageRun::DiagReturn() {
     Sleep(PORT_RETRY_PAUSE_MS);
   }
   // The erase took the module's NV with it: a run that could not put it back failed.
-  if (diagCom <= 0 || m_engine->QmslRestoreNv(m_nvCount, diagCom) == 0) {
+  if (diagCom <= 0 || m_engine->QmslRestoreNv(m_report, m_nvCount, diagCom) == 0) {
     m_report.Say(wp_text::RestoreFailed);
     m_result = -1;
     return Ending::Failure;

@@ -74,6 +74,19 @@ constexpr Row NvBackingUp =
          "[Info]---->: In Diagnostics Port(Step 0-3): Prepare call backup NV dll, and generate the NV backup bin files... \n");
 constexpr Row NvBackedUp = Step("Getting NVbackup_modem.txt information success...", {},
                                 "In Diagnostics Port(Step 0-3): Getting NVbackup_modem.txt information success... \n");
+// A note or failure about the NV items: logged, and shown in the window's log view or printed.
+constexpr TextRow<S> NvItemsLine(qm::TextForm<S> window, qm::TextForm<S> console) {
+  return {{{window, TO_LOG | TO_OUTPUT, 0}, {console, 0, TO_LOG | TO_PRINT}}};
+}
+constexpr TextRow<S> NvItemsNotRead =
+    NvItemsLine("NV items not read, left out of the backup: %s",
+                "[Warning]---->: In Diagnostics Port(Step 0-3): NV items not read, left out of the backup: %s \n");
+constexpr TextRow<S, S> NvBackupFileFailed = {
+    {{"NV backup file %s not written: %s", TO_LOG | TO_OUTPUT, 0},
+     {"[Error]---->: In Diagnostics Port(Step 0-3): NV backup file %s not written: %s \n", 0, TO_LOG | TO_PRINT}}};
+constexpr TextRow<S> NvItemsNotWritten =
+    NvItemsLine("NV items not written back: %s",
+                "[Error]---->: In Diagnostics Port(Step 3-2): NV items not written back: %s \n");
 constexpr Row DiagSwitching = Step("Prepare to switch to QDLoader port...", {},
                                    "[Info]---->: In Diagnostics Port(Step 0-4): Connect the Diagnostics port success! "
                                    "Prepare to switch to QDLoader port... \n");

@@ -77,6 +77,22 @@ TEST_F(NvSequenceTest, BackupReadsTheNvPartitionsAndResets) {
   EXPECT_EQ(engine->m_nProgress, 0);
 }
 
+// The dumps of a backup before are kept under names of their own, before the loader reads.
+TEST_F(NvSequenceTest, BackupKeepsTheDumpsOfAnEarlierBackup) {
+  engine->m_csSN = "8640";
+  fs::create_directories(m_dir / "work/ZVAK");
+  ASSERT_TRUE(qm::WriteFile((m_dir / "work/ZVAK/8640_efs2_nvbak.zvak").string(), "earlier efs2"));
+
+  EXPECT_EQ(Backup(), DL_OK);
+
+  const std::vector<std::string> kept = qm::ListFiles((m_dir / "work/ZVAK").string(), "8640-Time*_efs2_nvbak.zvak");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadText(m_dir / "work/ZVAK" / kept[0]), "earlier efs2");
+  EXPECT_FALSE(fs::exists(m_dir / "work/ZVAK/8640_efs2_nvbak.zvak"));
+  EXPECT_TRUE(Has(Log(), "[info] Earlier backup ZVAK/8640_efs2_nvbak.zvak kept as ZVAK/" + kept[0])) << Log();
+  EXPECT_FALSE(Has(Log(), "fsg_nvbak.zvak kept"));
+}
+
 TEST_F(NvSequenceTest, HandshakeFormFollowsModuleAndReadListFollowsNvReadFile) {
   struct Case { const wchar_t* module; const wchar_t* readFile; bool longForm; const char* xml; };
   const Case cases[] = {

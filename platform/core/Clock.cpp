@@ -1,14 +1,20 @@
 #include "platform/core/Clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+// Milliseconds since the system started, time spent suspended included (the system's
+// tick count counts that time too).
+double UptimeMs() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct ClockState {
   std::mutex mutex;
@@ -16,9 +22,13 @@ struct ClockState {
   double pauseSpeed = -1;  // -1: not read yet; 0: the clock's speed
   bool manual = false;
   std::uint64_t manualTicks = 0;
-  SteadyClock::time_point origin = SteadyClock::now();
-  // Offset so the count does not start at 0 (the real tick count never does either).
-  std::uint64_t startTicks = 0;
+  // The count is `startTicks` at the uptime `originMs` and runs `speed` times faster
+  // from there. It starts as the uptime times the speed, so it is the uptime in
+  // milliseconds at speed 1, and every process at one speed counts on from where the
+  // ones before it stopped (names made from the count do not repeat across runs).
+  bool started = false;
+  double originMs = 0;
+  double startTicks = 0;
 };
 
 // Real time the thread has spent in Sleep and Pause.
@@ -52,6 +62,18 @@ double PauseSpeedLocked(ClockState& s) {
   return s.pauseSpeed > 0 ? s.pauseSpeed : SpeedLocked(s);
 }
 
+// The real clock's count, wider than 32 bits; GetTickCount keeps its low 32 bits.
+std::uint64_t TicksLocked(ClockState& s) {
+  const double speed = SpeedLocked(s);
+  const double now = UptimeMs();
+  if (!s.started) {
+    s.started = true;
+    s.originMs = now;
+    s.startTicks = now * speed;
+  }
+  return static_cast<std::uint64_t>(s.startTicks + (now - s.originMs) * speed);
+}
+
 // Sleeps `ms` clock milliseconds at `speed`, or advances the manual clock by them.
 void SleepAtSpeed(DWORD ms, double (*speed)()) {
   if (qm::IsManualClock()) {
@@ -74,9 +96,7 @@ DWORD GetTickCount() {
   ClockState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.manual) return static_cast<DWORD>(s.manualTicks);
-  double speed = SpeedLocked(s);
-  auto realMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - s.origin).count();
-  return static_cast<DWORD>(s.startTicks + static_cast<std::uint64_t>(realMs * speed));
+  return static_cast<DWORD>(TicksLocked(s));
 }
 
 void Sleep(DWORD ms) { SleepAtSpeed(ms, &qm::ClockSpeed); }
@@ -90,12 +110,12 @@ double ClockSpeed() {
 }
 
 void SetClockSpeed(double speed) {
-  DWORD now = GetTickCount();
   ClockState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   // Keep the count continuous across the change.
-  s.origin = SteadyClock::now();
-  s.startTicks = now;
+  const std::uint64_t ticks = TicksLocked(s);
+  s.originMs = UptimeMs();
+  s.startTicks = static_cast<double>(ticks);
   s.speed = speed > 0 ? speed : ReadClockSpeed();
 }
 

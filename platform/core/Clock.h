@@ -1,9 +1,11 @@
 // The program's millisecond clock. Every wait and pause goes through it.
 //
-// GetTickCount is a 32-bit count that wraps like the system tick count. The clock
-// runs QUENMARK_CLOCK_SPEED times faster than real time (default 1), so end-to-end
-// tests and the demo do not sit through the real limits. Unit tests switch to a
-// manual clock that only moves when told to, or when a Sleep, pause or wait on it passes.
+// GetTickCount is the system's uptime in milliseconds as a 32-bit count that wraps,
+// like the system tick count (about every 49.7 days). The clock runs
+// QUENMARK_CLOCK_SPEED times faster than real time (default 1), and then counts the
+// uptime times that factor, so end-to-end tests and the demo do not sit through the
+// real limits. Unit tests switch to a manual clock that only moves when told to, or
+// when a Sleep, pause or wait on it passes.
 //
 // Sleep is a wait for something (a retry or poll pause, time a module or a tool needs):
 // it runs at the clock's speed, as the limits do. Pause is a pure pause that waits for

@@ -4,21 +4,14 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace qm {
 namespace {
 std::mutex g_fixedMutex;
 std::optional<LocalTime> g_fixed;
-}  // namespace
 
-LocalTime NowLocal() {
-  {
-    std::lock_guard<std::mutex> lock(g_fixedMutex);
-    if (g_fixed) return *g_fixed;
-  }
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t seconds = system_clock::to_time_t(now);
+LocalTime FromSeconds(std::time_t seconds, int millisecond) {
   std::tm parts{};
   localtime_r(&seconds, &parts);
   LocalTime t;
@@ -28,8 +21,27 @@ LocalTime NowLocal() {
   t.hour = parts.tm_hour;
   t.minute = parts.tm_min;
   t.second = parts.tm_sec;
-  t.millisecond = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  t.millisecond = millisecond;
   return t;
+}
+}  // namespace
+
+LocalTime NowLocal() {
+  {
+    std::lock_guard<std::mutex> lock(g_fixedMutex);
+    if (g_fixed) return *g_fixed;
+  }
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  return FromSeconds(system_clock::to_time_t(now),
+                     static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
+}
+
+bool ModifiedLocal(const std::string& path, LocalTime* when) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *when = FromSeconds(info.st_mtim.tv_sec, static_cast<int>(info.st_mtim.tv_nsec / 1000000));
+  return true;
 }
 
 void SetLocalTimeForTests(const LocalTime& fixed) {

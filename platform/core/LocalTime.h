@@ -1,5 +1,6 @@
 // The local calendar time, for log stamps.
 #pragma once
+#include <string>
 
 namespace qm {
 struct LocalTime {
@@ -13,6 +14,8 @@ struct LocalTime {
 };
 
 LocalTime NowLocal();
+// The local time the file at `path` was last modified; false when it cannot be read.
+bool ModifiedLocal(const std::string& path, LocalTime* when);
 // Makes NowLocal answer `fixed` (tests); ClearLocalTimeForTests restores the real time.
 void SetLocalTimeForTests(const LocalTime& fixed);
 void ClearLocalTimeForTests();

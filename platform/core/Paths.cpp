@@ -3,7 +3,11 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -115,6 +119,29 @@ bool WriteFile(const std::string& path, const std::string& content) {
   if (!out) return false;
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   return static_cast<bool>(out);
+}
+
+int RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
+  int error = errno;
+  // File systems without the no-replace rename: a hard link refuses a taken name as well.
+  if (error == EINVAL || error == ENOSYS) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 1;
+      error = errno;
+      unlink(to.c_str());
+    } else {
+      error = errno;
+    }
+  }
+  if (error == EEXIST) return 0;
+  if (reason) *reason = std::strerror(error);
+  return -1;
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
 bool MakeDirs(const std::string& dir) {

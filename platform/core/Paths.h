@@ -23,6 +23,11 @@ bool FileExists(const std::wstring& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
 bool ReadFile(const std::string& path, std::string* content);
 bool WriteFile(const std::string& path, const std::string& content);
+// Renames `from` to `to` unless something is at `to` already: 1 renamed, 0 `to` taken
+// (nothing changed), -1 failed (*reason says why).
+int RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason);
+// Something (a file, a folder, a link, even a broken one) is at the path.
+bool PathTaken(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirs(const std::string& dir);
 // Folder part of a path including its last '/', or "" when there is none.

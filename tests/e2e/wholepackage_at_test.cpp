@@ -93,5 +93,52 @@ TEST_F(WholePackageE2e, ConsoleAtRoadWithoutFastChecksGoesStraightToTheSwitch) {
   EXPECT_FALSE(Has(journal, "qdloader: erase"));
 }
 
+// A retry after an erase-all run reads the module's NV again: the dumps of the earlier
+// runs are kept under names of their own, which each run reports.
+TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(3));
+  const std::string efs2 = Partition(sim, "efs2"), fsg = Partition(sim, "fsg");
+  g_eraseAll = 1;
+  g_backupNv = 1;
+
+  std::string printed;
+  ASSERT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
+  EXPECT_FALSE(Has(printed, "Earlier backup")) << printed;
+  ASSERT_EQ(ReadBytes(Work("ZVAK/8640_efs2_nvbak.zvak")), efs2);
+
+  // The module's NV changed before the retry (a damaged efs2).
+  const std::string damaged(efs2.size(), '\x5A');
+  std::ofstream(sim.StateDir() + "partitions/efs2.bin", std::ios::binary | std::ios::trunc) << damaged;
+  for (const char* dump : {"ZVAK/8640_efs2_nvbak.zvak", "ZVAK/8640_fsg_nvbak.zvak"}) DateTheFile(Work(dump));
+  ASSERT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
+
+  const std::string keptEfs2 = "ZVAK/8640-Time20240305060708_efs2_nvbak.zvak";
+  const std::string keptFsg = "ZVAK/8640-Time20240305060708_fsg_nvbak.zvak";
+  for (const std::string& kept : {keptEfs2, keptFsg}) {
+    const std::string label = kept.substr(kept.find('_'));
+    const std::string line = "Earlier backup ZVAK/8640" + label + " kept as " + kept;
+    EXPECT_TRUE(Has(printed, "[Info]---->: " + line + " \n")) << printed;
+    EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), line)) << line;
+  }
+  EXPECT_EQ(ReadBytes(Work(keptEfs2)), efs2);
+  EXPECT_EQ(ReadBytes(Work(keptFsg)), fsg);
+  EXPECT_EQ(ReadBytes(Work("ZVAK/8640_efs2_nvbak.zvak")), damaged);
+
+  // A third run, in the window, with the dumps dated as the kept ones: the next free name.
+  for (const char* dump : {"ZVAK/8640_efs2_nvbak.zvak", "ZVAK/8640_fsg_nvbak.zvak"}) DateTheFile(Work(dump));
+  Outcome out = RunGui(kAtPort, Programmer());
+  EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{1});
+  const std::string line = "[info] Earlier backup ZVAK/8640_efs2_nvbak.zvak kept as "
+                           "ZVAK/8640-Time20240305060708-2_efs2_nvbak.zvak";
+  EXPECT_NE(std::find(out.toolOutput.begin(), out.toolOutput.end(), line), out.toolOutput.end());
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), line));
+  EXPECT_EQ(ReadBytes(Work("ZVAK/8640-Time20240305060708-2_efs2_nvbak.zvak")), damaged);
+  EXPECT_EQ(ReadBytes(Work(keptEfs2)), efs2);
+  // The window's NV file filter lists the kept dumps.
+  EXPECT_EQ(qm::ListFiles(Work("ZVAK"), "*Time*.zvak").size(), 4u);
+}
+
 }  // namespace
 }  // namespace wholepackage_e2e

@@ -2,6 +2,14 @@
 // library before an erase-all download and written back afterwards.
 #include "tests/e2e/wholepackage_e2e.h"
 
+#include "device/Reporter.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
 namespace wholepackage_e2e {
 namespace {
 
@@ -66,6 +74,9 @@ TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
 
   EXPECT_TRUE(Has(printed, "[Info]---->: In Diagnostics Port(Step 3-1): Find and check Diagnostics port... \n"));
   EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate SUCCEED  ********************\n"));
+  EXPECT_TRUE(Has(printed, "[Warning]---->: In Diagnostics Port(Step 0-3): NV items not read, left out of the backup: "
+                           "453 \n"));
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "NV items not read, left out of the backup: 453"));
   std::string backup = ReadBytes(BackupFile());
   ASSERT_EQ(backup.size(), 3u * kNvItemBufferBytes);
   EXPECT_EQ(backup.substr(0, kNvItemBytes), item10);
@@ -177,6 +188,100 @@ TEST_F(WholePackageDiag, NvItemsNotWrittenBackAreAFailure) {
     EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
     EXPECT_TRUE(out.succeededReboot.empty());
   }
+}
+
+// After the erase an item the module refuses to take back is lost: the run fails and
+// names it, and the items that failed to read as well.
+TEST_F(WholePackageDiag, ItemsNotWrittenBackFailTheRestoreAndAreNamed) {
+  for (bool console : {true, false}) {
+    SCOPED_TRACE(console ? "console" : "windowed");
+    fs::remove(Work("WholePKUpdate.log"));
+    Modsim sim(ModsimArgs({"--fault", "nv-write-fail:550", "--fault", "nv-read-fail:453"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(1));
+    const std::string item10 = NvItemBytes(sim, 10);
+
+    if (console) {
+      std::string printed;
+      EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), -1) << printed;
+      EXPECT_TRUE(Has(printed, "[Error]---->: In Diagnostics Port(Step 3-2): NV items not written back: 550 \n"))
+          << printed;
+      EXPECT_TRUE(Has(printed, "[Error]---->: In Diagnostics Port(Step 3-2): Restore NV failed!!!! \n"));
+      EXPECT_TRUE(Has(printed, "WholePackageUpdate FAILED"));
+      EXPECT_FALSE(Has(printed, "WholePackageUpdate SUCCEED"));
+    } else {
+      Outcome out = RunGui(kDiagPort, Programmer());
+      EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+      EXPECT_TRUE(out.succeededReboot.empty());
+      for (const char* line : {"NV items not read, left out of the backup: 453", "NV items not written back: 550"}) {
+        EXPECT_NE(std::find(out.toolOutput.begin(), out.toolOutput.end(), line), out.toolOutput.end()) << line;
+      }
+    }
+    const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+    EXPECT_TRUE(Has(log, "NV items not read, left out of the backup: 453")) << log;
+    EXPECT_TRUE(Has(log, "NV items not written back: 550")) << log;
+    if (!console) {
+      EXPECT_TRUE(Has(log, "Restore NV Failed!")) << log;
+    }
+    EXPECT_EQ(NvItemBytes(sim, 10), item10);  // the others were written back
+    EXPECT_TRUE(Has(sim.Journal(), "diag: nv write 550 status"));
+  }
+}
+
+// A backup file cut short (here by a file-size limit) does not hold the items: the run
+// stops before the module is switched, let alone erased.
+TEST_F(WholePackageDiag, ACutBackupFileStopsTheRunBeforeTheSwitch) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+
+  constexpr rlim_t kLimitBytes = 20000;  // two records and part of a third
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = kLimitBytes;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  Outcome out = RunGui(kDiagPort, Programmer());
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+  EXPECT_TRUE(out.succeededReboot.empty());
+  const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+  EXPECT_TRUE(Has(log, "NV backup file ./NVBAK/Time_")) << log;
+  EXPECT_TRUE(Has(log, "_nvbak.bin not written: 20000 of 32768 bytes written")) << log;
+  EXPECT_TRUE(Has(log, "Getting NVbackup_modem.txt information fail...")) << log;
+  EXPECT_FALSE(Has(sim.Journal(), "reboot to download mode")) << sim.Journal();
+}
+
+// Backup files are named from the tick count; one that is there already is kept.
+TEST_F(WholePackageDiag, AnNvBackupFileThatExistsIsKept) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(sim.WaitForPort(1));
+  CUpdateEngine engine;
+  int count = 0;
+  engine.LoadNvItemList(AnsiToWide((m_dir / "fw/NVbackup_modem.txt").string()), &count);
+  ASSERT_EQ(count, 4);
+  fs::create_directories(Work("NVBAK"));
+  std::ofstream(Work("NVBAK/Time_123456_nvbak.bin")) << "earlier backup";
+  DateTheFile(Work("NVBAK/Time_123456_nvbak.bin"));
+
+  qm::UseManualClock(123456);
+  ConsoleReporter report(LogTarget::WholePackage);
+  std::wstring path;
+  testing::internal::CaptureStdout();
+  const int result = engine.QmslBackupNv(report, L".", &path, count, 1);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  qm::UseRealClock();
+
+  EXPECT_EQ(result, 1) << printed;
+  EXPECT_EQ(WideToAnsi(path), "./NVBAK/Time_123456_nvbak.bin");
+  EXPECT_EQ(ReadBytes(Work("NVBAK/Time_123456_nvbak.bin")).size(), 4u * kNvItemBufferBytes);
+  EXPECT_EQ(ReadBytes(Work("NVBAK/Time-Time20240305060708_123456_nvbak.bin")), "earlier backup");
+  EXPECT_TRUE(Has(printed, "[Info]---->: Earlier backup ./NVBAK/Time_123456_nvbak.bin kept as "
+                           "./NVBAK/Time-Time20240305060708_123456_nvbak.bin \n")) << printed;
 }
 
 TEST_F(WholePackageDiag, NvMethodOneLeavesBackupAndRestoreOut) {

@@ -91,7 +91,9 @@ private:
   }
 
   void NvWrite(const diag::NvPacket& request) {
-    const bool stored = flash::WriteNvItem(m_module, request.itemId, AsText(request.data));
+    std::string failId;
+    const bool refused = m_module.HasFault("nv-write-fail", &failId) && failId == std::to_string(request.itemId);
+    const bool stored = !refused && flash::WriteNvItem(m_module, request.itemId, AsText(request.data));
     const std::uint16_t status = stored ? diag::NV_DONE : diag::NV_FAIL;
     m_module.Journal("diag: nv write " + std::to_string(request.itemId) + " status " + std::to_string(status));
     Send(diag::BuildNvPacket(diag::CMD_NV_WRITE, request.itemId, request.data.data(), request.data.size(), status));
