@@ -217,7 +217,9 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
     OpenMainWindow();
     ASSERT_TRUE(Click(L"Plat_Qualcomm"));
     ASSERT_TRUE(Click(row.type));
-    if (row.eraseAll) ASSERT_TRUE(Click(L"Erase_All_CB"));
+    if (row.eraseAll) {
+      ASSERT_TRUE(Click(L"Erase_All_CB"));
+    }
     CConfigUpdater* settings = CConfigUpdater::GetInstance();
     const std::wstring reserve1 = settings->m_NVRESERVE1, reserve2 = settings->m_NVRESERVE2;
     if (row.noNvPartitions) settings->m_NVRESERVE1 = settings->m_NVRESERVE2 = L"";
