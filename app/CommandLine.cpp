@@ -38,38 +38,23 @@ Group GroupOf(const std::wstring& key) {
 
 }  // namespace
 
-void SplitCmdLine(std::wstring text, std::vector<std::wstring>& tokens) {
-  if (text.empty()) return;
-  for (wchar_t& c : text) {
-    if (c == L'\n') c = L' ';
-  }
-  text += L" -";
-  for (;;) {
-    std::size_t at = text.find(L" -");
-    if (at == std::wstring::npos) break;
-    std::wstring piece = text.substr(0, at);
-    text.erase(0, at + 1);  // the rest starts with '-'
-    if (!piece.empty() && piece != L" ") tokens.push_back(piece);
-  }
-}
-
-ConsoleOptions ParseOptions(const std::wstring& cmdLine) {
+ConsoleOptions ParseOptions(const std::vector<std::string>& arguments) {
   ConsoleOptions options;
-  std::vector<std::wstring> tokens;
-  SplitCmdLine(cmdLine, tokens);
-  for (const std::wstring& token : tokens) {
-    std::size_t equals = token.find(L'=');
-    std::wstring key = equals == std::wstring::npos ? token : token.substr(0, equals);
-    std::wstring value = equals == std::wstring::npos ? token : token.substr(equals + 1);
+  for (const std::string& argument : arguments) {
+    const std::size_t equals = argument.find('=');
+    const std::string value = equals == std::string::npos ? argument : argument.substr(equals + 1);
+    const std::wstring key = Utf8ToWide(equals == std::string::npos ? argument : argument.substr(0, equals));
     switch (GroupOf(key)) {
       case Group::kHelp: options.help = true; break;
       case Group::kExit: options.exit = true; break;
       case Group::kScan: options.scan = true; break;
-      case Group::kPort: options.port = value; break;
-      case Group::kMode: options.mode = value; break;
+      case Group::kPort: options.port = Utf8ToWide(value); break;
+      case Group::kMode: options.mode = Utf8ToWide(value); break;
       case Group::kFile:
-        options.file = value;
+        options.file = Utf8ToWide(value);
+        options.fileBytes = value;
         options.fileGiven = true;
+        options.fileWithoutEquals = equals == std::string::npos;
         break;
       case Group::kNone: break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleText.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/Text.h"
 
 #include <cstdio>
 
@@ -27,6 +28,12 @@ int CheckParams(int mode, const std::wstring& file, int& platform) {
   std::fflush(stdout);
   MessageBox(nullptr, failed->consoleBox, L"", MB_OK);
   return -1;
+}
+
+void RefuseBeforeStart(const std::string& fault) {
+  std::fputs(("[Error]---->: " + fault + "!!! \n").c_str(), stdout);
+  std::fflush(stdout);
+  MessageBox(nullptr, Utf8ToWide(fault), L"", MB_OK);
 }
 
 int WarnIfProcessRunningCmdLine(int kind) {

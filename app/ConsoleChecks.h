@@ -11,6 +11,10 @@ namespace qm::console {
 // a message box and returns -1.
 int CheckParams(int mode, const std::wstring& file, int& platform);
 
+// A refusal found before the module is touched: printed as an error line and shown in a
+// message box, both naming what is wrong.
+void RefuseBeforeStart(const std::string& fault);
+
 using qm::ConflictingTool;
 using qm::kToolQpstServer;
 using qm::kToolSscom;

@@ -1,6 +1,5 @@
 #include "app/QuenmarkApp.h"
 
-#include "app/CommandLine.h"
 #include "app/QuenmarkDlg.h"
 #include "engine/EngineWorkflows.h"
 #include "platform/core/SingleInstance.h"
@@ -8,11 +7,11 @@
 int CQuenmarkApp::InitInstance(const std::vector<std::string>& arguments) {
   // Held for the life of the process.
   if (!qm::AcquireInstanceLock(kInstanceLockName)) return EXIT_ALREADY_RUNNING;
-  return RunDialog(qm::console::JoinArguments(arguments));
+  return RunDialog(arguments);
 }
 
-int CQuenmarkApp::RunDialog(const std::wstring& cmdLine) {
+int CQuenmarkApp::RunDialog(const std::vector<std::string>& arguments) {
   RegisterEngineWorkflows();
-  CQuenmarkDlg dialog(cmdLine);
+  CQuenmarkDlg dialog(arguments);
   return dialog.DoModal();
 }

@@ -10,7 +10,7 @@ public:
   int InitInstance(const std::vector<std::string>& arguments);
   // The host dialog run with the command line, after the engine's workflows are
   // registered; the exit status.
-  static int RunDialog(const std::wstring& cmdLine);
+  static int RunDialog(const std::vector<std::string>& arguments);
 
   static constexpr const char* kInstanceLockName = "Quenmark_Instance";
 };

@@ -10,6 +10,7 @@
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaWorkflow.h"
+#include "engine/InputFiles.h"
 #include "platform/core/Text.h"
 #include "platform/devices/Devices.h"
 #include "settings/ConfigUpdater.h"
@@ -33,7 +34,8 @@ bool IsBlank(const std::wstring& text) {
 
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd) { g_windowedFrontEnd = frontEnd; }
 
-CQuenmarkDlg::CQuenmarkDlg(std::wstring cmdLine) : m_strCmdLine(std::move(cmdLine)) {}
+CQuenmarkDlg::CQuenmarkDlg(std::vector<std::string> arguments)
+    : m_arguments(std::move(arguments)), m_strCmdLine(qm::console::JoinArguments(m_arguments)) {}
 
 CQuenmarkDlg::~CQuenmarkDlg() {
   if (m_portWatcher) m_portWatcher->Stop();
@@ -92,14 +94,14 @@ int CQuenmarkDlg::RunConsoleMode() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   m_bConsole = 0;
   m_dwCmdLineThreadId = GetCurrentThreadId();
-  int status = ParseAndRun(m_strCmdLine);
+  int status = ParseAndRun(m_arguments);
   std::fflush(stdout);
   PostMessage(this, WM_CLOSE, 0, 0);
   return status;
 }
 
-int CQuenmarkDlg::ParseAndRun(std::wstring cmdLine) {
-  const qm::console::ConsoleOptions options = qm::console::ParseOptions(cmdLine);
+int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
+  const qm::console::ConsoleOptions options = qm::console::ParseOptions(arguments);
   m_strMode = options.mode;
   m_strFile = options.file;
   m_strPort = options.port;
@@ -117,6 +119,16 @@ int CQuenmarkDlg::ParseAndRun(std::wstring cmdLine) {
   }
   if (!options.fileGiven) {
     Print(qm::console::ShortHelp());
+    return EXIT_REFUSED;
+  }
+  // A file option without its path, or a path the tool could not name, is refused
+  // before anything is looked at.
+  if (options.fileWithoutEquals) {
+    qm::console::RefuseBeforeStart("The file option needs its path after '=', as in -f=FILE");
+    return EXIT_REFUSED;
+  }
+  if (const std::string fault = qm::PathTextFault(options.fileBytes); !fault.empty()) {
+    qm::console::RefuseBeforeStart(fault);
     return EXIT_REFUSED;
   }
 
@@ -163,20 +175,35 @@ int CQuenmarkDlg::RunUpdate(int platform) {
       Print("[Info]---->: Foat update only use in Qualcomm platform!!! \n");
       return EXIT_REFUSED;
     }
-    g_portType = PortTypeFromText(FindPortName(m_strPort));
+    const std::wstring portName = FindPortName(m_strPort);
+    if (RefusedBeforeStart(platform, /*fota=*/true, portName)) return EXIT_REFUSED;
+    g_portType = PortTypeFromText(portName);
     bool done = qm::console::RunFotaUpdate(link, PLAT_QUALCOMM, m_dwCmdLineThreadId, m_hCmdLineThread);
     return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
   }
 
+  const std::wstring portName = FindPortName(m_strPort);
+  if (RefusedBeforeStart(platform, /*fota=*/false, portName)) return EXIT_REFUSED;
   g_eraseAll = mode == 2 ? 1 : 0;
   g_backupNv = 1;
-  const std::wstring portName = FindPortName(m_strPort);
   g_portType = PortTypeFromText(portName);
   link->m_csPortName = portName;
   link->m_csFwFile = m_strFile;
   bool done = qm::console::RunWholePackageUpdate(link, platform, m_dwCmdLineThreadId, portName,
                                                  m_strFile, m_hCmdLineThread);
   return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
+}
+
+bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstring& portName) {
+  if (!m_strPort.empty() && portName.empty()) {
+    qm::console::RefuseBeforeStart("-p=" + WideToAnsi(m_strPort) + " names no listed module port");
+    return true;
+  }
+  const bool eraseAll = !fota && qm::LeadingNumber(m_strMode) == 2;
+  const std::string fault = qm::FirstInputFault(qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll));
+  if (fault.empty()) return false;
+  qm::console::RefuseBeforeStart(fault);
+  return true;
 }
 
 void CQuenmarkDlg::ListModulePorts() {

@@ -22,7 +22,8 @@ enum ExitStatus {
 
 class CQuenmarkDlg : public qm::Window {
 public:
-  explicit CQuenmarkDlg(std::wstring cmdLine);
+  // The program's arguments, without the program name.
+  explicit CQuenmarkDlg(std::vector<std::string> arguments);
   ~CQuenmarkDlg() override;
 
   // Runs the dialog: the console command, or the windowed front end when the command
@@ -36,7 +37,7 @@ public:
 
   // Console mode (all on the calling thread).
   int RunConsoleMode();
-  int ParseAndRun(std::wstring cmdLine);
+  int ParseAndRun(const std::vector<std::string>& arguments);
   void ListModulePorts();
   // The listed port whose COM number is the number in `text`; the first listed port for
   // an empty text; "" when none matches.
@@ -50,7 +51,8 @@ public:
   bool IsHidden() const { return m_bHidden; }
   bool IsClosed() const { return m_bClosed; }
 
-  std::wstring m_strCmdLine;
+  std::vector<std::string> m_arguments;
+  std::wstring m_strCmdLine;  // the arguments joined by blanks: blank means the window
   std::wstring m_strPort;
   std::wstring m_strMode = L"1";
   std::wstring m_strFile;
@@ -61,6 +63,9 @@ public:
 
 private:
   int RunUpdate(int platform);
+  // Refuses a run whose inputs fail the checks made before the module is touched: a
+  // -p that names no listed port, and the files the road will read. True when refused.
+  bool RefusedBeforeStart(int platform, bool fota, const std::wstring& portName);
   void PumpUntilClosed();
 
   bool m_bHidden = false;

@@ -7,7 +7,9 @@
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
 #include "engine/FotaWorkflow.h"
+#include "engine/InputFiles.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/Text.h"
 #include "platform/dui/UIControls.h"
 #include "platform/dui/UIEdit.h"
 #include "ui/DuiFrameWndComSelect.h"
@@ -49,6 +51,15 @@ bool StartOrSay(HWND window, int platform, int mode) {
   if (link->StartWorkflow(window, platform, mode)) return true;
   Box(link->AnyRunBusy() ? kModuleBusy : L"The task could not be started!!!");
   return false;
+}
+
+// The files the run will read, checked before the module is touched; a box names the
+// file and what is wrong with it. True when refused.
+bool RefusedForInputFiles(int platform, bool fota, const std::wstring& port, const std::wstring& file, bool eraseAll) {
+  const std::string fault = qm::FirstInputFault(qm::GatherRunInputs(platform, fota, port, file, eraseAll));
+  if (fault.empty()) return false;
+  Box(qm::Utf8ToWide(fault).c_str());
+  return true;
 }
 
 }  // namespace
@@ -243,6 +254,10 @@ void CDuiFrameWnd::OnDownload() {
   ComThread_Process* link = ComThread_Process::GetInstance();
 
   if (type == TYPE_WHOLE_PACKAGE) {
+    const int chosenPlatform = m_pPlatQualcomm->IsSelected() ? PLAT_QUALCOMM
+                               : m_pPlatMtk->IsSelected()    ? PLAT_MTK
+                                                             : PLAT_NONE;
+    if (RefusedForInputFiles(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected())) return;
     if (m_pEraseAll->IsSelected()) {
       g_eraseAll = 1;
       if (MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F", L"Query",
@@ -283,6 +298,7 @@ void CDuiFrameWnd::OnDownload() {
       Box(L"File Path Is Invalid!");
       return;
     }
+    if (RefusedForInputFiles(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false)) return;
     LockUiForTask();
     link->m_nFotaComNumber = comNumber;
     if (!StartOrSay(GetHWND(), PLAT_QUALCOMM, MODE_FOAT)) UnlockUi();

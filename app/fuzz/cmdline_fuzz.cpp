@@ -1,9 +1,10 @@
 // The console argument parser on any argument vector (the input's pieces between zero
-// bytes): tokens start where an option starts, and numbers read like the C runtime's.
+// bytes): each argument one token, and numbers read like the C runtime's.
 #include "app/CommandLine.h"
 #include "platform/core/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -32,19 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else arguments.back() += static_cast<char>(data[i]);
   }
   const std::wstring line = JoinArguments(arguments);
-
-  std::vector<std::wstring> tokens;
-  SplitCmdLine(line, tokens);
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    qmfuzz::Check(!tokens[i].empty() && tokens[i] != L" ", "empty token kept");
-    qmfuzz::Check(i == 0 || tokens[i][0] == L'-', "a token that starts no option");
-    length += tokens[i].size();
-  }
-  qmfuzz::Check(length <= line.size(), "tokens longer than the line");
-
-  const ConsoleOptions options = ParseOptions(line);
+  const ConsoleOptions options = ParseOptions(arguments);
   qmfuzz::Check(options.fileGiven || options.file.empty(), "a file without the file option");
+  qmfuzz::Check(qm::Utf8ToWide(options.fileBytes) == options.file, "the file's bytes and text differ");
+  // A value is the rest of one argument: never longer than the longest argument.
+  std::size_t longest = 0;
+  for (const std::string& argument : arguments) longest = std::max(longest, argument.size());
+  qmfuzz::Check(options.fileBytes.size() <= longest, "a file value longer than its argument");
   for (const std::wstring& text : {options.mode, options.port, line})
     qmfuzz::Check(qm::LeadingNumber(text) == ExpectedNumber(text), "number read unlike the C runtime");
   return 0;

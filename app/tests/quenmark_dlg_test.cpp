@@ -40,17 +40,17 @@ struct ConsoleRun {
   std::string printed;
 };
 
-ConsoleRun ParseAndRun(const std::wstring& line) {
-  CQuenmarkDlg dialog(line);
+ConsoleRun ParseAndRun(const std::vector<std::string>& args) {
+  CQuenmarkDlg dialog(args);
   testing::internal::CaptureStdout();
-  int status = dialog.ParseAndRun(line);
+  int status = dialog.ParseAndRun(args);
   return {status, testing::internal::GetCapturedStdout()};
 }
 
 }  // namespace
 
 TEST(FindPortName, MatchesTheComNumberExactly) {
-  CQuenmarkDlg dialog(L"-s");
+  CQuenmarkDlg dialog({"-s"});
   dialog.m_astrPorts = {L"USB AT Port [ttyUSB126] (COM127)", L"USB Modem [ttyUSB26] (COM27)",
                         L"USB AT Port [ttyUSB26] (COM27)"};
   EXPECT_EQ(dialog.FindPortName(L"27"), L"USB Modem [ttyUSB26] (COM27)");
@@ -69,26 +69,26 @@ TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
   qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
   const std::string scanHead = qm::console::Separator() + "[Info]---->: Current local COM devices are:\n";
   struct Case {
-    const wchar_t* line;
+    std::vector<std::string> args;
     int status;
     std::string printed;
   };
   const Case cases[] = {
-      {L"-h -s -f=/fw/prog.mbn", EXIT_DONE, qm::console::UsageText()},
-      {L"--help", EXIT_DONE, qm::console::UsageText()},
-      {L"-e -s", EXIT_DONE, ""},
-      {L"-s", EXIT_DONE, scanHead + qm::console::ClosingRule()},
-      {L"word", EXIT_REFUSED, qm::console::ShortHelp()},
-      {L"-p=3 -m=1", EXIT_REFUSED, qm::console::ShortHelp()},
+      {{"-h", "-s", "-f=/fw/prog.mbn"}, EXIT_DONE, qm::console::UsageText()},
+      {{"--help"}, EXIT_DONE, qm::console::UsageText()},
+      {{"-e", "-s"}, EXIT_DONE, ""},
+      {{"-s"}, EXIT_DONE, scanHead + qm::console::ClosingRule()},
+      {{"word"}, EXIT_REFUSED, qm::console::ShortHelp()},
+      {{"-p=3", "-m=1"}, EXIT_REFUSED, qm::console::ShortHelp()},
       // A path holding "-e" is a file: the run goes on and finds no module.
-      {L"-f=/data/fw-eu/prog_firehose_nand.mbn -p=5", EXIT_REFUSED,
+      {{"-f=/data/fw-eu/prog_firehose_nand.mbn", "-p=5"}, EXIT_REFUSED,
        scanHead + qm::console::ClosingRule() + qm::console::Separator() +
            "[Info]---->: Prepare get current plat information...\n"
            "[Info]---->: Please check module is or not!!! \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    ConsoleRun run = ParseAndRun(c.line);
+    ConsoleRun run = ParseAndRun(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.printed, c.printed);
   }
@@ -101,9 +101,9 @@ TEST(ParseAndRun, AnUpdateRecordsThePortsThatArriveFromItsStart) {
   EmptyDeviceRoot root;
   ComThread_Process* link = ComThread_Process::GetInstance();
   link->m_arrivedPorts.Clear();
-  CQuenmarkDlg dialog(L"");
+  CQuenmarkDlg dialog({});
   testing::internal::CaptureStdout();
-  EXPECT_EQ(dialog.ParseAndRun(L"-f=/fw/prog_firehose_nand.mbn -p=3"), EXIT_REFUSED);  // no module here
+  EXPECT_EQ(dialog.ParseAndRun({"-f=/fw/prog_firehose_nand.mbn", "-p=3"}), EXIT_REFUSED);  // no module here
   testing::internal::GetCapturedStdout();
   std::ofstream(std::string(std::getenv("QUENMARK_DEVICE_ROOT")) + "/dev/ttyUSB6") << "";
   std::list<PortArrival> arrivals;
@@ -117,7 +117,7 @@ TEST(ParseAndRun, AnUpdateRecordsThePortsThatArriveFromItsStart) {
 }
 
 TEST(DoModal, BlankCommandLineWithoutWindowIsRefused) {
-  CQuenmarkDlg dialog(L"  ");
+  CQuenmarkDlg dialog({"  "});
   EXPECT_EQ(dialog.DoModal(), EXIT_REFUSED);
   EXPECT_FALSE(dialog.IsClosed());
 }
@@ -126,7 +126,7 @@ TEST(DoModal, WindowModuleMissingBesideTheExecutableIsRefused) {
   const std::string exeDir = qmtest::MakeTempDir("qm_dlg_exe");  // without the module
   qm::SetExecutableDirForTests(exeDir);
   SetWindowedFrontEnd(&RunWindowModule);
-  CQuenmarkDlg dialog(L"");
+  CQuenmarkDlg dialog({});
   testing::internal::CaptureStderr();
   EXPECT_EQ(dialog.DoModal(), EXIT_REFUSED);
   const std::string told = testing::internal::GetCapturedStderr();
@@ -138,7 +138,7 @@ TEST(DoModal, WindowModuleMissingBesideTheExecutableIsRefused) {
 
 TEST(DoModal, ConsoleRunHidesAndClosesTheDialog) {
   EmptyDeviceRoot root;
-  CQuenmarkDlg dialog(L"-e");
+  CQuenmarkDlg dialog({"-e"});
   EXPECT_EQ(dialog.DoModal(), EXIT_DONE);
   EXPECT_TRUE(dialog.IsHidden());
   EXPECT_TRUE(dialog.IsClosed());
@@ -148,7 +148,7 @@ TEST(DoModal, ConsoleRunHidesAndClosesTheDialog) {
 TEST(OnPortArrival, AppendsTheAnnouncedPortsInOrder) {
   ComThread_Process* link = ComThread_Process::GetInstance();
   link->m_arrivedPorts.Clear();
-  CQuenmarkDlg dialog(L"-s");
+  CQuenmarkDlg dialog({"-s"});
   dialog.OnPortArrival(L"COM7");
   dialog.OnPortArrival(L"COM13");
   std::list<PortArrival> arrivals;

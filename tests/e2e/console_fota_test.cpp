@@ -53,20 +53,23 @@ TEST_F(ConsoleFota, NothingIsSentWithoutTheVersionBeforeAndTheFileFacts) {
     const char* name;
     std::vector<std::string> faults;
     std::string file;
-    std::string failure;
+    int status;
+    std::string ending;
   } rows[] = {
-      {"diff file missing", {}, "/no/such-diff.zip",
-       "[Foat Info]---> Step 4-1: Get diff package file [/no/such-diff.zip] fail...!!! \n"},
-      {"version query refused", {"--fault", "version-error"}, Fixture("fota/update_diff.zip"),
-       "[Foat Info]---> Step 3: Get module current FW version fail...!!! \n"},
+      // A missing diff file is refused before anything is sent.
+      {"diff file missing", {}, "/no/such-diff.zip", kRefused,
+       "[Error]---->: Diff package /no/such-diff.zip does not exist!!! \n"
+       "Quenmark: Diff package /no/such-diff.zip does not exist\n"},
+      {"version query refused", {"--fault", "version-error"}, Fixture("fota/update_diff.zip"), kUpdateFailed,
+       "[Foat Info]---> Step 3: Get module current FW version fail...!!! \n" + kFailed + kFailed + kFailed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Modsim sim(ModuleArgs(row.faults), kClockSpeed);
     ASSERT_TRUE(sim.Ready());
     ToolRun run = Run({"-p=3", "-m=3", "-f=" + row.file});
-    EXPECT_EQ(run.status, kUpdateFailed) << run.output;
-    EXPECT_TRUE(EndsWith(run.output, row.failure + kFailed + kFailed + kFailed)) << run.output;
+    EXPECT_EQ(run.status, row.status) << run.output;
+    EXPECT_TRUE(EndsWith(run.output, row.ending)) << run.output;
     EXPECT_EQ(sim.Journal().find("QXUDSET"), std::string::npos) << "the announce was sent";
   }
 }

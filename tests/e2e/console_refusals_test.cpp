@@ -2,6 +2,8 @@
 // box (shown on standard error without a display) and the exit status.
 #include "tests/e2e/console_support.h"
 
+#include <fstream>
+
 using namespace console_e2e;
 
 namespace {
@@ -81,4 +83,108 @@ TEST_F(ConsoleRefusals, NoModule) {
   ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
   EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock("[Info]---->: Please check module is or not!!! \n"));
   EXPECT_EQ(run.status, kRefused);
+}
+
+// Input the host can judge is refused before the module is switched: the run names the
+// file (or option) and what is wrong with it, exits 2, and the module stays in normal mode.
+class ConsoleInputRefusals : public ConsoleRefusals {
+protected:
+  void SetUp() override {
+    ConsoleRefusals::SetUp();
+    namespace fs = std::filesystem;
+    fs::copy(Fixture("firmware"), m_dir / "fw", fs::copy_options::recursive);
+    fs::copy(m_dir / "fw", m_dir / "fw_bare", fs::copy_options::recursive);
+    for (const char* name : {"rawprogram_nand_p4k_b256k.xml", "modem_ver.txt", "FHLoaderErase.xml"}) {
+      fs::remove(m_dir / "fw_bare" / name);
+    }
+    fs::create_directories(m_dir / "fw/folder.mbn");
+    std::ofstream((m_dir / "fw/SN1_efs2_nvbak.zvak").string()) << "x";
+  }
+  std::string Fw(const std::string& name) const { return (m_dir / "fw" / name).string(); }
+  std::string Bare(const std::string& name) const { return (m_dir / "fw_bare" / name).string(); }
+
+  // A refusal after the platform line: printed after the separator, and boxed.
+  static Refusal After(std::vector<std::string> args, const std::string& fault) {
+    return {std::move(args), kSeparator + "[Error]---->: " + fault + "!!! \n", fault};
+  }
+};
+
+TEST_F(ConsoleInputRefusals, FaultsOfTheFilesTheRoadReads) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  const std::string prog = "prog_firehose_nand.mbn";
+  ExpectRefusals(
+      {
+          After({"-p=3", "-m=1", "-f=" + Fw("missing.mbn")}, "Firehose programmer " + Fw("missing.mbn") + " does not exist"),
+          After({"-p=3", "-m=1", "-f=" + Fw("folder.mbn")},
+                "Firehose programmer " + Fw("folder.mbn") + " is a folder, not a file"),
+          After({"-p=1", "-m=2", "-f=" + Fw("SN1_efs2_nvbak.zvak")},
+                "Firehose programmer " + Fw("SN1_efs2_nvbak.zvak") + " is not a *.mbn or *.elf file"),
+          After({"-p=3", "-m=1", "-f=" + Bare(prog)}, "FW package has no rawprogram_nand_*.xml beside " + Bare(prog)),
+          // A quoted path holding " -e" or " -s" is one file, not the exit or scan option.
+          After({"-p=3", "-f=/fw -e/" + prog}, "Firehose programmer /fw -e/" + prog + " does not exist"),
+          After({"-p=3", "-f=/fw -s/" + prog}, "Firehose programmer /fw -s/" + prog + " does not exist"),
+          // A -p that names no listed port.
+          After({"-p=9", "-m=1", "-f=" + Fw(prog)}, "-p=9 names no listed module port"),
+          After({"-p=9", "-m=3", "-f=" + Fixture("fota/update_diff.zip")}, "-p=9 names no listed module port"),
+          After({"-p=3", "-m=3", "-f=" + Fw("missing-diff.zip")}, "Diff package " + Fw("missing-diff.zip") + " does not exist"),
+      },
+      kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+TEST_F(ConsoleInputRefusals, WhatOnlySomeRoadsRead) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  std::filesystem::copy_file(Fw("rawprogram_nand_p4k_b256k.xml"), Bare("rawprogram_nand_p4k_b256k.xml"));
+  const std::string prog = Bare("prog_firehose_nand.mbn");
+  ExpectRefusals(
+      {
+          // The AT road matches the module with modem_ver.txt before its switch.
+          After({"-p=3", "-m=1", "-f=" + prog}, "FW package's " + Bare("modem_ver.txt") + " does not exist"),
+          // Erase all needs the erase list, in the package or the working folder.
+          After({"-p=1", "-m=2", "-f=" + prog},
+                "Erase all needs FHLoaderErase.xml in " + Bare("") + " or in the working folder"),
+      },
+      kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+// Faults of the arguments themselves are refused before the ports are even listed.
+TEST_F(ConsoleInputRefusals, ArgumentsTheToolCannotUse) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  const std::string latin1Dir = (m_dir / "caf\xE9").string();
+  const std::string withoutEquals = "The file option needs its path after '=', as in -f=FILE";
+  const std::string notUtf8 = "File path " + (m_dir / "caf\\xE9").string() +
+                              "/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder";
+  struct Early {
+    std::vector<std::string> args;
+    std::string fault;
+  } rows[] = {
+      {{"-p=3", "-m=1", "-f", Fw("prog_firehose_nand.mbn")}, withoutEquals},
+      {{"-p=3", "-m=1", "-f=" + latin1Dir + "/prog_firehose_nand.mbn"}, notUtf8},
+  };
+  std::filesystem::copy(m_dir / "fw", latin1Dir, std::filesystem::copy_options::recursive);
+  for (const Early& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.args));
+    ToolRun run = Run(row.args);
+    EXPECT_EQ(run.output, "[Error]---->: " + row.fault + "!!! \n" + BoxLine(row.fault));
+    EXPECT_EQ(run.status, kRefused);
+  }
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+// With no NV partition configured, erase all would leave nothing to write back.
+TEST_F(ConsoleInputRefusals, EraseAllWithNoNvPartitionConfigured) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  UsePrivateBinDir({"NVRESERVE1=", "NVRESERVE2="});
+  const std::string fault =
+      "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would lose "
+      "the module's NV";
+  ExpectRefusals({After({"-p=3", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")}, fault),
+                  After({"-p=4", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")}, fault)},
+                 kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
 }

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -64,9 +66,26 @@ protected:
 
   std::string WorkDir() const { return (m_dir / "work").string(); }
 
+  // Runs the tool from a folder of its own (a copy of the program) whose settings are the
+  // example's with some lines replaced ("KEY=value" each).
+  void UsePrivateBinDir(const std::vector<std::string>& settingChanges) {
+    m_binDir = (m_dir / "bin/").string();
+    std::filesystem::create_directories(m_binDir);
+    std::filesystem::copy_file(Modsim::BinDir() + "Quenmark", m_binDir + "Quenmark");
+    std::ifstream in(Modsim::BinDir() + "ATSettings.ini", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& change : settingChanges) {
+      const std::string key = "\n" + change.substr(0, change.find('=') + 1);
+      const std::size_t at = text.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1, change);
+    }
+    std::ofstream(m_binDir + "ATSettings.ini", std::ios::binary) << text;
+  }
+
   // Starts the tool; the caller reads its output.
   std::unique_ptr<qm::Process> Start(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {Modsim::BinDir() + "Quenmark"};
+    std::vector<std::string> argv = {(m_binDir.empty() ? Modsim::BinDir() : m_binDir) + "Quenmark"};
     argv.insert(argv.end(), args.begin(), args.end());
     return qm::Process::Start(argv, WorkDir());
   }
@@ -92,6 +111,7 @@ protected:
   }
 
   std::filesystem::path m_dir;
+  std::string m_binDir;  // "" for the build's
 };
 
 // Exit statuses of the tool.

@@ -67,13 +67,14 @@ TEST_F(ConsoleWholePackage, AFailedSwitchEndsWithTheFailureBannerAndStatus) {
   EXPECT_EQ(sim.Journal().find("qdloader:"), std::string::npos);
 }
 
-TEST_F(ConsoleWholePackage, APortNumberThatNamesNoListedPortFails) {
+TEST_F(ConsoleWholePackage, APortNumberThatNamesNoListedPortIsRefused) {
   // -p=33 names no port of the module (COM3 is not "contained" in it any more).
   Modsim sim(ModuleArgs(), kClockSpeed);
   ASSERT_TRUE(sim.Ready());
   ToolRun run = Run({"-p=33", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
-  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
-  EXPECT_TRUE(run.Says("[Error]---->: Get port information fail, please check device!!! \n")) << run.output;
-  EXPECT_TRUE(EndsWith(run.output, kFailed + kFailed + kFailed)) << run.output;
+  EXPECT_EQ(run.status, kRefused) << run.output;
+  EXPECT_TRUE(EndsWith(run.output, "[Error]---->: -p=33 names no listed module port!!! \n"
+                                   "Quenmark: -p=33 names no listed module port\n")) << run.output;
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
   EXPECT_EQ(sim.Journal().find("qdloader:"), std::string::npos);
 }

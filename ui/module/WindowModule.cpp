@@ -6,5 +6,5 @@
 
 extern "C" int QuenmarkRunWindow() {
   SetWindowedFrontEnd(&RunWindowedFrontEnd);
-  return CQuenmarkApp::RunDialog(std::wstring());
+  return CQuenmarkApp::RunDialog({});
 }

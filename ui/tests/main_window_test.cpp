@@ -11,10 +11,14 @@
 #include "ui/DuiFrameWndComSelect.h"
 #include "ui/DuiFrameWndNotify.h"
 #include "platform/core/Text.h"
+#include "settings/ConfigUpdater.h"
+#include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace DuiLib;
@@ -66,6 +70,13 @@ protected:
     return Pump([&] { return g_started[mode] == 1; }, 5000);
   }
 };
+
+// A file of the project's firmware fixtures (a start reads them before it goes ahead).
+std::wstring FixtureFile(const std::string& relative) {
+  return qm::Utf8ToWide(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/" + relative);
+}
+const std::wstring kProgrammer = FixtureFile("firmware/prog_firehose_nand.mbn");
+const std::wstring kDiffPackage = FixtureFile("fota/update_diff.zip");
 
 TEST(WindowControlFactories, OnlyTheMainWindowBuildsCustomControls) {
   CDuiFrameWnd frame;
@@ -165,6 +176,66 @@ TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
   }
 }
 
+// What the run would read is checked before it starts: a box names the file and what is
+// wrong, and nothing starts (the module is never switched for such input).
+TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
+  namespace fs = std::filesystem;
+  const std::string dir = qmtest::MakeTempDir("qm_ui_inputs");
+  fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
+  fs::remove(dir + "fw/modem_ver.txt");
+  std::ofstream(dir + "SN1_efs2_nvbak.zvak") << "x";
+  const std::wstring bare = qm::Utf8ToWide(dir + "fw/prog_firehose_nand.mbn");
+  const std::wstring zvak = qm::Utf8ToWide(dir + "SN1_efs2_nvbak.zvak");
+  const std::wstring replaced = L"/fw/caf\uFFFD/prog_firehose_nand.mbn";
+  const std::wstring noNvPartition =
+      L"No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would lose "
+      L"the module's NV";
+  struct Row {
+    const char* name;
+    const wchar_t* type;
+    const wchar_t* port;
+    std::wstring file;
+    bool eraseAll;
+    bool noNvPartitions;
+    std::wstring box;
+  } rows[] = {
+      {"a missing programmer", L"radio1", kAtPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
+       L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist"},
+      {"a backup as programmer", L"radio1", kDiagPort, zvak, false, false,
+       L"Firehose programmer " + zvak + L" is not a *.mbn or *.elf file"},
+      {"a package without modem_ver.txt on the AT port", L"radio1", kAtPort, bare, false, false,
+       L"FW package's " + qm::Utf8ToWide(dir) + L"fw/modem_ver.txt does not exist"},
+      {"erase all with no NV partition configured", L"radio1", kAtPort, kProgrammer, true, true, noNvPartition},
+      {"a missing diff package", L"radio2", kAtPort, L"/fw/none-diff.zip", false, false,
+       L"Diff package /fw/none-diff.zip does not exist"},
+      {"a path a conversion mangled", L"radio1", kAtPort, replaced, false, false,
+       L"File path /fw/caf\\uFFFD/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CloseMainWindow();
+    OpenMainWindow();
+    ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+    ASSERT_TRUE(Click(row.type));
+    if (row.eraseAll) {
+      ASSERT_TRUE(Click(L"Erase_All_CB"));
+    }
+    CConfigUpdater* settings = CConfigUpdater::GetInstance();
+    const std::wstring reserve1 = settings->m_NVRESERVE1, reserve2 = settings->m_NVRESERVE2;
+    if (row.noNvPartitions) settings->m_NVRESERVE1 = settings->m_NVRESERVE2 = L"";
+    SetPort(row.port);
+    SetFile(row.file.c_str());
+    ClearBoxes();
+    ASSERT_TRUE(Click(L"DownLoadBt"));
+    PumpFor(50);
+    settings->m_NVRESERVE1 = reserve1;
+    settings->m_NVRESERVE2 = reserve2;
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{row.box});
+    EXPECT_TRUE(LooksIdle());
+    for (int mode = 1; mode <= 5; ++mode) EXPECT_EQ(g_started[mode], 0) << "mode " << mode;
+  }
+}
+
 TEST_F(MainWindowTest, DiffPackageOnTheWrongPortEmptiesThePortText) {
   ASSERT_TRUE(Click(L"Plat_Qualcomm"));
   ASSERT_TRUE(Click(L"radio2"));
@@ -194,7 +265,7 @@ TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
   ASSERT_TRUE(Click(L"Erase_All_CB"));
   ASSERT_TRUE(Selected(L"Erase_All_CB"));
   SetPort(kAtPort);
-  SetFile(L"/fw/prog_firehose_nand.mbn");
+  SetFile(kProgrammer.c_str());
   AnswerBoxesWith(IDCANCEL);
   ASSERT_TRUE(Click(L"DownLoadBt"));
   PumpFor(50);
@@ -211,7 +282,7 @@ TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
   EXPECT_FALSE(Enabled(L"DownLoadBt"));
   EXPECT_FALSE(MouseOn(L"radio1"));
   EXPECT_EQ(ComThread_Process::GetInstance()->m_csPortName, kAtPort);
-  EXPECT_EQ(ComThread_Process::GetInstance()->m_csFwFile, L"/fw/prog_firehose_nand.mbn");
+  EXPECT_EQ(ComThread_Process::GetInstance()->m_csFwFile, kProgrammer);
 }
 
 TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
@@ -220,12 +291,12 @@ TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
   EXPECT_TRUE(Selected(L"Backup_CHB"));
   EXPECT_FALSE(Selected(L"Erase_All_CB"));
   SetPort(kAtPort);
-  SetFile(L"/fw/update_diff.zip");
+  SetFile(kDiffPackage.c_str());
   ASSERT_TRUE(Click(L"DownLoadBt"));
   EXPECT_TRUE(StartedOnce(MODE_FOAT));
   ComThread_Process* link = ComThread_Process::GetInstance();
   EXPECT_EQ(link->m_nFotaComNumber, 3);
-  EXPECT_STREQ(link->m_szFotaFile, "/fw/update_diff.zip");
+  EXPECT_EQ(link->m_szFotaFile, qm::WideToUtf8(kDiffPackage));
   EXPECT_FALSE(Enabled(L"SelectPo"));
 }
 
@@ -301,6 +372,7 @@ TEST_F(MainWindowTest, WhileARunHoldsTheModuleEveryStartIsRefusedWithABox) {
   // Once the run has ended, the next start goes ahead.
   g_heldMode = 0;
   ASSERT_TRUE(Pump([] { return !ComThread_Process::GetInstance()->AnyRunBusy(); }, 5000));
+  SetFile(kDiffPackage.c_str());
   ClearBoxes();
   ASSERT_TRUE(Click(L"DownLoadBt"));
   EXPECT_TRUE(StartedOnce(MODE_FOAT));

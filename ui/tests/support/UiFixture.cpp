@@ -58,7 +58,7 @@ void UiFixture::UseEmptyDeviceRoot() {
 }
 
 void UiFixture::OpenMainWindow(const std::wstring& skinFile) {
-  m_dialog = std::make_unique<CQuenmarkDlg>(L"");
+  m_dialog = std::make_unique<CQuenmarkDlg>(std::vector<std::string>{});
   m_frontEnd = std::make_unique<CWindowedFrontEnd>(*m_dialog, skinFile);
   m_frontEnd->Open();
   Host().ShowWindow(true, true);

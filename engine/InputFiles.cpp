@@ -1,0 +1,133 @@
+#include "engine/InputFiles.h"
+
+#include "device/SharedTypes.h"
+#include "engine/UpdateEngine.h"
+#include "platform/core/FileProbe.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "settings/ConfigUpdater.h"
+
+namespace qm {
+namespace {
+
+const std::string kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
+
+// "" for a regular file this process may read; otherwise what is wrong, after the name.
+std::string StateFault(const std::string& what, const std::string& path) {
+  switch (ProbePath(path)) {
+    case PathState::Readable: return "";
+    case PathState::Missing: return what + " " + path + " does not exist";
+    case PathState::Folder: return what + " " + path + " is a folder, not a file";
+    case PathState::NotRegular: return what + " " + path + " is not a regular file";
+    case PathState::Unreadable: return what + " " + path + " cannot be read (permission denied)";
+  }
+  return "";
+}
+
+std::string LowerExtension(const std::string& path) {
+  return ToLowerAscii(path.size() <= 4 ? path : path.substr(path.size() - 4));
+}
+
+bool IsQualcommWholePackage(InputRoad road) {
+  return road == InputRoad::QualcommAt || road == InputRoad::QualcommDiag || road == InputRoad::QualcommQdloader;
+}
+
+// The Firehose sequence: the programmer, then the partition and patch lists beside it
+// (the first entry whose name holds both parts, as the sequence picks it).
+std::string FirehoseFault(const std::string& programmer) {
+  if (std::string fault = StateFault("Firehose programmer", programmer); !fault.empty()) return fault;
+  const std::string extension = LowerExtension(programmer);
+  if (extension != ".mbn" && extension != ".elf") {
+    return "Firehose programmer " + programmer + " is not a *.mbn or *.elf file";
+  }
+  const std::string folder = DirName(programmer);
+  for (const auto& [stem, what] : {std::pair{L"rawprogram_nand_", "partition list"}, std::pair{L"patch_", "patch list"}}) {
+    std::wstring name;
+    FindFileInDir(Utf8ToWide(folder), &name, stem, L".xml");
+    if (name.empty()) return "FW package has no " + Utf8(stem) + "*.xml beside " + programmer;
+    if (std::string fault = StateFault(std::string("FW package's ") + what, folder + Utf8(name)); !fault.empty()) {
+      return fault;
+    }
+  }
+  return "";
+}
+
+// Erase all keeps the module's NV only through what is backed up first: the NV
+// partitions named by NVRESERVE*, or on the Diagnostics road the NV items of its list.
+std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
+  const bool keepsNvItems = in.road == InputRoad::QualcommDiag && in.nvMethod != 1;
+  if (keepsNvItems) {
+    CUpdateEngine engine;
+    int count = 0;
+    engine.LoadNvItemList(Utf8ToWide(folder + "NVbackup_modem.txt"), &count);
+    if (count == 0) {
+      return "NVbackup_modem.txt in " + folder + " is missing or lists no NV item: erase all would lose the module's NV";
+    }
+  } else if (!in.nvPartitions) {
+    return "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would "
+           "lose the module's NV";
+  }
+  // The sequence takes the package's erase list, or the working folder's when the package has none.
+  const std::string packaged = folder + "FHLoaderErase.xml";
+  if (ProbePath(packaged) != PathState::Missing) return StateFault("Erase list", packaged);
+  if (ProbePath("FHLoaderErase.xml") == PathState::Missing) {
+    return "Erase all needs FHLoaderErase.xml in " + folder + " or in the working folder";
+  }
+  return StateFault("Erase list in the working folder,", "FHLoaderErase.xml");
+}
+
+}  // namespace
+
+RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName, const std::wstring& file,
+                          bool eraseAll) {
+  const CConfigUpdater* settings = CConfigUpdater::GetInstance();
+  RunInputs in;
+  in.file = file;
+  in.eraseAll = eraseAll;
+  in.nvMethod = LeadingNumber(settings->m_NVMETHOD);
+  in.nvFastFlash = LeadingNumber(settings->m_NVFASTFLASH);
+  for (int i = 1; i <= NV_RESERVE_SLOTS; ++i) in.nvPartitions = in.nvPartitions || !settings->NvReserve(i).empty();
+  if (fota) {
+    in.road = InputRoad::Fota;
+  } else if (platform == PLAT_MTK) {
+    in.road = InputRoad::MediaTek;
+  } else {
+    switch (ClassifyPortName(portName)) {
+      case PORT_KIND_AT: in.road = InputRoad::QualcommAt; break;
+      case PORT_KIND_DIAG: in.road = InputRoad::QualcommDiag; break;
+      case PORT_KIND_QDLOADER: in.road = InputRoad::QualcommQdloader; break;
+      default: in.road = InputRoad::QualcommNoRoad; break;
+    }
+  }
+  return in;
+}
+
+std::string PathTextFault(const std::string& pathBytes) {
+  if (IsUtf8(pathBytes) && pathBytes.find(kReplacementChar) == std::string::npos) return "";
+  std::string named = EscapeNonUtf8(pathBytes);
+  for (std::size_t at; (at = named.find(kReplacementChar)) != std::string::npos;) named.replace(at, 3, "\\uFFFD");
+  return "File path " + named + " holds bytes that are not UTF-8: rename the file or its folder";
+}
+
+std::string FirstInputFault(const RunInputs& in) {
+  const std::string file = Utf8(in.file);
+  if (std::string fault = PathTextFault(file); !fault.empty()) return fault;
+  switch (in.road) {
+    case InputRoad::QualcommNoRoad: return "";
+    case InputRoad::MediaTek: return StateFault("Flash XML", file);
+    case InputRoad::Fota: return StateFault("Diff package", file);
+    default: break;
+  }
+  if (!IsQualcommWholePackage(in.road)) return "";
+  if (std::string fault = FirehoseFault(file); !fault.empty()) return fault;
+  const std::string folder = DirName(file);
+  // Only the AT road matches the module with the package, and only with NVFASTFLASH set.
+  if (in.road == InputRoad::QualcommAt && in.nvFastFlash != 0) {
+    if (std::string fault = StateFault("FW package's", folder + "modem_ver.txt"); !fault.empty()) return fault;
+  }
+  return in.eraseAll ? EraseAllFault(in, folder) : "";
+}
+
+}  // namespace qm

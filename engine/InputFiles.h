@@ -1,0 +1,42 @@
+// The files a run will read, checked before the module is touched: both front ends ask
+// this before they start a whole-package or FOTA run, so that input the host can refuse
+// never leaves a module switched into download mode.
+#pragma once
+#include <string>
+
+namespace qm {
+
+// The road a run takes, as the front end knows it before the start.
+enum class InputRoad {
+  QualcommAt,        // AT or Modem port: model check, then the switch
+  QualcommDiag,      // Diagnostics port: NV items over DIAG, then the switch
+  QualcommQdloader,  // already in download mode
+  QualcommNoRoad,    // a port of no kind: the run reads nothing
+  MediaTek,
+  Fota,
+};
+
+// What the road reads: the chosen file, the erase choice and the settings it follows.
+struct RunInputs {
+  InputRoad road = InputRoad::QualcommNoRoad;
+  std::wstring file;
+  bool eraseAll = false;
+  int nvMethod = 0;              // NVMETHOD's number
+  int nvFastFlash = 0;           // NVFASTFLASH's number
+  bool nvPartitions = false;     // some NVRESERVE* names a partition
+};
+
+// The inputs of a run from the front end's choices and the settings now loaded.
+RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName, const std::wstring& file,
+                          bool eraseAll);
+
+// What is wrong with the path text itself: bytes that are not UTF-8 (or the replacement
+// character a conversion left of them); "" when nothing. The text names the path with
+// such bytes written as \xNN.
+std::string PathTextFault(const std::string& pathBytes);
+
+// The first fault of the files the road will read, in the order the road reads them;
+// "" when it finds none. The text names the file and what is wrong with it.
+std::string FirstInputFault(const RunInputs& inputs);
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+// What a path leads to, as a reader of the file would find it.
+#pragma once
+#include <string>
+
+namespace qm {
+
+enum class PathState {
+  Missing,     // nothing there (or a folder on the way cannot be searched)
+  Folder,
+  NotRegular,  // a device, a pipe, a socket...
+  Unreadable,  // a regular file this process may not read
+  Readable,    // a regular file this process may read
+};
+
+PathState ProbePath(const std::string& path);
+
+// True when the bytes are well-formed UTF-8.
+bool IsUtf8(const std::string& bytes);
+// The bytes with each one that is not part of well-formed UTF-8 written as \xNN.
+std::string EscapeNonUtf8(const std::string& bytes);
+
+}  // namespace qm
