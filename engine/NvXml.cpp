@@ -151,9 +151,11 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
   TiXmlDocument readDoc, writeDoc;
   TiXmlElement* readRoot = StartDocument(&readDoc);
   TiXmlElement* writeRoot = StartDocument(&writeDoc);
+  m_nvDumps.clear();
   for (const FlashPartition& slot : m_partitions) {
     if (!slot.used) continue;
     std::wstring dump = DumpName(serialNumber, slot.label);
+    m_nvDumps.push_back(dump);
     AddElement(readRoot, "read", slot, dump, slot.label);
     AddElement(writeRoot, "program", slot, dump, slot.label);
   }

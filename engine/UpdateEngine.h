@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Reporter;
 
@@ -103,6 +104,8 @@ public:
   std::wstring m_csNvReserve[NV_RESERVE_SLOTS];
   NvItem m_nvItems[NV_ITEM_SLOTS];
   FlashPartition m_partitions[NV_RESERVE_SLOTS];
+  // The dumps named by the last generated read list ("ZVAK/..."), in its order.
+  std::vector<std::wstring> m_nvDumps;
 };
 
 // Kind of a port from its friendly name (case-sensitive tests, first hit decides).
