@@ -1,5 +1,6 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 
 #include <cerrno>
@@ -107,6 +108,8 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGTERM);
   sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGHUP);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attributes, &noSignals);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
 
@@ -124,6 +127,7 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
     return nullptr;
   }
   why = StartFailure::None;
+  RegisterProcessGroup(pid);
   std::unique_ptr<Process> process(new Process());
   process->m_pid = pid;
   process->m_outFd = fds[0];
@@ -152,6 +156,7 @@ void Process::ReapLocked(bool block) {
   } else if (r < 0) {
     m_reaped = true;  // not our child any more: nothing to wait for
   }
+  if (m_reaped) UnregisterProcessGroup(m_pid);
 }
 
 void Process::Terminate() {
@@ -171,6 +176,7 @@ void Process::Release() {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    UnregisterProcessGroup(pid);
   }).detach();
   m_reaped = true;  // from now on the waiting thread owns it
 }
