@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -110,8 +112,10 @@ TEST_F(ConsoleSignals, AStopSignalEndsTheLoaderAndTheRunWithOneFailureLine) {
     log.assign(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(log.find("Stopped by " + name), std::string::npos) << log;
     // The loader's process group is gone.
-    EXPECT_EQ(kill(-loader, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    const int alive = kill(-loader, 0);
+    const int error = errno;
+    EXPECT_EQ(alive, -1);
+    EXPECT_EQ(error, ESRCH);
   }
 }
 
