@@ -160,6 +160,7 @@ TEST_F(ModuleTree, UnreadableDeviceListIsLogged) {
     EXPECT_NE(foat.Text().find("[error] cannot read the device list " + root + "sys/bus/usb/devices: " + c.reason),
               std::string::npos) << foat.Text();
   }
+  fs::remove_all(root + "sys");
   Module("1-1", 2);
   qmtest::FoatLog foat;
   EXPECT_FALSE(SearchModulePorts().empty());
