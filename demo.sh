@@ -12,7 +12,7 @@ if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja
 fi
 # The tool, the simulator and the stand-in loaders (./test.sh builds the rest).
-cmake --build build -j "$(nproc)" --target Quenmark modsim ProtocolServer BinLoader ThinModemFlashTool
+cmake --build build -j "$(nproc)" --target Quenmark qm_skin modsim ProtocolServer BinLoader ThinModemFlashTool
 
 bin="$repo/build/bin"
 firmware="$repo/tests/fixtures/firmware/prog_firehose_nand.mbn"

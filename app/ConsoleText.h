@@ -1,7 +1,10 @@
 // The fixed texts the console prints: rules, boxes, the usage text and the short help.
 // Every box and rule is 72 characters wide.
 #pragma once
+#include "device/Reporter.h"
+
 #include <string>
+#include <string_view>
 
 namespace qm::console {
 
@@ -18,5 +21,10 @@ std::string Box(const std::string& title);
 std::string UsageText();
 // Printed when the command names no file and asks for nothing else.
 std::string ShortHelp();
+
+// A stop signal (named) ended the run: printed, and logged when an update runs.
+constexpr TextRow<std::string_view> StoppedBySignal = {
+    {{"[Error]---->: Stopped by %s before the end: the outside programs were ended, the update did not finish!!! \n", 0,
+      TO_PRINT | TO_LOG}}};
 
 }  // namespace qm::console

@@ -11,15 +11,19 @@
 #include "device/SharedTypes.h"
 #include "engine/FotaWorkflow.h"
 #include "engine/InputFiles.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 #include "platform/devices/Devices.h"
 #include "settings/ConfigUpdater.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 WindowedFrontEnd g_windowedFrontEnd = nullptr;
+// The log of the update that runs (None before it starts), for the stop signals' line.
+std::atomic<LogTarget> g_runningLog{LogTarget::None};
 
 void Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -94,6 +98,11 @@ int CQuenmarkDlg::RunConsoleMode() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   m_bConsole = 0;
   m_dwCmdLineThreadId = GetCurrentThreadId();
+  qm::EndOnStopSignals(
+      [](int signalNumber) {
+        ConsoleReporter(g_runningLog.load()).Say(qm::console::StoppedBySignal, qm::StopSignalName(signalNumber));
+      },
+      EXIT_UPDATE_FAILED);
   int status = ParseAndRun(m_arguments);
   std::fflush(stdout);
   PostMessage(this, WM_CLOSE, 0, 0);
@@ -178,6 +187,7 @@ int CQuenmarkDlg::RunUpdate(int platform) {
     const std::wstring portName = FindPortName(m_strPort);
     if (RefusedBeforeStart(platform, /*fota=*/true, portName)) return EXIT_REFUSED;
     g_portType = PortTypeFromText(portName);
+    g_runningLog = LogTarget::Fota;
     bool done = qm::console::RunFotaUpdate(link, PLAT_QUALCOMM, m_dwCmdLineThreadId, m_hCmdLineThread);
     return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
   }
@@ -189,6 +199,7 @@ int CQuenmarkDlg::RunUpdate(int platform) {
   g_portType = PortTypeFromText(portName);
   link->m_csPortName = portName;
   link->m_csFwFile = m_strFile;
+  g_runningLog = LogTarget::WholePackage;
   bool done = qm::console::RunWholePackageUpdate(link, platform, m_dwCmdLineThreadId, portName,
                                                  m_strFile, m_hCmdLineThread);
   return done ? EXIT_DONE : EXIT_UPDATE_FAILED;

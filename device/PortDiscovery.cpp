@@ -24,10 +24,11 @@ constexpr int REBOOT_CONFIRM_PASSES = 4;  // found in more passes than this afte
 bool Has(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
 // The present devices that belong to a supported module and carry a friendly name.
-std::vector<qm::DeviceInfo> SupportedNamedDevices() {
+// `failure` as ListPresentDevices gives it.
+std::vector<qm::DeviceInfo> SupportedNamedDevices(std::string* failure = nullptr) {
   std::vector<qm::DeviceInfo> found;
   CConfigUpdater* settings = CConfigUpdater::GetInstance();
-  for (qm::DeviceInfo& device : qm::ListPresentDevices()) {
+  for (qm::DeviceInfo& device : qm::ListPresentDevices(failure)) {
     if (!settings->IsSupportedDevice(qm::ToUpperAscii(device.instanceId))) continue;
     if (device.friendlyName.empty()) continue;
     found.push_back(std::move(device));
@@ -128,9 +129,9 @@ int ComNumberFromName(const std::wstring& portText) {
   return ComNumberIn(portText, &number) ? number : 0;
 }
 
-std::vector<std::wstring> ModulePortEntries(const PortListStyle& style) {
+std::vector<std::wstring> ModulePortEntries(const PortListStyle& style, std::string* failure) {
   std::vector<std::wstring> entries;
-  for (const qm::DeviceInfo& device : SupportedNamedDevices()) {
+  for (const qm::DeviceInfo& device : SupportedNamedDevices(failure)) {
     const std::wstring& name = device.friendlyName;
     if (!NamesModulePort(name)) continue;
     if (Has(name, L"(COM")) {
@@ -146,7 +147,10 @@ std::vector<std::wstring> ModulePortEntries(const PortListStyle& style) {
 
 std::vector<std::wstring> SearchModulePorts() {
   CLogFile::LogF(3, L"[info] SearchCommPort");
-  return ModulePortEntries(kChooserPortList);
+  std::string failure;
+  std::vector<std::wstring> entries = ModulePortEntries(kChooserPortList, &failure);
+  if (!failure.empty()) CLogFile::Log(1, "[error] cannot read the device list " + failure);
+  return entries;
 }
 
 int FindModulePort(int* comNumber) {

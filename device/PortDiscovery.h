@@ -24,10 +24,12 @@ constexpr PortListStyle kConsolePortList{L" (", false};
 // The supported devices whose friendly name names a module port ("QDLoader", "AT",
 // "USB Diagnostics" or "USB Modem"), in enumeration order, each as a friendly name
 // ending with its COM name in brackets; a modem port without a "PortName" is left out.
-std::vector<std::wstring> ModulePortEntries(const PortListStyle& style);
+// `failure` (when given) receives "<folder>: <reason>" when the device list cannot be read.
+std::vector<std::wstring> ModulePortEntries(const PortListStyle& style, std::string* failure = nullptr);
 
 // The port chooser's list (ModulePortEntries in the chooser's style). Logs
-// "[info] SearchCommPort" first.
+// "[info] SearchCommPort" first, and "[error] cannot read the device list <folder>: <reason>"
+// when the list cannot be read.
 std::vector<std::wstring> SearchModulePorts();
 
 // The first supported port whose friendly name holds `kind` and "(COM": 1 and its

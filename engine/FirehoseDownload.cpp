@@ -108,6 +108,16 @@ bool RunStep(CUpdateEngine& engine, const Reporter& report, const Step& step, co
   return engine.RunToolAndWatch(report, step.command, step.tool);
 }
 
+// These modules' sequences leave the write-back out: the user is told where the dumps stay.
+void TellDumpsNotWrittenBack(const CUpdateEngine& engine, const Reporter& report) {
+  if (engine.m_nvDumps.empty()) return;
+  std::string names;
+  for (const std::wstring& dump : engine.m_nvDumps) {
+    names += (names.empty() ? "" : ", ") + qm::BaseName(WideToAnsi(dump));
+  }
+  report.Say(fh_text::NvNotWrittenBack, qm::WorkingDir() + qm::DirName(WideToAnsi(engine.m_nvDumps.front())), names);
+}
+
 // One sequence for both front ends; the reporter holds their differences.
 int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std::wstring& programmer, int comNumber,
                         const DownloadChoices& choices) {
@@ -146,6 +156,9 @@ int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std
         return step.error;
       }
       if (step.done) report.Say(*step.done, name);
+    }
+    if (step.tool == TOOL_STEP_NV_WRITE && backupNv && choices.eraseAll && NeedsLongHandshake(engine.m_csModule)) {
+      TellDumpsNotWrittenBack(engine, report);
     }
     if (step.progress == Step::Tick) report.Progress(engine.m_nProgress + 1);
     if (step.progress == Step::Final) report.Progress(PROGRESS_AFTER_RESET);

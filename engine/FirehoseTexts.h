@@ -76,6 +76,12 @@ constexpr TextRow<S> NvWriteDone = Status("Finish restore NV files...", "[Info]-
 constexpr TextRow<> NvWriteFailed =
     Failure("[error] Recovery partition failed!\n", "[Error]---->: Recovery partition failed! Error code: 11 \n");
 
+// Modules whose sequence reads and erases the NV partitions but writes nothing back:
+// which dumps hold them and where (the dumps' names, the folder).
+constexpr TextRow<S, S> NvNotWrittenBack = {
+    {{"NV partitions not written back, kept in %s: %s", TO_STATUS | TO_LOG, 0},
+     {"[Info]---->: NV partitions not written back, kept in %s: %s\n", 0, TO_LOG | TO_PRINT}}};
+
 constexpr TextRow<S> SetActiveStarts =
     Status("Start set active partition...", "[Info]---->: Start set active partition...\n");
 constexpr TextRow<S> SetActiveDone =

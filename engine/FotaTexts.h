@@ -117,14 +117,15 @@ constexpr TextRow<S, S> VersionsCompared = {{{"Before=[%s], After=[%s]", TO_STAT
 // The check of the new firmware with its retries.
 constexpr TextRow<> ReturnConnecting =
     Shown<>(FI "Step 9: Prepare to connect COM port...", FI "Step 9: Prepare to connect COM port...\n");
-constexpr TextRow<int> ReopenFailed = {{{FI "Step 9-1: Connect COM [%d] failed, try again, please wait...", TO_STATUS,
-                                         TO_PRINT},
+constexpr TextRow<int> ReopenFailed = {{{FI "Step 9-1: Connect COM [%d] failed, try again, please wait...", TO_STATUS, 0},
+                                        {FI "Step 9-1: Connect COM [%d] failed, try again, please wait...\n", 0, TO_PRINT},
                                         {"Connect COM [%d] failed !", TO_LOG, 0},
                                         {FI "Step 9: Connect COM [%d] failed... \n", TO_PRINT, 0}}};
-constexpr TextRow<int> ReopenFailedAgain = {{{FI "Step 9-2: Retry connect COM [%d] failed, please check module!!!",
-                                              TO_STATUS, TO_PRINT},
-                                             {"Connect COM [%d] failed !", TO_LOG, 0},
-                                             {FI "Step 9: Connect COM [%d] failed... \n", TO_PRINT, 0}}};
+constexpr TextRow<int> ReopenFailedAgain = {
+    {{FI "Step 9-2: Retry connect COM [%d] failed, please check module!!!", TO_STATUS, 0},
+     {FI "Step 9-2: Retry connect COM [%d] failed, please check module!!!\n", 0, TO_PRINT},
+     {"Connect COM [%d] failed !", TO_LOG, 0},
+     {FI "Step 9: Connect COM [%d] failed... \n", TO_PRINT, 0}}};
 constexpr TextRow<> ReturnConnected = Shown<>(FI "Step 10: Connect COM success, prepare to check module!!!",
                                               FI "Step 10: Connect COM success, prepare to check module!!!\n");
 constexpr TextRow<> ReturnNotReadyTryAgain = Shown<>(FI "Step 10-1: Check module failed, try again, please wait...",

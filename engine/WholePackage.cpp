@@ -110,6 +110,7 @@ int WholePackageRun::Run() {
     m_report.Say(wp_text::Failed);
     m_report.Result(UM_UPDATE_FAILED_RETRY, 0, static_cast<LPARAM>(m_failureCode));
     if (m_failureCode == WHOLE_PACKAGE_NO_RETURN) m_result = WHOLE_PACKAGE_NO_RETURN;
+    else if (m_result == 0) m_result = -1;  // failed after a good download: no success either
   } else if (m_result == 0) {
     m_result = -1;  // a quiet console failure after a good download (module silent) is no success
   }

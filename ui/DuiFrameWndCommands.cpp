@@ -267,7 +267,9 @@ void CDuiFrameWnd::OnDownload() {
     } else {
       g_eraseAll = 0;
     }
-    g_backupNv = m_pBackupNv->IsSelected() ? 1 : 0;
+    // An erase-all keeps the NV partitions, as the console's erase-all does: the firmware
+    // package does not hold them.
+    g_backupNv = g_eraseAll == 1 || m_pBackupNv->IsSelected() ? 1 : 0;
     LockUiForTask();
     link->m_csPortName = port;
     link->m_csFwFile = file;

@@ -38,8 +38,8 @@ public:
   ~CWindowedFrontEnd();
 
   // Creates the host dialog's window and the main window inside it; the skins are read
-  // from the executable's folder.
-  void Open();
+  // from the executable's folder. False when the main window's skin could not be loaded.
+  bool Open();
   // Shows the host and runs its loop until it is closed.
   void Run();
 

@@ -1,7 +1,11 @@
 #include "app/QuenmarkDlg.h"
 #include "ui/HostDialog.h"
 
+#include "platform/core/Paths.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 using namespace DuiLib;
@@ -16,7 +20,7 @@ CWindowedFrontEnd::~CWindowedFrontEnd() {
   if (m_host.IsCreated()) m_host.DestroyWindow();
 }
 
-void CWindowedFrontEnd::Open() {
+bool CWindowedFrontEnd::Open() {
   CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath().c_str());
   m_host.Create(nullptr, L"Quenmark", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, HOST_START_WIDTH,
                 HOST_START_HEIGHT);
@@ -26,24 +30,44 @@ void CWindowedFrontEnd::Open() {
   m_frame->Create(m_host.GetHWND(), L"DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
                   200, 600);
   m_host.SetChild(m_frame.get());
+  return m_frame->GetPaintManager()->GetRoot() != nullptr;
 }
 
 void CWindowedFrontEnd::Run() {
   if (!m_dialog.IsClosed()) m_host.ShowModal();
 }
 
+namespace {
+
+constexpr const char* kUseTheConsole = " Start the program with options (for example -h) to use the console.\n";
+
+// Qt cannot go on without its display: the refusal, and the end.
+[[noreturn]] void RefuseUnreachableDisplay(const std::string& reason) {
+  std::fprintf(stderr, "The window is not available: the display cannot be reached (%s).%s", reason.c_str(),
+               kUseTheConsole);
+  std::fflush(stderr);
+  std::_Exit(EXIT_REFUSED);
+}
+
+}  // namespace
+
 int RunWindowedFrontEnd(CQuenmarkDlg& dialog) {
-  if (!InitGuiThread()) {
-    std::fputs("The window is not available: there is no display to show it on. Start the program with "
-               "options (for example -h) to use the console.\n", stderr);
+  if (!InitGuiThread(0, nullptr, &RefuseUnreachableDisplay)) {
+    std::fprintf(stderr, "The window is not available: there is no display to show it on.%s", kUseTheConsole);
     return EXIT_REFUSED;
   }
   dialog.WatchPortArrivals();
+  bool opened = false;
   {
     CWindowedFrontEnd frontEnd(dialog);
-    frontEnd.Open();
-    frontEnd.Run();
+    opened = frontEnd.Open();
+    if (opened) frontEnd.Run();
   }
   ShutdownGuiThread();
+  if (!opened) {
+    std::fprintf(stderr, "The window is not available: its skin %s%ls cannot be loaded.\n", qm::ExecutableDir().c_str(),
+                 CDuiFrameWnd::kSkinFile);
+    return EXIT_REFUSED;
+  }
   return EXIT_DONE;
 }

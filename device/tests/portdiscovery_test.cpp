@@ -5,12 +5,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
+#include "device/tests/support/FoatLog.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -138,6 +140,31 @@ TEST_F(ModuleTree, UnsupportedDevicesAreNoModule) {
   DetectPlatformOfDevices(&platform);
   EXPECT_EQ(platform, PLAT_NONE);
   EXPECT_TRUE(SearchModulePorts().empty());
+}
+
+// The chooser's scan says why it found nothing when the device tree cannot be read.
+TEST_F(ModuleTree, UnreadableDeviceListIsLogged) {
+  const struct { const char* name; std::function<void()> make; std::string reason; } cases[] = {
+      {"missing", [] {}, "No such file or directory"},
+      {"a file", [this] {
+         fs::create_directories(root + "sys/bus/usb");
+         std::ofstream(root + "sys/bus/usb/devices") << "";
+       }, "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root + "sys");
+    c.make();
+    qmtest::FoatLog foat;
+    EXPECT_TRUE(SearchModulePorts().empty());
+    EXPECT_NE(foat.Text().find("[error] cannot read the device list " + root + "sys/bus/usb/devices: " + c.reason),
+              std::string::npos) << foat.Text();
+  }
+  fs::remove_all(root + "sys");
+  Module("1-1", 2);
+  qmtest::FoatLog foat;
+  EXPECT_FALSE(SearchModulePorts().empty());
+  EXPECT_EQ(foat.Text().find("[error]"), std::string::npos) << foat.Text();
 }
 
 TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {

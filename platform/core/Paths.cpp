@@ -163,4 +163,11 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string WorkingDir() {
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return "";
+  std::string dir = buffer;
+  return dir.back() == '/' ? dir : dir + "/";
+}
+
 }  // namespace qm

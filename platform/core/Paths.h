@@ -33,4 +33,6 @@ bool MakeDirs(const std::string& dir);
 // Folder part of a path including its last '/', or "" when there is none.
 std::string DirName(const std::string& path);
 std::string BaseName(const std::string& path);
+// The process's working folder, ending in '/' ("" when it cannot be told).
+std::string WorkingDir();
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGTERM);
   sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGHUP);
   // A file-size limit ends a program as it would when started from a shell, even
   // where this program ignores the signal.
   sigaddset(&defaults, SIGXFSZ);
@@ -139,6 +141,7 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
     return nullptr;
   }
   why = StartFailure::None;
+  RegisterProcessGroup(pid);
   std::unique_ptr<Process> process(new Process());
   process->m_pid = pid;
   process->m_outFd = fds[0];
@@ -168,6 +171,7 @@ void Process::ReapLocked(bool block) {
   } else if (r < 0) {
     m_reaped = true;  // not our child any more: nothing to wait for
   }
+  if (m_reaped) UnregisterProcessGroup(m_pid);
 }
 
 void Process::Terminate() {
@@ -192,6 +196,7 @@ void Process::Release() {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    UnregisterProcessGroup(pid);
   }).detach();
   m_reaped = true;  // from now on the waiting thread owns it
 }

@@ -183,9 +183,11 @@ std::string ComDevicePath(int comNumber) {
   return tty.empty() ? "" : DeviceRoot() + "dev/" + tty;
 }
 
-std::vector<DeviceInfo> ListPresentDevices() {
+std::vector<DeviceInfo> ListPresentDevices(std::string* failure) {
   std::vector<DeviceInfo> devices;
-  const SysFolder base(DeviceRoot() + "sys/bus/usb/devices");
+  const std::string folder = DeviceRoot() + "sys/bus/usb/devices";
+  const SysFolder base(folder);
+  if (!base.IsOpen() && failure) *failure = folder + ": " + std::strerror(base.OpenError());
   std::vector<std::string> names = base.Names();
   std::sort(names.begin(), names.end(), NaturalLess);
   for (const std::string& sysName : names) {

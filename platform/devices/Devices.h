@@ -26,8 +26,8 @@ struct DeviceInfo {
 std::string DeviceRoot();
 
 // Present devices in a stable order (sysfs names in natural order). A missing or
-// unreadable tree gives an empty list.
-std::vector<DeviceInfo> ListPresentDevices();
+// unreadable tree gives an empty list, and `failure` (when given) "<folder>: <reason>".
+std::vector<DeviceInfo> ListPresentDevices(std::string* failure = nullptr);
 
 // COM number of a tty name: ttyUSB2 -> 3, ttyACM0 -> 101; 0 for other names.
 int ComNumberForTty(const std::string& ttyName);

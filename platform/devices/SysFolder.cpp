@@ -10,7 +10,9 @@
 
 namespace qm {
 
-SysFolder::SysFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+SysFolder::SysFolder(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (m_fd < 0) m_error = errno;
+}
 
 SysFolder::SysFolder(const SysFolder& parent, const std::string& name)
     : m_fd(parent.IsOpen() ? ::openat(parent.m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1) {}

@@ -18,6 +18,8 @@ public:
   SysFolder& operator=(const SysFolder&) = delete;
 
   bool IsOpen() const { return m_fd >= 0; }
+  // errno of a failed open (0 when open).
+  int OpenError() const { return m_error; }
   // First line of the attribute file `name`, without its line end; "" when absent.
   std::string ReadAttribute(const std::string& name) const;
   // Hands each entry's name (not "." or "..") to `found` until it returns true; whether
@@ -28,6 +30,7 @@ public:
 
 private:
   int m_fd;
+  int m_error = 0;
   mutable bool m_listed = false;
 };
 

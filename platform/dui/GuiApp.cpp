@@ -192,6 +192,20 @@ std::wstring QtSuffixFromWindows(const std::wstring& defaultExtension) {
 
 bool IsGuiThread() { return g_guiThread != 0 && g_guiThread == GetCurrentThreadId(); }
 
+namespace {
+
+// While the Qt application is made: Qt's complaints are kept, and its fatal end goes to
+// the caller's handler.
+std::function<void(const std::string&)> g_unreachable;
+std::string g_firstComplaint;
+
+void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (g_firstComplaint.empty()) g_firstComplaint = message.toStdString();
+  if (type == QtFatalMsg && g_unreachable) g_unreachable(g_firstComplaint);
+}
+
+}  // namespace
+
 static bool HaveDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* v = std::getenv(name);
@@ -200,7 +214,7 @@ static bool HaveDisplay() {
   return false;
 }
 
-bool InitGuiThread(int argc, char** argv) {
+bool InitGuiThread(int argc, char** argv, std::function<void(const std::string& reason)> unreachable) {
   if (!QApplication::instance()) {
     // Qt would end the process without a display to connect to.
     if (!HaveDisplay()) return false;
@@ -212,7 +226,12 @@ bool InitGuiThread(int argc, char** argv) {
       s_argv[0] = argv[0];
     }
     static QApplication* s_app = nullptr;
+    g_unreachable = std::move(unreachable);
+    const QtMessageHandler previous = qInstallMessageHandler(&WhileStarting);
     s_app = new QApplication(s_argc, s_argv);
+    qInstallMessageHandler(previous);
+    g_unreachable = {};
+    g_firstComplaint.clear();
     (void)s_app;
   }
   g_guiThread = GetCurrentThreadId();

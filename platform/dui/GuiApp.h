@@ -13,8 +13,11 @@ namespace DuiLib {
 // inside nested modal loops. Message boxes and file dialogs requested through
 // platform/core/Dialogs.h are shown by this thread, also when another thread asks
 // (that thread waits for the answer). False, with nothing set up, when there is no
-// display to show windows on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
-bool InitGuiThread(int argc = 0, char** argv = nullptr);
+// display to show windows on (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM). Qt ends
+// the process when a display is named but cannot be reached: `unreachable` (when given)
+// is called instead with Qt's first complaint, and should end the process itself.
+bool InitGuiThread(int argc = 0, char** argv = nullptr,
+                   std::function<void(const std::string& reason)> unreachable = {});
 void ShutdownGuiThread();
 bool IsGuiThread();
 

@@ -1,6 +1,7 @@
 #include "platform/serial/RawPort.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -61,6 +62,15 @@ RawPort OpenRawPort(const std::string& devicePath, const LineFraming& framing) {
   }
   port.fd = fd;
   return port;
+}
+
+std::string RawOpenFailureText(const RawPort& port) {
+  const std::string verb = port.failure == RawOpenFailure::Open ? "cannot be opened: " : "cannot be set up: ";
+  if (port.failure == RawOpenFailure::SetUp && port.error == EWOULDBLOCK) return verb + "in use";
+  std::string text = verb + std::strerror(port.error);
+  // Serial device nodes belong to the dialout group.
+  if (port.error == EACCES) text += " (add the user to the dialout group: sudo usermod -aG dialout $USER, then log in again)";
+  return text;
 }
 
 }  // namespace qm

@@ -29,4 +29,8 @@ struct RawPort {
 // control, with the framing.
 RawPort OpenRawPort(const std::string& devicePath, const LineFraming& framing = {});
 
+// What went wrong with a failed open, for the user ("cannot be opened: ..." or
+// "cannot be set up: ..."), with the remedy where there is one.
+std::string RawOpenFailureText(const RawPort& port);
+
 }  // namespace qm

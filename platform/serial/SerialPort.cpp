@@ -41,14 +41,8 @@ BOOL CSerialPort::InitPortEX(DWORD ownerThreadId, UINT portNr, UINT baud, char p
     return FALSE;
   }
   const qm::RawPort port = qm::OpenRawPort(path, {baud, parity, dataBits, stopBits});
-  if (port.failure == qm::RawOpenFailure::Open) {
-    ShowKitError("Port " + name + " (" + path + ") cannot be opened: " + std::strerror(port.error), L"COM InitPort Error");
-    return FALSE;
-  }
-  if (port.failure == qm::RawOpenFailure::SetUp) {
-    ShowKitError("Port " + name + " (" + path + ") cannot be set up: " +
-                     (port.error == EWOULDBLOCK ? std::string("in use") : std::strerror(port.error)),
-                 L"COM InitPort Error");
+  if (port.failure != qm::RawOpenFailure::None) {
+    ShowKitError("Port " + name + " (" + path + ") " + qm::RawOpenFailureText(port), L"COM InitPort Error");
     return FALSE;
   }
   const int fd = port.fd;

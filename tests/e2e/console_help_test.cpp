@@ -73,3 +73,45 @@ TEST_F(ConsoleHelp, WithoutOptionsTheMissingWindowIsReported) {
     EXPECT_NE(run.status, kDone);
   }
 }
+
+// A window that cannot be shown is refused as a missing display is: a display that
+// cannot be reached, and a program folder without the window's skin.
+TEST_F(ConsoleHelp, AWindowThatCannotBeShownIsRefused) {
+  struct SavedEnv {
+    std::vector<std::pair<std::string, std::string>> saved;
+    void Set(const char* name, const char* value) {
+      const char* old = std::getenv(name);
+      saved.emplace_back(name, old ? old : std::string(1, '\0'));
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+    ~SavedEnv() {
+      for (const auto& [name, value] : saved) {
+        if (value == std::string(1, '\0')) unsetenv(name.c_str());
+        else setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+  } env;
+  env.Set("QT_QPA_PLATFORM", nullptr);
+  env.Set("WAYLAND_DISPLAY", nullptr);
+  env.Set("DISPLAY", ":4242");  // no server there
+  ToolRun run = Run({});
+  EXPECT_EQ(run.status, kRefused) << run.output;
+  EXPECT_TRUE(run.Says("The window is not available: the display cannot be reached")) << run.output;
+
+  // The program and its window module without the skin beside them.
+  env.Set("DISPLAY", nullptr);
+  env.Set("QT_QPA_PLATFORM", "offscreen");
+  const std::filesystem::path bare = m_dir / "bare";
+  std::filesystem::create_directories(bare);
+  for (const char* file : {"Quenmark", "QuenmarkWindow.so"})
+    std::filesystem::copy_file(Modsim::BinDir() + file, bare / file);
+  auto tool = qm::Process::Start({(bare / "Quenmark").string()}, WorkDir());
+  ASSERT_TRUE(tool);
+  ToolRun bareRun;
+  bareRun.output = ReadAll(*tool);
+  bareRun.status = tool->Wait();
+  EXPECT_EQ(bareRun.status, kRefused) << bareRun.output;
+  EXPECT_TRUE(bareRun.Says("The window is not available: its skin " + bare.string() + "/skin/xml/duilib.xml cannot be loaded.\n"))
+      << bareRun.output;
+}

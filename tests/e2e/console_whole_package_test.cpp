@@ -78,3 +78,17 @@ TEST_F(ConsoleWholePackage, APortNumberThatNamesNoListedPortIsRefused) {
   EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
   EXPECT_EQ(sim.Journal().find("qdloader:"), std::string::npos);
 }
+
+TEST_F(ConsoleWholePackage, AReturnedAtPortThatCannotBeOpenedFailsTheRun) {
+  // After a good download another program holds the module's AT port when it comes back.
+  Modsim sim(ModuleArgs({"--fault", "at-busy-after-download"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_NE(sim.Journal().find("qdloader: reset"), std::string::npos) << sim.Journal();
+  EXPECT_TRUE(run.Says("[Error]---->: In AT Port(Step 3-2): Connect module AT port failed!!! \n")) << run.output;
+  // One failure ending: its banner of three lines, once.
+  EXPECT_TRUE(EndsWith(run.output, kFailed + kFailed + kFailed)) << run.output;
+  EXPECT_EQ(run.Count("WholePackageUpdate FAILED"), 3) << run.output;
+  EXPECT_EQ(run.Count("WholePackageUpdate SUCCEED"), 0) << run.output;
+}

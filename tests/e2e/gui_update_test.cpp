@@ -8,6 +8,7 @@
 #include "device/Messages.h"
 #include "device/SharedTypes.h"
 #include "engine/EngineWorkflows.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
 #include "tests/e2e/support/Modsim.h"
@@ -186,6 +187,41 @@ TEST_F(GuiUpdateTest, FotaUpdateThroughTheWindow) {
   EXPECT_EQ(m_progress.back(), 100);
   EXPECT_TRUE(std::is_sorted(m_progress.begin(), m_progress.end()));
   EXPECT_NE(sim.Journal().find("fota MD5 check accepted"), std::string::npos);
+}
+
+// The window's erase-all backs up the NV partitions and writes them back, as the console's does.
+TEST_F(GuiUpdateTest, EraseAllThroughTheWindowKeepsTheNvPartitions) {
+  Modsim sim(WholePackageArgs(), kClockSpeed);
+  Started(sim);
+  const std::string partitions = sim.StateDir() + "partitions/";
+  std::string efs2, fsg;
+  ASSERT_TRUE(qm::ReadFile(partitions + "efs2.bin", &efs2) && !efs2.empty());
+  ASSERT_TRUE(qm::ReadFile(partitions + "fsg.bin", &fsg) && !fsg.empty());
+  OpenMainWindow();
+  ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  ASSERT_TRUE(Selected(L"Erase_All_CB"));
+  EXPECT_FALSE(Selected(L"Backup_CHB"));
+  AnswerBoxesWith(IDOK);
+
+  WatchPopup();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  RunToResult(MODE_WHOLE_PACKAGE);
+  EXPECT_EQ(Text(L"Tips_LB"), L"Update Succeed! Reboot Succeed!");
+  const std::string journal = sim.Journal();
+  const std::size_t erase = journal.find("qdloader: erase all");
+  ASSERT_NE(erase, std::string::npos) << journal;
+  EXPECT_LT(journal.find("qdloader: read efs2"), erase) << journal;
+  EXPECT_LT(journal.find("qdloader: read fsg"), erase) << journal;
+  EXPECT_NE(journal.find("qdloader: program efs2", erase), std::string::npos) << journal;
+  EXPECT_NE(journal.find("qdloader: program fsg", erase), std::string::npos) << journal;
+  std::string efs2After, fsgAfter;
+  ASSERT_TRUE(qm::ReadFile(partitions + "efs2.bin", &efs2After));
+  ASSERT_TRUE(qm::ReadFile(partitions + "fsg.bin", &fsgAfter));
+  EXPECT_EQ(efs2After, efs2);
+  EXPECT_EQ(fsgAfter, fsg);
 }
 
 // Occurrences of `text` in the simulator's journal.

@@ -140,5 +140,37 @@ TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
   EXPECT_EQ(qm::ListFiles(Work("ZVAK"), "*Time*.zvak").size(), 4u);
 }
 
+// Modules of the long handshake have their NV partitions read and erased but not written
+// back: the run says which dumps hold them and where.
+TEST_F(WholePackageE2e, EraseAllWithoutWriteBackNamesTheDumpsKept) {
+  UseSettings({"MODULE=ZX310"});
+  g_eraseAll = 1;
+  g_backupNv = 1;
+  const std::string line = "NV partitions not written back, kept in " + fs::current_path().string() +
+                           "/ZVAK/: 8640_efs2_nvbak.zvak, 8640_fsg_nvbak.zvak";
+  for (bool console : {false, true}) {
+    SCOPED_TRACE(console ? "console" : "windowed");
+    fs::remove(Work("WholePKUpdate.log"));
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    if (console) {
+      std::string printed;
+      EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed;
+      EXPECT_TRUE(Has(printed, "[Info]---->: " + line + "\n")) << printed;
+    } else {
+      Outcome out = RunGui(kAtPort, Programmer());
+      EXPECT_EQ(out.succeededReboot, std::vector<WPARAM>{1});
+      EXPECT_TRUE(out.Said(line));
+    }
+    EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), line));
+    const std::string journal = sim.Journal();
+    EXPECT_TRUE(Has(journal, "qdloader: read efs2")) << journal;
+    EXPECT_TRUE(Has(journal, "qdloader: erase all")) << journal;
+    EXPECT_FALSE(Has(journal, "qdloader: program efs2")) << journal;
+    EXPECT_TRUE(fs::exists(Work("ZVAK/8640_fsg_nvbak.zvak")));
+  }
+}
+
 }  // namespace
 }  // namespace wholepackage_e2e

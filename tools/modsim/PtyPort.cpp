@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <vector>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,6 +46,10 @@ bool PtyPort::Open(const std::string& nodePath, std::string* error) {
     m_service = MakeAtService(m_module, *this);
   } else if (ServiceFactory factory = FindService(m_layout.kind)) {
     m_service = factory(m_module, *this);
+  }
+  // The at-busy-after-download fault: another program holds the returning AT port.
+  if (m_layout.kind == "AT" && m_module.HasFault("at-busy-after-download") && m_module.BeenInDownloadMode()) {
+    ::flock(m_slave, LOCK_EX | LOCK_NB);
   }
   m_reader = std::thread(&PtyPort::ReadLoop, this);
   ::unlink(nodePath.c_str());

@@ -82,4 +82,22 @@ TEST(RawPort, NodesThatAreNoPortFail) {
   std::filesystem::remove_all(dir);
 }
 
+// A port the user may not open names the remedy (tests run as root, so the errno is given).
+TEST(RawPort, FailureTextsNameTheCause) {
+  const struct { qm::RawOpenFailure failure; int error; const char* text; } rows[] = {
+      {qm::RawOpenFailure::Open, EACCES,
+       "cannot be opened: Permission denied (add the user to the dialout group: sudo usermod -aG dialout $USER, "
+       "then log in again)"},
+      {qm::RawOpenFailure::Open, ENOENT, "cannot be opened: No such file or directory"},
+      {qm::RawOpenFailure::SetUp, EWOULDBLOCK, "cannot be set up: in use"},
+      {qm::RawOpenFailure::SetUp, ENOTTY, "cannot be set up: Inappropriate ioctl for device"},
+  };
+  for (const auto& row : rows) {
+    qm::RawPort port;
+    port.failure = row.failure;
+    port.error = row.error;
+    EXPECT_EQ(qm::RawOpenFailureText(port), row.text);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,144 @@
+// The console under signals: a stop signal during an update ends the running loader and
+// the run with one failure line; a broken output pipe or a file-size limit does not kill it.
+#include "tests/e2e/console_support.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace console_e2e;
+
+namespace {
+
+// The running children of `parent` with their command names.
+std::vector<std::pair<int, std::string>> ChildrenOf(int parent) {
+  std::vector<std::pair<int, std::string>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+    if (ppid == parent && state != 'Z') children.emplace_back(std::stoi(name), stat.substr(open + 1, close - open - 1));
+  }
+  return children;
+}
+
+class ConsoleSignals : public ConsoleTest {
+protected:
+  // Runs `Quenmark -h` with its standard output on `fd` and the file-size limit given
+  // (0: none); the raw wait status.
+  int RunHelpWithOutput(int fd, rlim_t fileSizeLimit) {
+    const std::string program = Modsim::BinDir() + "Quenmark";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("-h"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    posix_spawn_file_actions_addchdir_np(&actions, WorkDir().c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    if (fileSizeLimit > 0) {
+      rlimit limited = before;
+      limited.rlim_cur = fileSizeLimit;
+      setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    setrlimit(RLIMIT_FSIZE, &before);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+};
+
+TEST_F(ConsoleSignals, AStopSignalEndsTheLoaderAndTheRunWithOneFailureLine) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "SIGHUP";
+    SCOPED_TRACE(name);
+    std::filesystem::remove(WorkDir() + "/WholePKUpdate.log");
+    // The module leaves the partition download's loader waiting.
+    Modsim sim({"--reboot-ms", "1500", "--fault", "loader-stall"}, kClockSpeed);
+    ASSERT_TRUE(sim.Ready());
+    auto tool = Start({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(sim.WaitForJournal("left unanswered", 120000)) << sim.Journal();
+    int loader = 0;
+    for (int i = 0; i < 2000 && loader == 0; ++i) {
+      for (const auto& [pid, command] : ChildrenOf(tool->Pid()))
+        if (command == "BinLoader.exe") loader = pid;
+      if (loader == 0) usleep(10000);
+    }
+    ASSERT_NE(loader, 0) << "no loader runs";
+
+    ASSERT_EQ(kill(tool->Pid(), signalNumber), 0);
+    ToolRun run;
+    run.output = ReadAll(*tool);
+    run.status = tool->Wait();
+
+    EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+    const std::string line = "[Error]---->: Stopped by " + name +
+                             " before the end: the outside programs were ended, the update did not finish!!! \n";
+    EXPECT_TRUE(run.Says(line)) << run.output;
+    EXPECT_EQ(run.Count("Stopped by"), 1) << run.output;
+    EXPECT_EQ(run.Count("WholePackageUpdate"), 1) << run.output;  // the title only: no ending banner
+    std::string log;
+    std::ifstream in(WorkDir() + "/WholePKUpdate.log");
+    log.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("Stopped by " + name), std::string::npos) << log;
+    // The loader's process group is gone.
+    const int alive = kill(-loader, 0);
+    const int error = errno;
+    EXPECT_EQ(alive, -1);
+    EXPECT_EQ(error, ESRCH);
+  }
+}
+
+TEST_F(ConsoleSignals, ABrokenPipeOrAFileSizeLimitDoesNotKillTheTool) {
+  {
+    SCOPED_TRACE("output into a pipe nobody reads");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    const int status = RunHelpWithOutput(fds[1], 0);
+    close(fds[1]);
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  {
+    SCOPED_TRACE("output into a file past the file-size limit");
+    const std::string path = WorkDir() + "/help.txt";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const int status = RunHelpWithOutput(fd, 16);
+    close(fd);
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 16u);
+  }
+}
+
+}  // namespace
