@@ -8,7 +8,14 @@
 
 namespace DuiLib {
 
+namespace {
+thread_local std::size_t g_controlsCreated = 0;
+}  // namespace
+
+std::size_t CControlUI::CreatedOnThisThread() { return g_controlsCreated; }
+
 CControlUI::CControlUI() {
+  ++g_controlsCreated;
   m_cxyMax.cx = 9999;
   m_cxyMax.cy = 9999;
 }
@@ -375,7 +382,7 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     for (wchar_t ch : v)
       if (!(std::iswdigit(ch) || ch == L' ' || ch == L'-')) list = true;
     if (!list) {
-      SetBorderSize(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+      SetBorderSize(ParseInt(pstrValue));
     } else {
       SetBorderSize(ParseRect(pstrValue));
     }
@@ -384,17 +391,17 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   } else if (is(L"bkimage")) {
     SetBkImage(pstrValue);
   } else if (is(L"width")) {
-    SetFixedWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetFixedWidth(ParseInt(pstrValue));
   } else if (is(L"height")) {
-    SetFixedHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetFixedHeight(ParseInt(pstrValue));
   } else if (is(L"minwidth")) {
-    SetMinWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMinWidth(ParseInt(pstrValue));
   } else if (is(L"minheight")) {
-    SetMinHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMinHeight(ParseInt(pstrValue));
   } else if (is(L"maxwidth")) {
-    SetMaxWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMaxWidth(ParseInt(pstrValue));
   } else if (is(L"maxheight")) {
-    SetMaxHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMaxHeight(ParseInt(pstrValue));
   } else if (is(L"name")) {
     SetName(pstrValue);
   } else if (is(L"text")) {

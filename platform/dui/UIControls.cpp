@@ -9,7 +9,6 @@
 
 namespace DuiLib {
 
-static int ToInt(LPCTSTR v) { return v ? static_cast<int>(std::wcstol(v, nullptr, 10)) : 0; }
 
 // ---------------- CLabelUI ----------------
 
@@ -66,7 +65,8 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
     CRenderEngine::DrawText(nullptr, m_pManager, rc, m_sText.c_str(), m_dwTextColor, m_iFont,
                             m_uTextStyle | DT_CALCRECT);
     RECT pad = dpi.Scale(m_rcTextPadding);
-    m_cxyFixed.cx = MulDiv(rc.right - rc.left + pad.left + pad.right, 100, dpi.GetScale());
+    long long width = static_cast<long long>(RectWidth(rc)) + pad.left + pad.right;
+    m_cxyFixed.cx = MulDiv(ClampToInt(width), 100, dpi.GetScale());
   }
   if (m_cxyFixed.cy == 0) {
     SIZE text = CRenderEngine::GetTextSize(nullptr, m_pManager, L"Xg", m_iFont, m_uTextStyle);
@@ -127,7 +127,7 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
       m_uTextStyle |= DT_SINGLELINE;
     }
   } else if (is(L"font")) {
-    SetFont(ToInt(pstrValue));
+    SetFont(ParseInt(pstrValue));
   } else if (is(L"textcolor")) {
     SetTextColor(ParseColor(pstrValue));
   } else if (is(L"disabledtextcolor")) {
@@ -148,7 +148,7 @@ void CLabelUI::PaintText(HDC hDC) {
   if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
   if (m_sText.empty()) return;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor,
                           m_iFont, m_uTextStyle);
 }
@@ -248,7 +248,7 @@ void CButtonUI::PaintText(HDC hDC) {
   else if ((m_uButtonState & UISTATE_FOCUSED) && m_dwFocusedTextColor) color = m_dwFocusedTextColor;
   if (!IsEnabled()) color = m_dwDisabledTextColor;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
 }
 
@@ -440,9 +440,9 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (is(L"foreimage")) SetForeImage(pstrValue);
   else if (is(L"forecolor")) SetForeColor(ParseColor(pstrValue));
   else if (is(L"hor")) SetHorizontal(ParseBool(pstrValue));
-  else if (is(L"min")) SetMinValue(ToInt(pstrValue));
-  else if (is(L"max")) SetMaxValue(ToInt(pstrValue));
-  else if (is(L"value")) SetValue(ToInt(pstrValue));
+  else if (is(L"min")) SetMinValue(ParseInt(pstrValue));
+  else if (is(L"max")) SetMaxValue(ParseInt(pstrValue));
+  else if (is(L"value")) SetValue(ParseInt(pstrValue));
   else if (is(L"showtext")) SetShowText(ParseBool(pstrValue));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
@@ -592,7 +592,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   else if (is(L"thumbdisabledimage")) m_sThumbDisabledImage = pstrValue;
   else if (is(L"thumbcolor")) m_dwThumbColor = ParseColor(pstrValue);
   else if (is(L"thumbsize")) SetThumbSize(ParseSize(pstrValue));
-  else if (is(L"step")) SetChangeStep(ToInt(pstrValue));
+  else if (is(L"step")) SetChangeStep(ParseInt(pstrValue));
   else if (is(L"sendmove")) SetCanSendMove(ParseBool(pstrValue));
   else CProgressUI::SetAttribute(pstrName, pstrValue);
 }

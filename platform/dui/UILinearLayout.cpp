@@ -58,7 +58,7 @@ int CLinearLayoutPass::ClampCross(CControlUI* c, int size) const {
 RECT CLinearLayoutPass::InnerRect() const {
   RECT item = m_owner.GetPos();
   RECT inset = m_dpi.Scale(m_owner.GetInset());
-  RECT r{item.left + inset.left, item.top + inset.top, item.right - inset.right, item.bottom - inset.bottom};
+  RECT r = DeflateRect(item, inset);
   CScrollBarUI* vbar = m_owner.GetVerticalScrollBar();
   CScrollBarUI* hbar = m_owner.GetHorizontalScrollBar();
   if (vbar && vbar->IsVisible()) r.right -= vbar->GetFixedWidth();

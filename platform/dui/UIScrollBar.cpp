@@ -134,9 +134,9 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 
 void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (EqualsNoCase(pstrName, L"hor")) SetHorizontal(ParseBool(pstrValue));
-  else if (EqualsNoCase(pstrName, L"linesize")) SetLineSize(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
-  else if (EqualsNoCase(pstrName, L"range")) SetScrollRange(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
-  else if (EqualsNoCase(pstrName, L"value")) SetScrollPos(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (EqualsNoCase(pstrName, L"linesize")) SetLineSize(ParseInt(pstrValue));
+  else if (EqualsNoCase(pstrName, L"range")) SetScrollRange(ParseInt(pstrValue));
+  else if (EqualsNoCase(pstrName, L"value")) SetScrollPos(ParseInt(pstrValue));
   else if (EqualsNoCase(pstrName, L"thumbnormalimage")) m_sThumbNormalImage = pstrValue;
   else if (EqualsNoCase(pstrName, L"thumbhotimage")) m_sThumbHotImage = pstrValue;
   else if (EqualsNoCase(pstrName, L"bknormalimage")) m_sBkNormalImage = pstrValue;
