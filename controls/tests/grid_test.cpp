@@ -88,6 +88,8 @@ TEST(Grid, SeatMovesTheControlOfACellToAnother) {
       {L"Seat_13=\"0,2\"", 2, 0},  // no such source
       {L"Seat_5=\"0,2\"", 2, 0},   // an empty source
       {L"Seat_3=\"0\"", 2, 0},     // no row given
+      {L"Seat_4294967299=\"0,2\"", 2, 0},  // past the int range: no such source
+      {L"Seat_3=\"4294967296,2\"", 2, 0},  // nor such a column
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.attribute));
