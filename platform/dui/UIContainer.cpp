@@ -377,18 +377,18 @@ void CContainerUI::SetFloatPos(int iIndex) {
   SIZE sz{dpi.Scale(c->GetFixedWidth()), dpi.Scale(c->GetFixedHeight())};
   RECT r;
   if (xy.cx >= 0) {
-    r.left = m_rcItem.left + xy.cx;
-    r.right = r.left + sz.cx;
+    r.left = SaturatingAdd(m_rcItem.left, xy.cx);
+    r.right = SaturatingAdd(r.left, sz.cx);
   } else {
-    r.right = m_rcItem.right + xy.cx;
-    r.left = r.right - sz.cx;
+    r.right = SaturatingAdd(m_rcItem.right, xy.cx);
+    r.left = SaturatingSub(r.right, sz.cx);
   }
   if (xy.cy >= 0) {
-    r.top = m_rcItem.top + xy.cy;
-    r.bottom = r.top + sz.cy;
+    r.top = SaturatingAdd(m_rcItem.top, xy.cy);
+    r.bottom = SaturatingAdd(r.top, sz.cy);
   } else {
-    r.bottom = m_rcItem.bottom + xy.cy;
-    r.top = r.bottom - sz.cy;
+    r.bottom = SaturatingAdd(m_rcItem.bottom, xy.cy);
+    r.top = SaturatingSub(r.bottom, sz.cy);
   }
   c->SetPos(r, false);
 }

@@ -139,8 +139,8 @@ void CControlUI::Move(SIZE off, bool bNeedInvalidate) {
   if (bNeedInvalidate && m_pManager && IsVisible()) m_pManager->Invalidate();
 }
 
-int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
-int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+int CControlUI::GetWidth() const { return RectWidth(m_rcItem); }
+int CControlUI::GetHeight() const { return RectHeight(m_rcItem); }
 int CControlUI::GetX() const { return m_rcItem.left; }
 int CControlUI::GetY() const { return m_rcItem.top; }
 RECT CControlUI::GetPadding() const { return m_rcPadding; }
@@ -497,10 +497,11 @@ void CControlUI::PaintBorder(HDC hDC) {
     return;
   }
   const RECT& b = m_rcBorderSize;
-  if (b.left > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.top, m_rcItem.left + b.left, m_rcItem.bottom}, color);
-  if (b.top > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.top + b.top}, color);
-  if (b.right > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.right - b.right, m_rcItem.top, m_rcItem.right, m_rcItem.bottom}, color);
-  if (b.bottom > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.bottom - b.bottom, m_rcItem.right, m_rcItem.bottom}, color);
+  const RECT& rc = m_rcItem;
+  if (b.left > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, rc.top, SaturatingAdd(rc.left, b.left), rc.bottom}, color);
+  if (b.top > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, rc.top, rc.right, SaturatingAdd(rc.top, b.top)}, color);
+  if (b.right > 0) CRenderEngine::DrawColor(hDC, RECT{SaturatingSub(rc.right, b.right), rc.top, rc.right, rc.bottom}, color);
+  if (b.bottom > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, SaturatingSub(rc.bottom, b.bottom), rc.right, rc.bottom}, color);
 }
 
 void CControlUI::DoPostPaint(HDC hDC, const RECT&) { OnPostPaint(this); (void)hDC; }

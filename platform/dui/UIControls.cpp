@@ -448,14 +448,17 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CProgressUI::PaintStatusImage(HDC hDC) {
-  if (m_nMax <= m_nMin) m_nMax = m_nMin + 1;
+  if (m_nMax <= m_nMin) m_nMax = SaturatingAdd(m_nMin, 1);
   int value = std::clamp(m_nValue, m_nMin, m_nMax);
   RECT rc;
-  int w = m_rcItem.right - m_rcItem.left, h = m_rcItem.bottom - m_rcItem.top;
+  int w = RectWidth(m_rcItem), h = RectHeight(m_rcItem);
+  // Over the whole int range the products need more than 64 bits.
+  const long double part = static_cast<long double>(static_cast<long long>(value) - m_nMin) /
+                           std::max(1LL, static_cast<long long>(m_nMax) - m_nMin);
   if (m_bHorizontal) {
-    rc = RECT{0, 0, static_cast<int>(static_cast<long long>(value - m_nMin) * w / (m_nMax - m_nMin)), h};
+    rc = RECT{0, 0, static_cast<int>(part * w), h};
   } else {
-    int top = h - static_cast<int>(static_cast<long long>(value - m_nMin) * h / (m_nMax - m_nMin));
+    int top = h - static_cast<int>(part * h);
     rc = RECT{0, top, w, h};
   }
   if (IsRectEmpty(rc)) return;
@@ -492,34 +495,39 @@ RECT CSliderUI::GetThumbRect() const {
   CDPI dpi;
   if (m_pManager) dpi = *m_pManager->GetDPIObj();
   SIZE t = dpi.Scale(m_szThumb);
-  int range = std::max(1, m_nMax - m_nMin);
-  int value = std::clamp(m_nValue, m_nMin, m_nMax);
+  const long long range = std::max(1LL, static_cast<long long>(m_nMax) - m_nMin);
+  const long long along = static_cast<long long>(std::clamp(m_nValue, m_nMin, m_nMax)) - m_nMin;
+  const RECT& rc = m_rcItem;
+  auto at = [&](long long track) { return static_cast<long long>(static_cast<long double>(track) * along / range); };
   if (m_bHorizontal) {
-    int left = m_rcItem.left + (m_rcItem.right - m_rcItem.left - t.cx) * (value - m_nMin) / range;
-    int top = (m_rcItem.bottom + m_rcItem.top - t.cy) / 2;
-    return RECT{left, top, left + t.cx, top + t.cy};
+    int left = ClampToInt(rc.left + at(static_cast<long long>(rc.right) - rc.left - t.cx));
+    int top = ClampToInt((static_cast<long long>(rc.bottom) + rc.top - t.cy) / 2);
+    return RECT{left, top, SaturatingAdd(left, t.cx), SaturatingAdd(top, t.cy)};
   }
-  int left = (m_rcItem.right + m_rcItem.left - t.cx) / 2;
-  int top = m_rcItem.bottom - t.cy - (m_rcItem.bottom - m_rcItem.top - t.cy) * (value - m_nMin) / range;
-  return RECT{left, top, left + t.cx, top + t.cy};
+  int left = ClampToInt((static_cast<long long>(rc.right) + rc.left - t.cx) / 2);
+  int top = ClampToInt(static_cast<long long>(rc.bottom) - t.cy - at(static_cast<long long>(rc.bottom) - rc.top - t.cy));
+  return RECT{left, top, SaturatingAdd(left, t.cx), SaturatingAdd(top, t.cy)};
 }
 
 int CSliderUI::ValueFromPoint(POINT pt) const {
   CDPI dpi;
   if (m_pManager) dpi = *m_pManager->GetDPIObj();
   SIZE t = dpi.Scale(m_szThumb);
+  const RECT& rc = m_rcItem;
+  const long long range = static_cast<long long>(m_nMax) - m_nMin;
+  auto valueAt = [&](long long along, long long track) {
+    return ClampToInt(m_nMin + static_cast<long long>(static_cast<long double>(range) * along / std::max(1LL, track)));
+  };
   if (m_bHorizontal) {
     int h = t.cx / 2;
-    if (pt.x >= m_rcItem.right - h) return m_nMax;
-    if (pt.x <= m_rcItem.left + h) return m_nMin;
-    int track = std::max(1, m_rcItem.right - m_rcItem.left - t.cx);
-    return m_nMin + (m_nMax - m_nMin) * (pt.x - m_rcItem.left - h) / track;
+    if (pt.x >= SaturatingSub(rc.right, h)) return m_nMax;
+    if (pt.x <= SaturatingAdd(rc.left, h)) return m_nMin;
+    return valueAt(static_cast<long long>(pt.x) - rc.left - h, static_cast<long long>(rc.right) - rc.left - t.cx);
   }
   int h = t.cy / 2;
-  if (pt.y >= m_rcItem.bottom - h) return m_nMin;
-  if (pt.y <= m_rcItem.top + h) return m_nMax;
-  int track = std::max(1, m_rcItem.bottom - m_rcItem.top - t.cy);
-  return m_nMin + (m_nMax - m_nMin) * (m_rcItem.bottom - h - pt.y) / track;
+  if (pt.y >= SaturatingSub(rc.bottom, h)) return m_nMin;
+  if (pt.y <= SaturatingAdd(rc.top, h)) return m_nMax;
+  return valueAt(static_cast<long long>(rc.bottom) - h - pt.y, static_cast<long long>(rc.bottom) - rc.top - t.cy);
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
@@ -561,7 +569,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_SCROLLWHEEL:
       if (IsEnabled()) {
-        int v = std::clamp(m_nValue + (event.wParam == 1 ? -m_nStep : m_nStep), m_nMin, m_nMax);
+        int v = std::clamp(SaturatingAdd(m_nValue, event.wParam == 1 ? SaturatingSub(0, m_nStep) : m_nStep), m_nMin,
+                           m_nMax);
         if (v != m_nValue) {
           m_nValue = v;
           UpdateText();
