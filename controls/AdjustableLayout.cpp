@@ -4,7 +4,6 @@
 #include "platform/dui/UIManager.h"
 
 #include <algorithm>
-#include <cwchar>
 
 using namespace DuiLib;
 
@@ -15,15 +14,15 @@ UINT CCst_V_H_AdjLayoutUI::GetControlFlags() const {
 }
 
 void CCst_V_H_AdjLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualsNoCase(pstrName, L"sepwidth")) m_iSepWidth = static_cast<int>(std::wcstol(pstrValue, nullptr, 10));
+  if (EqualsNoCase(pstrName, L"sepwidth")) m_iSepWidth = ParseInt(pstrValue);
   CCst_VerticalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 
 RECT CCst_V_H_AdjLayoutUI::GetDragRect(bool horizontal, bool useNew) const {
   RECT rc = (useNew && m_separator.IsCaptured()) ? m_separator.GetNewPos() : m_rcItem;
   if (!horizontal) return m_separator.GetThumbRect(rc, false);
-  if (m_iSepWidth >= 0) return RECT{rc.right - m_iSepWidth, rc.top, rc.right, rc.bottom};
-  return RECT{rc.left, rc.top, rc.left - m_iSepWidth, rc.bottom};
+  if (m_iSepWidth >= 0) return RECT{SaturatingSub(rc.right, m_iSepWidth), rc.top, rc.right, rc.bottom};
+  return RECT{rc.left, rc.top, SaturatingSub(rc.left, m_iSepWidth), rc.bottom};
 }
 
 void CCst_V_H_AdjLayoutUI::NotifySeparator(int type) {
@@ -53,15 +52,15 @@ bool CCst_V_H_AdjLayoutUI::MoveBottomEdge(RECT* q, int dy, int y) const {
   int h = m_separator.GetSize();
   int minH = GetMinHeight(), maxH = GetMaxHeight();
   if (h >= 0) {
-    if ((dy > 0 && y < n.bottom + h) || (dy < 0 && y > n.bottom)) return false;
-    q->bottom += dy;
-    if (RectHeight(*q) <= minH && RectHeight(n) <= minH) q->bottom = q->top + minH;
-    if (RectHeight(*q) >= maxH && RectHeight(n) >= maxH) q->bottom = q->top + maxH;
+    if ((dy > 0 && y < SaturatingAdd(n.bottom, h)) || (dy < 0 && y > n.bottom)) return false;
+    q->bottom = SaturatingAdd(q->bottom, dy);
+    if (RectHeight(*q) <= minH && RectHeight(n) <= minH) q->bottom = SaturatingAdd(q->top, minH);
+    if (RectHeight(*q) >= maxH && RectHeight(n) >= maxH) q->bottom = SaturatingAdd(q->top, maxH);
   } else {
-    if ((dy > 0 && y < n.top) || (dy < 0 && y > n.top + h)) return false;
-    q->top += dy;
-    if (RectHeight(*q) <= minH && RectHeight(n) <= minH) q->top = q->bottom - minH;
-    if (RectHeight(*q) >= maxH && RectHeight(n) >= maxH) q->top = q->bottom - maxH;
+    if ((dy > 0 && y < n.top) || (dy < 0 && y > SaturatingAdd(n.top, h))) return false;
+    q->top = SaturatingAdd(q->top, dy);
+    if (RectHeight(*q) <= minH && RectHeight(n) <= minH) q->top = SaturatingSub(q->bottom, minH);
+    if (RectHeight(*q) >= maxH && RectHeight(n) >= maxH) q->top = SaturatingSub(q->bottom, maxH);
   }
   return true;
 }
@@ -71,15 +70,15 @@ bool CCst_V_H_AdjLayoutUI::MoveRightEdge(RECT* q, int dx, int x) const {
   int w = m_iSepWidth;
   int minW = GetMinWidth(), maxW = GetMaxWidth();
   if (w >= 0) {
-    if ((dx > 0 && x < n.right - w) || (dx < 0 && x > n.right)) return false;
-    q->right += dx;
-    if (RectWidth(*q) <= minW && RectWidth(n) <= minW) q->right = q->left + minW;
-    if (RectWidth(*q) >= maxW && RectWidth(n) >= maxW) q->right = q->left + maxW;
+    if ((dx > 0 && x < SaturatingSub(n.right, w)) || (dx < 0 && x > n.right)) return false;
+    q->right = SaturatingAdd(q->right, dx);
+    if (RectWidth(*q) <= minW && RectWidth(n) <= minW) q->right = SaturatingAdd(q->left, minW);
+    if (RectWidth(*q) >= maxW && RectWidth(n) >= maxW) q->right = SaturatingAdd(q->left, maxW);
   } else {
-    if ((dx > 0 && x < n.left) || (dx < 0 && x > n.left - w)) return false;
-    q->left += dx;
-    if (RectWidth(*q) <= minW && RectWidth(n) <= minW) q->left = q->right - minW;
-    if (RectWidth(*q) >= maxW && RectWidth(n) >= maxW) q->left = q->right - maxW;
+    if ((dx > 0 && x < n.left) || (dx < 0 && x > SaturatingSub(n.left, w))) return false;
+    q->left = SaturatingAdd(q->left, dx);
+    if (RectWidth(*q) <= minW && RectWidth(n) <= minW) q->left = SaturatingSub(q->right, minW);
+    if (RectWidth(*q) >= maxW && RectWidth(n) >= maxW) q->left = SaturatingSub(q->right, maxW);
   }
   return true;
 }

@@ -27,7 +27,8 @@ public:
         CRenderEngine::DrawText(nullptr, this->m_pManager, rc, this->m_sText.c_str(), 0, this->m_iFont, style);
       }
       RECT pad = dpi.Scale(this->m_rcTextPadding);
-      this->m_cxyFixed.cx = MulDiv(RectWidth(rc) + pad.left + pad.right, 100, dpi.GetScale());
+      long long width = static_cast<long long>(RectWidth(rc)) + pad.left + pad.right;
+      this->m_cxyFixed.cx = MulDiv(ClampToInt(width), 100, dpi.GetScale());
     }
     if (this->m_cxyFixed.cy == 0) return SIZE{dpi.Scale(this->m_cxyFixed.cx), 0};
     return CControlUI::EstimateSize(szAvailable);

@@ -118,8 +118,8 @@ void CCst_V_CenterLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (is(L"childminheight")) {
     m_parts.m_pCentre->SetAttribute(L"minheight", pstrValue);
   } else if (is(L"childminwidth")) {
-    int width = static_cast<int>(std::wcstol(pstrValue, nullptr, 10)) + m_parts.m_pLeadMargin->GetMinWidth() +
-                m_parts.m_pTrailMargin->GetMinWidth();
+    int width = SaturatingAdd(SaturatingAdd(ParseInt(pstrValue), m_parts.m_pLeadMargin->GetMinWidth()),
+                              m_parts.m_pTrailMargin->GetMinWidth());
     m_parts.m_pCentre->SetAttribute(L"minwidth", std::to_wstring(width).c_str());
   } else if (is(L"childheight")) {
     m_parts.m_pCentre->SetAttribute(L"height", pstrValue);

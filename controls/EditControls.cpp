@@ -2,34 +2,11 @@
 
 #include "controls/CustomEvents.h"
 
-#include <climits>
 #include <cstdio>
-#include <cwchar>
-#include <cwctype>
 
 using namespace DuiLib;
 
-int ReadLeadingInt(const CDuiString& text) {
-  size_t i = 0;
-  while (i < text.size() && std::iswspace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-  long long v = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    v = v * 10 + (text[i] - L'0');
-    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) return INT_MAX;
-  return static_cast<int>(v);
-}
-
-int SaturatingAdd(int a, int b) {
-  long long sum = static_cast<long long>(a) + b;
-  if (sum > INT_MAX) return INT_MAX;
-  if (sum < INT_MIN) return INT_MIN;
-  return static_cast<int>(sum);
-}
+int ReadLeadingInt(const CDuiString& text) { return ParseInt(text.c_str()); }
 
 static CDuiString Decimal(int v) { return std::to_wstring(v); }
 
@@ -230,7 +207,7 @@ void Vrex_CEditUI::PaintText(HDC hDC) {
   }
   if (!IsEnabled()) color = m_dwDisabledTextColor;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, text.c_str(), color, m_iFont, DT_SINGLELINE | m_uTextStyle);
 }
 
@@ -254,7 +231,7 @@ RECT Vrex_CEditWnd::CalPos() {
   RECT pad = m_pOwner->GetTextPadding();
   if (CPaintManagerUI* pm = m_pOwner->GetManager()) pad = pm->GetDPIObj()->Scale(pad);
   const RECT& item = m_pOwner->GetPos();
-  RECT rc{item.left + pad.left, item.top + pad.top, item.right - pad.right, item.bottom - pad.bottom};
+  RECT rc = DeflateRect(item, pad);
   int fontHeight = CRenderEngine::GetTextSize(nullptr, m_pOwner->GetManager(), L"Xg", m_pOwner->GetFont(),
                                               m_pOwner->GetTextStyle()).cy;
   if (fontHeight < RectHeight(rc)) {

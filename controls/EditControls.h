@@ -20,8 +20,6 @@ constexpr DWORD ES_NUMBER = 0x2000;
 // The leading decimal integer of a text (blanks, then an optional sign and digits), 0 when
 // the text does not begin with a number; beyond the int range it saturates.
 int ReadLeadingInt(const DuiLib::CDuiString& text);
-// a + b, held at the ends of the int range instead of wrapping.
-int SaturatingAdd(int a, int b);
 
 class Vrex_CEditWnd;
 

@@ -1,5 +1,7 @@
 #include "controls/GridLayout.h"
 
+#include "platform/core/Text.h"
+
 #include <cwchar>
 
 using namespace DuiLib;
@@ -9,10 +11,12 @@ namespace {
 // Two decimal numbers "a,b": the second is read from the character after the one that
 // ended the first, so any one separator serves. False when the text has no second one.
 bool ReadPair(LPCTSTR value, int* a, int* b) {
-  wchar_t* end = nullptr;
-  *a = static_cast<int>(std::wcstol(value, &end, 10));
-  if (!end || *end == L'\0') return false;
-  *b = static_cast<int>(std::wcstol(end + 1, nullptr, 10));
+  if (!value) return false;
+  std::size_t used = 0;
+  *a = qm::LeadingNumber(value, &used);
+  LPCTSTR end = value + used;
+  if (*end == L'\0') return false;
+  *b = ParseInt(end + 1);
   return true;
 }
 
@@ -92,7 +96,7 @@ void CCst_H4V3CO_UI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
           for (int c = 0; c < kColumns; ++c) GetCell(c, r)->SetVisible(c < a);
     }
   } else if (std::wcslen(pstrName) >= 5 && EqualsNoCase(CDuiString(pstrName, 5).c_str(), L"Seat_")) {
-    int n = static_cast<int>(std::wcstol(std::wcschr(pstrName, L'_') + 1, nullptr, 10));
+    int n = ParseInt(std::wcschr(pstrName, L'_') + 1);
     if (ReadPair(pstrValue, &a, &b) && MoveSeat(n, a, b)) return;
   }
   CCst_HorizontalLayoutUI::SetAttribute(pstrName, pstrValue);

@@ -68,7 +68,7 @@ void CCst_TabCoUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (EqualsNoCase(pstrValue, L"false")) m_bHFull = 0;
     else if (EqualsNoCase(pstrValue, L"true")) m_bHFull = 1;
   } else if (is(L"Tab_H_max")) {
-    m_nMaxHeight = static_cast<int>(std::wcstol(pstrValue, nullptr, 10));
+    m_nMaxHeight = ParseInt(pstrValue);
     SetMaxHeight(m_nMaxHeight);
   }
   CCst_VerticalLayoutUI::SetAttribute(pstrName, pstrValue);
@@ -97,7 +97,7 @@ void CCst_TabCoUI::CollectPages() {
     if (collected == kMaxPages) break;
     CDuiString name = page->GetName();
     if (name.size() < 2) continue;
-    int n = static_cast<int>(std::wcstol(name.c_str() + 2, nullptr, 10));
+    int n = ParseInt(name.c_str() + 2);
     if (n >= 1 && n <= kMaxPages) m_nPageNumbers[collected++] = n;
   }
 }

@@ -42,6 +42,8 @@ TEST(AdjustableLayout, DraggingTheEdgesResizesItAndReportsToItsNamedAncestor) {
       {"both edges from the corner", kEdges, {197, 146}, {{227, 176}}, {0, 0, 230, 180}, {0, 0, 230, 180}, 1, 1},
       {"a move within the handle's reach is dropped", kEdges, {100, 146}, {{100, 150}}, {0, 0, 200, 150},
        {0, 0, 200, 150}, 0, 0},
+      {"below the minimum in one move: not yet snapped", kEdges, {100, 146}, {{100, 30}}, {0, 0, 200, 34},
+       {0, 0, 200, 50}, 1, 1},
       {"below the minimum in one move, then snapped to it", kEdges, {100, 146}, {{100, 30}, {100, 20}},
        {0, 0, 200, 50}, {0, 0, 200, 50}, 2, 1},
       {"above the maximum in one move, then snapped to it", kEdges, {100, 146}, {{100, 280}, {100, 300}},
@@ -50,6 +52,11 @@ TEST(AdjustableLayout, DraggingTheEdgesResizesItAndReportsToItsNamedAncestor) {
       {"with a shade: the layout moves on release", L"sepheight=\"8\" sepwidth=\"6\"", {100, 146}, {{100, 170}},
        {0, 0, 200, 150}, {0, 0, 200, 174}, 1, 1},
       {"no handles: never a drag", L"", {199, 149}, {{230, 180}}, {0, 0, 200, 150}, {0, 0, 200, 150}, 0, 0},
+      // Handle widths at the ends of the int range: the handle spans the whole layout.
+      {"a left handle of the most negative width", L"sepwidth=\"-2147483648\" sepimm=\"true\"", {100, 75},
+       {{120, 75}}, {20, 0, 200, 150}, {0, 0, 180, 150}, 1, 1},
+      {"a width past the int range saturates", L"sepwidth=\"4294967302\" sepimm=\"true\"", {100, 75}, {{80, 75}},
+       {0, 0, 180, 150}, {0, 0, 180, 150}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,6 +95,9 @@ TEST(AdjustableLayout, TheCursorShowsWhichEdgesADragWouldMove) {
       {kEdges, {100, 75}, IDC_ARROW},
       // Only a right-edge handle: the layout still takes its cursor.
       {L"sepwidth=\"6\"", {197, 75}, IDC_SIZEWE},
+      {L"sepwidth=\"-2147483648\"", {100, 75}, IDC_SIZEWE},
+      {L"sepwidth=\"4294967302\"", {100, 75}, IDC_SIZEWE},
+      {L"sepwidth=\"2147483647\"", {100, 75}, IDC_SIZEWE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.edges) + " at " + std::to_string(c.at.x) + "," + std::to_string(c.at.y));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ctltest;
 
 namespace {
@@ -26,6 +28,17 @@ TEST(CustomButtons, AutoCalculatedWidthIsTheTextAndItsPaddingInUnscaledUnits) {
     EXPECT_GT(RectWidth(text), 0);
     EXPECT_EQ(label->GetFixedWidth(), expected);
     EXPECT_EQ(label->GetWidth(), dpi->Scale(expected));
+  }
+}
+
+TEST(CustomButtons, AWidthFromATextPaddingPastTheIntRangeSaturates) {
+  for (const wchar_t* padding : {L"2147483647,0,2147483647,0", L"4294967302,0,4294967302,0"}) {
+    SCOPED_TRACE(qm::WideToUtf8(padding));
+    auto host = OpenSkin(std::wstring(L"<TestHLayout><Cst_Label name=\"lb\" text=\"Firmware\" autocalcwidth=\"true\" "
+                                      L"textpadding=\"") +
+                         padding + L"\"/></TestHLayout>");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->Find<CLabelUI>(L"lb")->GetFixedWidth(), INT_MAX);
   }
 }
 

@@ -75,10 +75,15 @@ TEST(NumericEdit, LimitsBeyondTheRangeAreIgnored) {
     LPCTSTR value;
     int max;
     int min;
+    LPCTSTR before = nullptr;  // given to the same attribute first
   } cases[] = {{L"cst_num_max", L"1000000", 999999, -999999}, {L"CST_NUM_MAX", L"50", 50, -999999},
-               {L"cst_num_min", L"-1000000", 999999, -999999}, {L"cst_num_min", L"-300", 999999, -300}};
+               {L"cst_num_min", L"-1000000", 999999, -999999}, {L"cst_num_min", L"-300", 999999, -300},
+               {L"cst_num_max", L"999999", 999999, -999999, L"50"},
+               {L"cst_num_min", L"-999999", 999999, -999999, L"-300"},
+               {L"cst_num_max", L"4294967302", 50, -999999, L"50"}};
   for (const Case& c : cases) {
     CCst_Edit_UI edit;
+    if (c.before) edit.SetAttribute(c.name, c.before);
     edit.SetAttribute(c.name, c.value);
     EXPECT_EQ(edit.GetMaxNum(), c.max) << c.name << L"=" << c.value;
     EXPECT_EQ(edit.GetMinNum(), c.min) << c.name << L"=" << c.value;

@@ -1,6 +1,7 @@
 // The control factory: the tags it answers, in any case, and the ones it leaves to the library.
 #include "controls/ControlFactory.h"
 #include "platform/core/Text.h"
+#include "platform/dui/UIDlgBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,28 @@ TEST(ControlFactory, TagsOfTheLibraryAndUnknownTagsGetNull) {
     EXPECT_EQ(CreateCustomControl(tag), nullptr);
   }
   EXPECT_EQ(CreateCustomControl(nullptr), nullptr);
+}
+
+// A collocation list builds 502 controls: the skin builder counts them against its bound
+// on elements, and refuses a skin past it as it refuses one with too many elements.
+TEST(ControlFactory, TheControlsATagBuildsCountAgainstTheSkinsElementBound) {
+  struct Factory : IDialogBuilderCallback {
+    CControlUI* CreateControl(LPCTSTR tag) override { return CreateCustomControl(tag); }
+  } factory;
+  struct Case {
+    int lists;
+    bool built;
+  } cases[] = {{19, true}, {20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lists) + " lists");
+    std::wstring xml = L"<Window><VerticalLayout>";
+    for (int i = 0; i < c.lists; ++i) xml += L"<ZV_Collocation_List/>";
+    xml += L"</VerticalLayout></Window>";
+    CDialogBuilder builder;
+    std::unique_ptr<CControlUI> root(builder.Create(xml.c_str(), nullptr, &factory));
+    EXPECT_EQ(root != nullptr, c.built);
+    EXPECT_EQ(builder.GetLastErrorMessage(), c.built ? L"" : L"skin refused: more than 10000 elements");
+  }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(Grid, RowsAndCellsShownByHVNum) {
     const wchar_t* value;
     bool rows[3];
     bool cells[4];
+    const wchar_t* then = nullptr;  // a second value, given after the first
   } cases[] = {
       {L"2,1", {true, false, false}, {true, true, false, false}},
       {L"4;3", {true, true, true}, {true, true, true, true}},
@@ -59,12 +60,15 @@ TEST(Grid, RowsAndCellsShownByHVNum) {
       {L"5,4", {true, true, true}, {true, true, true, true}},
       {L"1,4", {true, true, true}, {true, false, false, false}},
       {L"2", {true, true, true}, {true, true, true, true}},
+      {L"1,1", {true, true, true}, {true, true, true, true}, L"4,3"},
+      {L"4294967298,1", {true, false, false}, {true, true, true, true}},  // past the int range: no such column
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.value));
     auto host = OpenSkin(Grid(std::wstring(L"H_V_num=\"") + c.value + L"\"", 0));
     ASSERT_TRUE(host);
     auto* grid = host->Find<CCst_H4V3CO_UI>(L"grid");
+    if (c.then) grid->SetAttribute(L"H_V_num", c.then);
     for (int r = 0; r < 3; ++r) {
       EXPECT_EQ(grid->GetRow(r)->IsVisible(), c.rows[r]) << "row " << r;
       for (int col = 0; col < 4; ++col)
@@ -84,6 +88,8 @@ TEST(Grid, SeatMovesTheControlOfACellToAnother) {
       {L"Seat_13=\"0,2\"", 2, 0},  // no such source
       {L"Seat_5=\"0,2\"", 2, 0},   // an empty source
       {L"Seat_3=\"0\"", 2, 0},     // no row given
+      {L"Seat_4294967299=\"0,2\"", 2, 0},  // past the int range: no such source
+      {L"Seat_3=\"4294967296,2\"", 2, 0},  // nor such a column
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.attribute));

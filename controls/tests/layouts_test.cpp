@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ctltest;
 
 namespace {
@@ -114,13 +116,24 @@ TEST(CentreLayouts, ASecondChildIsRefused) {
 }
 
 TEST(CentreLayouts, ChildMinWidthOfTheVerticalOneAddsTheMarginsMinimumWidths) {
-  auto host = OpenSkin(
-      L"<Cst_V_CenterLayout name=\"vc\" adj_min_left=\"10\" adj_min_right=\"20\" childminwidth=\"60\">"
-      L"<Control/></Cst_V_CenterLayout>");
-  ASSERT_TRUE(host);
-  auto* vc = host->Find<CCst_V_CenterLayoutUI>(L"vc");
-  ASSERT_NE(vc, nullptr);
-  EXPECT_EQ(vc->Parts().m_pCentre->GetMinWidth(), 90);
+  struct Case {
+    const wchar_t* childMinWidth;
+    int centreMinWidth;
+  } cases[] = {
+      {L"60", 90},
+      {L"2147483647", INT_MAX},  // the sum saturates
+      {L"4294967302", INT_MAX},  // so does the number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qm::WideToUtf8(c.childMinWidth));
+    auto host = OpenSkin(std::wstring(L"<Cst_V_CenterLayout name=\"vc\" adj_min_left=\"10\" adj_min_right=\"20\" "
+                                      L"childminwidth=\"") +
+                         c.childMinWidth + L"\"><Control/></Cst_V_CenterLayout>");
+    ASSERT_TRUE(host);
+    auto* vc = host->Find<CCst_V_CenterLayoutUI>(L"vc");
+    ASSERT_NE(vc, nullptr);
+    EXPECT_EQ(vc->Parts().m_pCentre->GetMinWidth(), c.centreMinWidth);
+  }
 }
 
 TEST(CentreLayouts, LooksAtInitialisationUnlessAdjColorWasGiven) {

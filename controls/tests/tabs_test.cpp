@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace ctltest;
 
 namespace {
@@ -137,6 +139,17 @@ TEST(TabContainer, ClicksOnOpenTabsSwitchThePage) {
   }
 }
 
+// A page number past the int range is no page number at all: it does not wrap to page 1,
+// so a control named "P_1" inside another page is never hidden as a page.
+TEST(TabContainer, PageNumbersPastTheIntRangeAreNotPages) {
+  auto host = OpenSkin(
+      L"<Cst_TabCo name=\"t\" p1n=\"P_2\"><Control name=\"P_2\"/>"
+      L"<VerticalLayout name=\"P_4294967297\"><Control name=\"P_1\"/></VerticalLayout></Cst_TabCo>");
+  ASSERT_TRUE(host);
+  EXPECT_TRUE(host->Find<CControlUI>(L"P_1")->IsVisible());
+  EXPECT_TRUE(host->Find<CControlUI>(L"P_2")->IsVisible());
+}
+
 TEST(TabContainer, TheBottomEdgeOptions) {
   struct Case {
     const wchar_t* attributes;
@@ -147,6 +160,7 @@ TEST(TabContainer, TheBottomEdgeOptions) {
       {L"adjb=\"TRUE\" h_full=\"true\"", 230, 9999, 0, 0},
       {L"adjb=\"yes\"", 0, 9999, 0, 0},
       {L"Tab_H_max=\"500\"", 0, 500, 0, 0},
+      {L"Tab_H_max=\"4294967796\"", 0, INT_MAX, 0, 0},
       {L"Tab_H_max=\"500\" adjb=\"true\" h_full=\"yes\"", 230, 500, 8, 8},
       {L"h_full=\"true\" adjb=\"true\" H_FULL=\"FALSE\"", 230, 720, 8, 8},
   };

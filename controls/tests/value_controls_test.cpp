@@ -99,6 +99,19 @@ TEST_F(ValueWindow, ButtonsStepTheNumberWithinTheLimitsAndReportItBeforeTheirCli
   }
 }
 
+TEST_F(ValueWindow, AButtonUpFromAnotherPartReportsTheNumberUnstepped) {
+  ve->GetEdit()->SetText(L"12");
+  g_log.clear();
+  TEventUI up;
+  up.Type = UIEVENT_BUTTONUP;
+  up.pSender = ve->GetEdit();
+  ve->DoEvent(up);
+  EXPECT_EQ(ve->GetEdit()->GetText(), L"12");
+  auto reports = Events(CSTEVENT_VALUEEDIT_CHANGED);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].wParam, 12u);
+}
+
 TEST_F(ValueWindow, EnterInTheEditMovesTheFocusToTheValueEditWhichCommits) {
   CCst_Edit_UI* edit = ve->GetEdit();
   ClickOn(edit);

@@ -105,7 +105,7 @@ std::string FormatCut(std::size_t maxBytes, const char* format, ...) {
   return std::string(buffer.data());
 }
 
-int LeadingNumber(const std::wstring& text) {
+int LeadingNumber(const std::wstring& text, std::size_t* used) {
   std::size_t i = 0;
   while (i < text.size() && std::iswspace(text[i])) ++i;
   bool negative = false;
@@ -113,12 +113,14 @@ int LeadingNumber(const std::wstring& text) {
     negative = text[i] == L'-';
     ++i;
   }
+  const std::size_t digits = i;
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long value = 0;
   for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
     value = value * 10 + (text[i] - L'0');
     if (value > limit) value = limit;
   }
+  if (used) *used = i > digits ? i : 0;
   return static_cast<int>(negative ? -value : value);
 }
 

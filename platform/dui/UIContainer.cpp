@@ -311,14 +311,11 @@ int CContainerUI::FindSelectable(int iIndex, bool bForward) const {
 }
 
 RECT CContainerUI::GetClientPos() const {
-  RECT rc = m_rcItem;
-  rc.left += m_rcInset.left;
-  rc.top += m_rcInset.top;
-  rc.right -= m_rcInset.right;
-  rc.bottom -= m_rcInset.bottom;
-  if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) rc.right -= m_pVerticalScrollBar->GetFixedWidth();
+  RECT rc = DeflateRect(m_rcItem, m_rcInset);
+  if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+    rc.right = SaturatingSub(rc.right, m_pVerticalScrollBar->GetFixedWidth());
   if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
-    rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+    rc.bottom = SaturatingSub(rc.bottom, m_pHorizontalScrollBar->GetFixedHeight());
   return rc;
 }
 
@@ -326,11 +323,7 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   if (m_items.empty()) return;
   RECT inset = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcInset) : m_rcInset;
-  rc = m_rcItem;
-  rc.left += inset.left;
-  rc.top += inset.top;
-  rc.right -= inset.right;
-  rc.bottom -= inset.bottom;
+  rc = DeflateRect(m_rcItem, inset);
   for (size_t i = 0; i < m_items.size(); ++i) {
     CControlUI* c = m_items[i];
     if (!c->IsVisible()) continue;
@@ -384,18 +377,18 @@ void CContainerUI::SetFloatPos(int iIndex) {
   SIZE sz{dpi.Scale(c->GetFixedWidth()), dpi.Scale(c->GetFixedHeight())};
   RECT r;
   if (xy.cx >= 0) {
-    r.left = m_rcItem.left + xy.cx;
-    r.right = r.left + sz.cx;
+    r.left = SaturatingAdd(m_rcItem.left, xy.cx);
+    r.right = SaturatingAdd(r.left, sz.cx);
   } else {
-    r.right = m_rcItem.right + xy.cx;
-    r.left = r.right - sz.cx;
+    r.right = SaturatingAdd(m_rcItem.right, xy.cx);
+    r.left = SaturatingSub(r.right, sz.cx);
   }
   if (xy.cy >= 0) {
-    r.top = m_rcItem.top + xy.cy;
-    r.bottom = r.top + sz.cy;
+    r.top = SaturatingAdd(m_rcItem.top, xy.cy);
+    r.bottom = SaturatingAdd(r.top, sz.cy);
   } else {
-    r.bottom = m_rcItem.bottom + xy.cy;
-    r.top = r.bottom - sz.cy;
+    r.bottom = SaturatingAdd(m_rcItem.bottom, xy.cy);
+    r.top = SaturatingSub(r.bottom, sz.cy);
   }
   c->SetPos(r, false);
 }
@@ -460,7 +453,7 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   } else if (is(L"hscrollbarstyle")) {
     EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
     if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->ApplyAttributeList(pstrValue);
-  } else if (is(L"childpadding")) SetChildPadding(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  } else if (is(L"childpadding")) SetChildPadding(ParseInt(pstrValue));
   else if (is(L"childalign")) {
     if (EqualsNoCase(pstrValue, L"left")) m_iChildAlign = DT_ALIGN_LEFT;
     else if (EqualsNoCase(pstrValue, L"center")) m_iChildAlign = DT_ALIGN_CENTER;

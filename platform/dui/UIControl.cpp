@@ -8,7 +8,14 @@
 
 namespace DuiLib {
 
+namespace {
+thread_local std::size_t g_controlsCreated = 0;
+}  // namespace
+
+std::size_t CControlUI::CreatedOnThisThread() { return g_controlsCreated; }
+
 CControlUI::CControlUI() {
+  ++g_controlsCreated;
   m_cxyMax.cx = 9999;
   m_cxyMax.cy = 9999;
 }
@@ -132,8 +139,8 @@ void CControlUI::Move(SIZE off, bool bNeedInvalidate) {
   if (bNeedInvalidate && m_pManager && IsVisible()) m_pManager->Invalidate();
 }
 
-int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
-int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+int CControlUI::GetWidth() const { return RectWidth(m_rcItem); }
+int CControlUI::GetHeight() const { return RectHeight(m_rcItem); }
 int CControlUI::GetX() const { return m_rcItem.left; }
 int CControlUI::GetY() const { return m_rcItem.top; }
 RECT CControlUI::GetPadding() const { return m_rcPadding; }
@@ -375,7 +382,7 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     for (wchar_t ch : v)
       if (!(std::iswdigit(ch) || ch == L' ' || ch == L'-')) list = true;
     if (!list) {
-      SetBorderSize(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+      SetBorderSize(ParseInt(pstrValue));
     } else {
       SetBorderSize(ParseRect(pstrValue));
     }
@@ -384,17 +391,17 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   } else if (is(L"bkimage")) {
     SetBkImage(pstrValue);
   } else if (is(L"width")) {
-    SetFixedWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetFixedWidth(ParseInt(pstrValue));
   } else if (is(L"height")) {
-    SetFixedHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetFixedHeight(ParseInt(pstrValue));
   } else if (is(L"minwidth")) {
-    SetMinWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMinWidth(ParseInt(pstrValue));
   } else if (is(L"minheight")) {
-    SetMinHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMinHeight(ParseInt(pstrValue));
   } else if (is(L"maxwidth")) {
-    SetMaxWidth(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMaxWidth(ParseInt(pstrValue));
   } else if (is(L"maxheight")) {
-    SetMaxHeight(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+    SetMaxHeight(ParseInt(pstrValue));
   } else if (is(L"name")) {
     SetName(pstrValue);
   } else if (is(L"text")) {
@@ -490,10 +497,11 @@ void CControlUI::PaintBorder(HDC hDC) {
     return;
   }
   const RECT& b = m_rcBorderSize;
-  if (b.left > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.top, m_rcItem.left + b.left, m_rcItem.bottom}, color);
-  if (b.top > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.top + b.top}, color);
-  if (b.right > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.right - b.right, m_rcItem.top, m_rcItem.right, m_rcItem.bottom}, color);
-  if (b.bottom > 0) CRenderEngine::DrawColor(hDC, RECT{m_rcItem.left, m_rcItem.bottom - b.bottom, m_rcItem.right, m_rcItem.bottom}, color);
+  const RECT& rc = m_rcItem;
+  if (b.left > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, rc.top, SaturatingAdd(rc.left, b.left), rc.bottom}, color);
+  if (b.top > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, rc.top, rc.right, SaturatingAdd(rc.top, b.top)}, color);
+  if (b.right > 0) CRenderEngine::DrawColor(hDC, RECT{SaturatingSub(rc.right, b.right), rc.top, rc.right, rc.bottom}, color);
+  if (b.bottom > 0) CRenderEngine::DrawColor(hDC, RECT{rc.left, SaturatingSub(rc.bottom, b.bottom), rc.right, rc.bottom}, color);
 }
 
 void CControlUI::DoPostPaint(HDC hDC, const RECT&) { OnPostPaint(this); (void)hDC; }

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/dui/UIDefs.h"
 
+#include <cstddef>
+
 namespace DuiLib {
 
 class CControlUI;
@@ -12,6 +14,9 @@ class CControlUI {
 public:
   CControlUI();
   virtual ~CControlUI();
+  // How many controls this thread has constructed so far; the skin builder counts with
+  // it what a tag builds, the parts of a composite control included.
+  static std::size_t CreatedOnThisThread();
 
   virtual CDuiString GetName() const;
   virtual void SetName(LPCTSTR pstrName);

@@ -9,7 +9,6 @@
 
 namespace DuiLib {
 
-static int ToInt(LPCTSTR v) { return v ? static_cast<int>(std::wcstol(v, nullptr, 10)) : 0; }
 
 // ---------------- CLabelUI ----------------
 
@@ -66,7 +65,8 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
     CRenderEngine::DrawText(nullptr, m_pManager, rc, m_sText.c_str(), m_dwTextColor, m_iFont,
                             m_uTextStyle | DT_CALCRECT);
     RECT pad = dpi.Scale(m_rcTextPadding);
-    m_cxyFixed.cx = MulDiv(rc.right - rc.left + pad.left + pad.right, 100, dpi.GetScale());
+    long long width = static_cast<long long>(RectWidth(rc)) + pad.left + pad.right;
+    m_cxyFixed.cx = MulDiv(ClampToInt(width), 100, dpi.GetScale());
   }
   if (m_cxyFixed.cy == 0) {
     SIZE text = CRenderEngine::GetTextSize(nullptr, m_pManager, L"Xg", m_iFont, m_uTextStyle);
@@ -127,7 +127,7 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
       m_uTextStyle |= DT_SINGLELINE;
     }
   } else if (is(L"font")) {
-    SetFont(ToInt(pstrValue));
+    SetFont(ParseInt(pstrValue));
   } else if (is(L"textcolor")) {
     SetTextColor(ParseColor(pstrValue));
   } else if (is(L"disabledtextcolor")) {
@@ -148,7 +148,7 @@ void CLabelUI::PaintText(HDC hDC) {
   if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
   if (m_sText.empty()) return;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor,
                           m_iFont, m_uTextStyle);
 }
@@ -248,7 +248,7 @@ void CButtonUI::PaintText(HDC hDC) {
   else if ((m_uButtonState & UISTATE_FOCUSED) && m_dwFocusedTextColor) color = m_dwFocusedTextColor;
   if (!IsEnabled()) color = m_dwDisabledTextColor;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
 }
 
@@ -440,22 +440,25 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (is(L"foreimage")) SetForeImage(pstrValue);
   else if (is(L"forecolor")) SetForeColor(ParseColor(pstrValue));
   else if (is(L"hor")) SetHorizontal(ParseBool(pstrValue));
-  else if (is(L"min")) SetMinValue(ToInt(pstrValue));
-  else if (is(L"max")) SetMaxValue(ToInt(pstrValue));
-  else if (is(L"value")) SetValue(ToInt(pstrValue));
+  else if (is(L"min")) SetMinValue(ParseInt(pstrValue));
+  else if (is(L"max")) SetMaxValue(ParseInt(pstrValue));
+  else if (is(L"value")) SetValue(ParseInt(pstrValue));
   else if (is(L"showtext")) SetShowText(ParseBool(pstrValue));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
 void CProgressUI::PaintStatusImage(HDC hDC) {
-  if (m_nMax <= m_nMin) m_nMax = m_nMin + 1;
+  if (m_nMax <= m_nMin) m_nMax = SaturatingAdd(m_nMin, 1);
   int value = std::clamp(m_nValue, m_nMin, m_nMax);
   RECT rc;
-  int w = m_rcItem.right - m_rcItem.left, h = m_rcItem.bottom - m_rcItem.top;
+  int w = RectWidth(m_rcItem), h = RectHeight(m_rcItem);
+  // Over the whole int range the products need more than 64 bits.
+  const long double part = static_cast<long double>(static_cast<long long>(value) - m_nMin) /
+                           std::max(1LL, static_cast<long long>(m_nMax) - m_nMin);
   if (m_bHorizontal) {
-    rc = RECT{0, 0, static_cast<int>(static_cast<long long>(value - m_nMin) * w / (m_nMax - m_nMin)), h};
+    rc = RECT{0, 0, static_cast<int>(part * w), h};
   } else {
-    int top = h - static_cast<int>(static_cast<long long>(value - m_nMin) * h / (m_nMax - m_nMin));
+    int top = h - static_cast<int>(part * h);
     rc = RECT{0, top, w, h};
   }
   if (IsRectEmpty(rc)) return;
@@ -492,34 +495,39 @@ RECT CSliderUI::GetThumbRect() const {
   CDPI dpi;
   if (m_pManager) dpi = *m_pManager->GetDPIObj();
   SIZE t = dpi.Scale(m_szThumb);
-  int range = std::max(1, m_nMax - m_nMin);
-  int value = std::clamp(m_nValue, m_nMin, m_nMax);
+  const long long range = std::max(1LL, static_cast<long long>(m_nMax) - m_nMin);
+  const long long along = static_cast<long long>(std::clamp(m_nValue, m_nMin, m_nMax)) - m_nMin;
+  const RECT& rc = m_rcItem;
+  auto at = [&](long long track) { return static_cast<long long>(static_cast<long double>(track) * along / range); };
   if (m_bHorizontal) {
-    int left = m_rcItem.left + (m_rcItem.right - m_rcItem.left - t.cx) * (value - m_nMin) / range;
-    int top = (m_rcItem.bottom + m_rcItem.top - t.cy) / 2;
-    return RECT{left, top, left + t.cx, top + t.cy};
+    int left = ClampToInt(rc.left + at(static_cast<long long>(rc.right) - rc.left - t.cx));
+    int top = ClampToInt((static_cast<long long>(rc.bottom) + rc.top - t.cy) / 2);
+    return RECT{left, top, SaturatingAdd(left, t.cx), SaturatingAdd(top, t.cy)};
   }
-  int left = (m_rcItem.right + m_rcItem.left - t.cx) / 2;
-  int top = m_rcItem.bottom - t.cy - (m_rcItem.bottom - m_rcItem.top - t.cy) * (value - m_nMin) / range;
-  return RECT{left, top, left + t.cx, top + t.cy};
+  int left = ClampToInt((static_cast<long long>(rc.right) + rc.left - t.cx) / 2);
+  int top = ClampToInt(static_cast<long long>(rc.bottom) - t.cy - at(static_cast<long long>(rc.bottom) - rc.top - t.cy));
+  return RECT{left, top, SaturatingAdd(left, t.cx), SaturatingAdd(top, t.cy)};
 }
 
 int CSliderUI::ValueFromPoint(POINT pt) const {
   CDPI dpi;
   if (m_pManager) dpi = *m_pManager->GetDPIObj();
   SIZE t = dpi.Scale(m_szThumb);
+  const RECT& rc = m_rcItem;
+  const long long range = static_cast<long long>(m_nMax) - m_nMin;
+  auto valueAt = [&](long long along, long long track) {
+    return ClampToInt(m_nMin + static_cast<long long>(static_cast<long double>(range) * along / std::max(1LL, track)));
+  };
   if (m_bHorizontal) {
     int h = t.cx / 2;
-    if (pt.x >= m_rcItem.right - h) return m_nMax;
-    if (pt.x <= m_rcItem.left + h) return m_nMin;
-    int track = std::max(1, m_rcItem.right - m_rcItem.left - t.cx);
-    return m_nMin + (m_nMax - m_nMin) * (pt.x - m_rcItem.left - h) / track;
+    if (pt.x >= SaturatingSub(rc.right, h)) return m_nMax;
+    if (pt.x <= SaturatingAdd(rc.left, h)) return m_nMin;
+    return valueAt(static_cast<long long>(pt.x) - rc.left - h, static_cast<long long>(rc.right) - rc.left - t.cx);
   }
   int h = t.cy / 2;
-  if (pt.y >= m_rcItem.bottom - h) return m_nMin;
-  if (pt.y <= m_rcItem.top + h) return m_nMax;
-  int track = std::max(1, m_rcItem.bottom - m_rcItem.top - t.cy);
-  return m_nMin + (m_nMax - m_nMin) * (m_rcItem.bottom - h - pt.y) / track;
+  if (pt.y >= SaturatingSub(rc.bottom, h)) return m_nMin;
+  if (pt.y <= SaturatingAdd(rc.top, h)) return m_nMax;
+  return valueAt(static_cast<long long>(rc.bottom) - h - pt.y, static_cast<long long>(rc.bottom) - rc.top - t.cy);
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
@@ -561,7 +569,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_SCROLLWHEEL:
       if (IsEnabled()) {
-        int v = std::clamp(m_nValue + (event.wParam == 1 ? -m_nStep : m_nStep), m_nMin, m_nMax);
+        int v = std::clamp(SaturatingAdd(m_nValue, event.wParam == 1 ? SaturatingSub(0, m_nStep) : m_nStep), m_nMin,
+                           m_nMax);
         if (v != m_nValue) {
           m_nValue = v;
           UpdateText();
@@ -592,7 +601,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   else if (is(L"thumbdisabledimage")) m_sThumbDisabledImage = pstrValue;
   else if (is(L"thumbcolor")) m_dwThumbColor = ParseColor(pstrValue);
   else if (is(L"thumbsize")) SetThumbSize(ParseSize(pstrValue));
-  else if (is(L"step")) SetChangeStep(ToInt(pstrValue));
+  else if (is(L"step")) SetChangeStep(ParseInt(pstrValue));
   else if (is(L"sendmove")) SetCanSendMove(ParseBool(pstrValue));
   else CProgressUI::SetAttribute(pstrName, pstrValue);
 }

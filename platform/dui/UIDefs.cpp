@@ -1,5 +1,7 @@
 #include "platform/dui/UIDefs.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
@@ -49,7 +51,7 @@ int MulDiv(int number, int numerator, int denominator) {
   long long half = std::llabs(static_cast<long long>(denominator)) / 2;
   bool negative = (v < 0) != (denominator < 0);
   long long q = (std::llabs(v) + half) / std::llabs(static_cast<long long>(denominator));
-  return static_cast<int>(negative ? -q : q);
+  return ClampToInt(negative ? -q : q);
 }
 
 void CEventSource::operator-=(const CDelegateBase& d) {
@@ -79,13 +81,15 @@ DWORD ParseColor(LPCTSTR value) {
   return static_cast<DWORD>(v & 0xFFFFFFFFull);
 }
 
+int ParseInt(LPCTSTR value) { return value ? qm::LeadingNumber(value) : 0; }
+
 static int NextInt(LPCTSTR& p) {
   while (*p && !(std::iswdigit(*p) || *p == L'-' || *p == L'+')) ++p;
   if (!*p) return 0;
-  wchar_t* end = nullptr;
-  long v = std::wcstol(p, &end, 10);
-  p = end;
-  return static_cast<int>(v);
+  std::size_t used = 0;
+  int v = qm::LeadingNumber(p, &used);
+  p += used;
+  return v;
 }
 
 RECT ParseRect(LPCTSTR value) {

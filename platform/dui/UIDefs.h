@@ -5,6 +5,7 @@
 #include "platform/core/Types.h"
 #include "platform/core/Window.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,21 @@ bool PtInRect(const RECT& rc, POINT pt);
 bool IntersectRect(RECT* out, const RECT& a, const RECT& b);
 void UnionRect(RECT* out, const RECT& a, const RECT& b);
 void OffsetRect(RECT* rc, int dx, int dy);
-inline int RectWidth(const RECT& rc) { return rc.right - rc.left; }
-inline int RectHeight(const RECT& rc) { return rc.bottom - rc.top; }
+// Skin numbers reach the whole int range: sums and sizes built from them are held at
+// the ends of that range instead of overflowing.
+inline int ClampToInt(long long value) {
+  return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
+}
+inline int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+inline int SaturatingSub(int a, int b) { return ClampToInt(static_cast<long long>(a) - b); }
+inline int RectWidth(const RECT& rc) { return SaturatingSub(rc.right, rc.left); }
+inline int RectHeight(const RECT& rc) { return SaturatingSub(rc.bottom, rc.top); }
+// The rectangle with each side moved inwards by `by`'s number for it (paddings, insets).
+inline RECT DeflateRect(const RECT& rc, const RECT& by) {
+  return RECT{SaturatingAdd(rc.left, by.left), SaturatingAdd(rc.top, by.top), SaturatingSub(rc.right, by.right),
+              SaturatingSub(rc.bottom, by.bottom)};
+}
+// number * numerator / denominator, rounded; -1 for a zero denominator; held within int's range.
 int MulDiv(int number, int numerator, int denominator);
 
 // Opaque drawing context handed to the paint operations (a painter inside the library).
@@ -363,6 +377,9 @@ private:
 
 // Colour text "#AARRGGBB" (the '#' optional) to an ARGB value.
 DWORD ParseColor(LPCTSTR value);
+// A decimal number of a skin as the C runtime reads it (blanks, sign, digits), held at
+// the ends of int's range; 0 for none. Every number of a skin is read with it.
+int ParseInt(LPCTSTR value);
 // "l,t,r,b" into a rectangle; missing numbers are 0.
 RECT ParseRect(LPCTSTR value);
 SIZE ParseSize(LPCTSTR value);

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace DuiLib {
 
@@ -47,7 +48,7 @@ CDuiString W(const char* s) { return qm::Utf8ToWide(s ? s : ""); }
 
 int IntAttr(const TiXmlElement* e, const char* name, int def) {
   const char* v = e->Attribute(name);
-  return v ? std::atoi(v) : def;
+  return v ? ParseInt(W(v).c_str()) : def;
 }
 
 bool BoolAttr(const TiXmlElement* e, const char* name) {
@@ -83,7 +84,7 @@ void ParseWindow(const TiXmlElement* win, CPaintManagerUI* pm) {
     } else if (is(L"selectedcolor")) {
       pm->SetDefaultSelectedBkColor(ParseColor(value.c_str()));
     } else if (is(L"dpi")) {
-      pm->SetDPI(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)));
+      pm->SetDPI(ParseInt(value.c_str()));
     }
   }
   for (const TiXmlElement* e = win->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -127,6 +128,8 @@ void ApplyAttributes(const TiXmlElement* node, const CDuiString& tag, CControlUI
   if (pm) control->SetManager(nullptr, parent, false);
 }
 
+CDuiString TooManyElements() { return L"skin refused: more than " + std::to_wstring(SKIN_ELEMENTS_MAX) + L" elements"; }
+
 // The parser of the XML library recurses once per level and overflows the stack near
 // 35,000 levels; each level is an element, and every element starts with '<' and a name
 // character, so a text with few of these pairs cannot be that deep.
@@ -159,20 +162,33 @@ int NestingLevels(const TiXmlElement* root) {
   }
 }
 
-CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintManagerUI* pm,
-                  IDialogBuilderCallback* callback) {
+// One build: where its controls go and how many it has built. A tag may build many
+// controls (a composite control builds its parts, an attribute may build more), so the
+// bound on elements is a bound on the controls built.
+struct BuildRun {
+  CPaintManagerUI* pm = nullptr;
+  IDialogBuilderCallback* callback = nullptr;
+  std::size_t createdBefore = CControlUI::CreatedOnThisThread();
+  std::vector<CControlUI*> joinedToParent;  // the top-level controls the caller's parent took
+
+  bool OverLimit() const { return CControlUI::CreatedOnThisThread() - createdBefore > SKIN_ELEMENTS_MAX; }
+};
+
+CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, BuildRun& run, bool topLevel) {
+  CPaintManagerUI* pm = run.pm;
   // A parent already in a window initialises what joins it: such controls join after
   // their attributes, as the controls of a whole skin are initialised after theirs.
   const bool parentLive = pParent && pParent->GetManager();
   CControlUI* first = nullptr;
   for (const TiXmlElement* node = parentNode->FirstChildElement(); node; node = node->NextSiblingElement()) {
+    if (run.OverLimit()) break;
     CDuiString tag = W(node->Value());
     if (IsSettingTag(tag)) continue;
     CControlUI* control = CDialogBuilder::CreateStockControl(tag.c_str());
-    if (!control && callback) control = callback->CreateControl(tag.c_str());
+    if (!control && run.callback) control = run.callback->CreateControl(tag.c_str());
     if (!control) continue;
     // Children first, then the control joins its parent, then its own attributes.
-    if (node->FirstChildElement()) Parse(node, control, pm, callback);
+    if (node->FirstChildElement()) Parse(node, control, run, false);
     if (pParent && !parentLive && !Join(pParent, control)) {
       delete control;
       continue;
@@ -187,9 +203,21 @@ CControlUI* Parse(const TiXmlElement* parentNode, CControlUI* pParent, CPaintMan
       delete control;
       continue;
     }
+    if (topLevel && pParent) run.joinedToParent.push_back(control);
     if (!first) first = control;
   }
   return first;
+}
+
+// Takes back what a refused build gave: the first control, or what joined the parent
+// (a control the parent placed in a part of its own stays with it, which owns it).
+void Undo(BuildRun& run, CControlUI* pParent, CControlUI* first) {
+  if (!pParent) {
+    delete first;
+    return;
+  }
+  auto* container = static_cast<IContainerUI*>(pParent->GetInterface(L"IContainer"));
+  for (CControlUI* control : run.joinedToParent) container->Remove(control);
 }
 
 }  // namespace
@@ -217,7 +245,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     }
   }
   if (ElementStarts(content) > SKIN_ELEMENTS_MAX) {
-    m_sError = L"skin refused: more than " + std::to_wstring(SKIN_ELEMENTS_MAX) + L" elements";
+    m_sError = TooManyElements();
     return nullptr;
   }
   if (!qm::ParseXmlText(&doc, content, TIXML_ENCODING_UTF8)) {
@@ -234,14 +262,22 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     return nullptr;
   }
   CControlUI* first = nullptr;
+  BuildRun run;
+  run.pm = pManager;
+  run.callback = pCallback;
   if (EqualsNoCase(W(root->Value()).c_str(), L"Window")) {
     ParseWindow(root, pManager);
-    first = Parse(root, pParent, pManager, pCallback);
+    first = Parse(root, pParent, run, true);
   } else {
     // A skin fragment: the root element itself is the control.
     TiXmlElement holder("Holder");
     holder.InsertEndChild(*root);
-    first = Parse(&holder, pParent, pManager, pCallback);
+    first = Parse(&holder, pParent, run, true);
+  }
+  if (run.OverLimit()) {
+    Undo(run, pParent, first);
+    m_sError = TooManyElements();
+    return nullptr;
   }
   if (!first) m_sError = L"no control in the skin";
   return first;

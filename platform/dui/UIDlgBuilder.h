@@ -9,7 +9,8 @@
 namespace DuiLib {
 
 // Real skins nest a dozen levels and hold a few hundred elements; past these bounds a
-// skin is refused rather than risk the stack of the parser and of the control tree.
+// skin is refused rather than risk the stack of the parser and of the control tree. The
+// element bound also holds for the controls built, counting every part a tag builds.
 constexpr int SKIN_NESTING_MAX_LEVELS = 100;
 constexpr std::size_t SKIN_ELEMENTS_MAX = 10000;
 

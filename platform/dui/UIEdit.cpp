@@ -97,7 +97,7 @@ void CEditUI::SetSel(long nStartChar, long nEndChar) {
 
 RECT CEditUI::NativeRect() const {
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   // A scrolled-away edit does not show its native box.
   return ClipToAncestors(this, rc);
 }
@@ -239,7 +239,7 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   else if (is(L"numberonly")) SetNumberOnly(ParseBool(pstrValue));
   else if (is(L"password")) SetPasswordMode(ParseBool(pstrValue));
   else if (is(L"passwordchar")) SetPasswordChar(pstrValue && *pstrValue ? pstrValue[0] : L'*');
-  else if (is(L"maxchar")) SetMaxChar(static_cast<UINT>(std::wcstoul(pstrValue, nullptr, 10)));
+  else if (is(L"maxchar")) SetMaxChar(static_cast<UINT>(ParseInt(pstrValue)));
   else if (is(L"normalimage")) m_sNormalImage = pstrValue;
   else if (is(L"hotimage")) m_sHotImage = pstrValue;
   else if (is(L"focusedimage")) m_sFocusedImage = pstrValue;
@@ -273,7 +273,7 @@ void CEditUI::PaintText(HDC hDC) {
   }
   if (text.empty()) return;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT rc = DeflateRect(m_rcItem, pad);
   CRenderEngine::DrawText(hDC, m_pManager, rc, text.c_str(), color, m_iFont, DT_SINGLELINE | m_uTextStyle);
 }
 
@@ -399,7 +399,7 @@ void CRichEditUI::SetPos(RECT rc, bool bNeedInvalidate) {
   EnsureNative();
   if (!m_pNative || !m_pNative->edit) return;
   RECT pad = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcTextPadding) : m_rcTextPadding;
-  RECT r{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right, m_rcItem.bottom - pad.bottom};
+  RECT r = DeflateRect(m_rcItem, pad);
   m_pNative->edit->setGeometry(ToQRect(r));
   m_pNative->edit->setVisible(IsVisible());
 }
@@ -436,7 +436,7 @@ void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     m_bVScroll = ParseBool(pstrValue);
     UpdateNativeLook();
   } else if (is(L"textcolor")) SetTextColor(ParseColor(pstrValue));
-  else if (is(L"font")) SetFont(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (is(L"font")) SetFont(ParseInt(pstrValue));
   else if (is(L"textpadding") || is(L"inset")) SetTextPadding(ParseRect(pstrValue));
   else if (is(L"text")) SetText(pstrValue);
   else {

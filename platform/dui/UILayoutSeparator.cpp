@@ -16,11 +16,11 @@ void CLayoutSeparator::SetImmMode(CControlUI& owner, bool bImmediately) {
 RECT CLayoutSeparator::GetThumbRect(const RECT& rcItem, bool bUseNew) const {
   RECT rc = (IsCaptured() && bUseNew) ? m_rcNewPos : rcItem;
   if (m_bHorizontal) {
-    if (m_iSize >= 0) return RECT{std::max(rc.right - m_iSize, rc.left), rc.top, rc.right, rc.bottom};
-    return RECT{rc.left, rc.top, std::min(rc.left - m_iSize, rc.right), rc.bottom};
+    if (m_iSize >= 0) return RECT{std::max(SaturatingSub(rc.right, m_iSize), rc.left), rc.top, rc.right, rc.bottom};
+    return RECT{rc.left, rc.top, std::min(SaturatingSub(rc.left, m_iSize), rc.right), rc.bottom};
   }
-  if (m_iSize >= 0) return RECT{rc.left, std::max(rc.bottom - m_iSize, rc.top), rc.right, rc.bottom};
-  return RECT{rc.left, rc.top, rc.right, std::min(rc.top - m_iSize, rc.bottom)};
+  if (m_iSize >= 0) return RECT{rc.left, std::max(SaturatingSub(rc.bottom, m_iSize), rc.top), rc.right, rc.bottom};
+  return RECT{rc.left, rc.top, rc.right, std::min(SaturatingSub(rc.top, m_iSize), rc.bottom)};
 }
 
 void CLayoutSeparator::BeginDrag(CControlUI& owner, POINT pt, const RECT& rcItem) {
@@ -38,7 +38,7 @@ void CLayoutSeparator::EndDrag(CControlUI& owner, RECT* rcItem) {
 }
 
 SIZE CLayoutSeparator::TakeMove(POINT pt) {
-  SIZE move{pt.x - m_ptLastMouse.x, pt.y - m_ptLastMouse.y};
+  SIZE move{SaturatingSub(pt.x, m_ptLastMouse.x), SaturatingSub(pt.y, m_ptLastMouse.y)};
   m_ptLastMouse = pt;
   return move;
 }
@@ -60,7 +60,7 @@ bool CLayoutSeparator::DoEvent(CControlUI& owner, RECT* rcItem, SIZE* cxyFixed, 
       int delta = m_bHorizontal ? move.cx : move.cy;
       RECT rc = m_rcNewPos;
       int& edge = m_bHorizontal ? (m_iSize >= 0 ? rc.right : rc.left) : (m_iSize >= 0 ? rc.bottom : rc.top);
-      edge += delta;
+      edge = SaturatingAdd(edge, delta);
       int size = m_bHorizontal ? RectWidth(rc) : RectHeight(rc);
       int min = m_bHorizontal ? owner.GetMinWidth() : owner.GetMinHeight();
       int max = m_bHorizontal ? owner.GetMaxWidth() : owner.GetMaxHeight();

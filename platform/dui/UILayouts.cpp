@@ -5,7 +5,6 @@
 
 namespace DuiLib {
 
-static int ToInt(LPCTSTR v) { return static_cast<int>(std::wcstol(v, nullptr, 10)); }
 
 // ---------------- CVerticalLayoutUI ----------------
 
@@ -28,7 +27,7 @@ void CVerticalLayoutUI::SetSepHeight(int h) { m_separator.SetSize(h); }
 void CVerticalLayoutUI::SetSepImmMode(bool b) { m_separator.SetImmMode(*this, b); }
 
 void CVerticalLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualsNoCase(pstrName, L"sepheight")) SetSepHeight(ToInt(pstrValue));
+  if (EqualsNoCase(pstrName, L"sepheight")) SetSepHeight(ParseInt(pstrValue));
   else if (EqualsNoCase(pstrName, L"sepimm")) SetSepImmMode(ParseBool(pstrValue));
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
@@ -63,7 +62,7 @@ void CHorizontalLayoutUI::SetSepWidth(int w) { m_separator.SetSize(w); }
 void CHorizontalLayoutUI::SetSepImmMode(bool b) { m_separator.SetImmMode(*this, b); }
 
 void CHorizontalLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualsNoCase(pstrName, L"sepwidth")) SetSepWidth(ToInt(pstrValue));
+  if (EqualsNoCase(pstrName, L"sepwidth")) SetSepWidth(ParseInt(pstrValue));
   else if (EqualsNoCase(pstrName, L"sepimm")) SetSepImmMode(ParseBool(pstrValue));
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }

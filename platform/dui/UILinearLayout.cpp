@@ -58,16 +58,16 @@ int CLinearLayoutPass::ClampCross(CControlUI* c, int size) const {
 RECT CLinearLayoutPass::InnerRect() const {
   RECT item = m_owner.GetPos();
   RECT inset = m_dpi.Scale(m_owner.GetInset());
-  RECT r{item.left + inset.left, item.top + inset.top, item.right - inset.right, item.bottom - inset.bottom};
+  RECT r = DeflateRect(item, inset);
   CScrollBarUI* vbar = m_owner.GetVerticalScrollBar();
   CScrollBarUI* hbar = m_owner.GetHorizontalScrollBar();
-  if (vbar && vbar->IsVisible()) r.right -= vbar->GetFixedWidth();
-  if (hbar && hbar->IsVisible()) r.bottom -= hbar->GetFixedHeight();
+  if (vbar && vbar->IsVisible()) r.right = SaturatingSub(r.right, vbar->GetFixedWidth());
+  if (hbar && hbar->IsVisible()) r.bottom = SaturatingSub(r.bottom, hbar->GetFixedHeight());
   return r;
 }
 
 SIZE CLinearLayoutPass::SpaceFor(CControlUI* c, const RECT& padding, int mainLeft) const {
-  return MakeSize(std::min(mainLeft, MainLimit(c)), std::min(m_availCross - PadCross(padding), CrossLimit(c)));
+  return MakeSize(std::min(mainLeft, MainLimit(c)), std::min(SaturatingSub(m_availCross, PadCross(padding)), CrossLimit(c)));
 }
 
 void CLinearLayoutPass::Run() {
@@ -81,7 +81,7 @@ void CLinearLayoutPass::Run() {
   CScrollBarUI* hbar = m_owner.GetHorizontalScrollBar();
   CScrollBarUI* mainBar = m_horizontal ? hbar : vbar;
   CScrollBarUI* crossBar = m_horizontal ? vbar : hbar;
-  SIZE avail{m_inner.right - m_inner.left, m_inner.bottom - m_inner.top};
+  SIZE avail{RectWidth(m_inner), RectHeight(m_inner)};
   m_availMain = Main(avail);
   m_availCross = Cross(avail);
   if (mainBar && mainBar->IsVisible()) m_scrollMain = mainBar->GetScrollPos();
@@ -89,11 +89,11 @@ void CLinearLayoutPass::Run() {
     // Scrolling across the line widens the space on that axis.
     m_crossRange = crossBar->GetScrollRange();
     m_scrollCross = crossBar->GetScrollPos();
-    m_availCross += m_crossRange;
+    m_availCross = SaturatingAdd(m_availCross, m_crossRange);
   }
   Measure();
   Place();
-  if (m_estimated > 1) m_neededMain += (m_estimated - 1) * m_childPadding;
+  m_neededMain = SaturatingAdd(m_neededMain, Paddings());
   SIZE needed = MakeSize(m_neededMain, m_neededCross);
   m_owner.ProcessScrollBar(m_inner, needed.cx, needed.cy);
 }
@@ -106,21 +106,27 @@ void CLinearLayoutPass::Measure() {
     int main = Main(estimate);
     if (main == 0) ++m_adjustable;
     else main = ClampMain(c, main);
-    m_fixedMain += main + PadMain(P);
+    m_fixedMain = SaturatingAdd(m_fixedMain, SaturatingAdd(main, PadMain(P)));
     int cross = ClampCross(c, std::max(Cross(estimate), 0));
-    m_neededCross = std::max(m_neededCross, cross + PadCross(P));
+    m_neededCross = std::max(m_neededCross, SaturatingAdd(cross, PadCross(P)));
     ++m_estimated;
   }
-  if (m_estimated > 1) m_fixedMain += (m_estimated - 1) * m_childPadding;
-  if (m_adjustable > 0) m_expand = std::max(0, (m_availMain - m_fixedMain) / m_adjustable);
-  m_remainder = m_availMain - m_expand * m_adjustable - m_fixedMain;
+  m_fixedMain = SaturatingAdd(m_fixedMain, Paddings());
+  if (m_adjustable > 0) m_expand = std::max(0, SaturatingSub(m_availMain, m_fixedMain) / m_adjustable);
+  m_remainder = ClampToInt(static_cast<long long>(m_availMain) - static_cast<long long>(m_expand) * m_adjustable -
+                           m_fixedMain);
+}
+
+// The child padding between the children of the line.
+int CLinearLayoutPass::Paddings() const {
+  return m_estimated > 1 ? ClampToInt(static_cast<long long>(m_estimated - 1) * m_childPadding) : 0;
 }
 
 // The size across the line: the fixed or the maximum size (0: all the space less the
 // padding), within the space offered and at least the minimum. The estimate plays no part.
 int CLinearLayoutPass::CrossSizeOf(CControlUI* c, const RECT& padding, int crossSpace) const {
   int size = m_crossFrom == CrossSizeFrom::FixedSize ? FixedCross(c) : MaxCross(c);
-  if (size == 0 || size == kNoLimit) size = m_availCross - PadCross(padding);
+  if (size == 0 || size == kNoLimit) size = SaturatingSub(m_availCross, PadCross(padding));
   size = std::max(size, 0);
   size = std::min(size, crossSpace);
   return std::max(size, MinCross(c));
@@ -132,13 +138,15 @@ int CLinearLayoutPass::CrossStart(const RECT& padding, int size) const {
   int end = m_horizontal ? m_inner.bottom : m_inner.right;
   bool centre = m_horizontal ? m_owner.GetChildVAlign() == DT_VALIGN_CENTER : m_owner.GetChildAlign() == DT_ALIGN_CENTER;
   bool atEnd = m_horizontal ? m_owner.GetChildVAlign() == DT_VALIGN_BOTTOM : m_owner.GetChildAlign() == DT_ALIGN_RIGHT;
-  if (centre) return (begin + end) / 2 + m_crossRange / 2 - m_scrollCross - size / 2;
-  if (atEnd) return end + m_crossRange - m_scrollCross - PadCrossAfter(padding) - size;
-  return begin - m_scrollCross + PadCrossBefore(padding);
+  long long start;
+  if (centre) start = (static_cast<long long>(begin) + end) / 2 + m_crossRange / 2 - m_scrollCross - size / 2;
+  else if (atEnd) start = static_cast<long long>(end) + m_crossRange - m_scrollCross - PadCrossAfter(padding) - size;
+  else start = static_cast<long long>(begin) - m_scrollCross + PadCrossBefore(padding);
+  return ClampToInt(start);
 }
 
 void CLinearLayoutPass::Place() {
-  int pos = (m_horizontal ? m_inner.left : m_inner.top) - m_scrollMain;
+  int pos = SaturatingSub(m_horizontal ? m_inner.left : m_inner.top, m_scrollMain);
   int mainLeft = m_availMain;   // space not yet given out
   int fixedLeft = m_fixedMain;  // of it, what the children still to come take
   int placed = 0, adjustablePlaced = 0;
@@ -153,10 +161,10 @@ void CLinearLayoutPass::Place() {
     }
     ++placed;
     RECT P = m_dpi.Scale(c->GetPadding());
-    mainLeft -= PadMainBefore(P);
+    mainLeft = SaturatingSub(mainLeft, PadMainBefore(P));
     SIZE space = SpaceFor(c, P, mainLeft);
-    fixedLeft -= PadMain(P);
-    if (placed > 1) fixedLeft -= m_childPadding;
+    fixedLeft = SaturatingSub(fixedLeft, PadMain(P));
+    if (placed > 1) fixedLeft = SaturatingSub(fixedLeft, m_childPadding);
     SIZE estimate = c->EstimateSize(space);
     int main;
     if (Main(estimate) == 0) {
@@ -167,21 +175,22 @@ void CLinearLayoutPass::Place() {
         --m_remainder;
       }
       // The last adjustable child takes whatever is left.
-      if (adjustablePlaced == m_adjustable) main = std::max(0, mainLeft - PadMainAfter(P) - fixedLeft);
+      if (adjustablePlaced == m_adjustable)
+        main = std::max(0, SaturatingSub(SaturatingSub(mainLeft, PadMainAfter(P)), fixedLeft));
       main = ClampMain(c, main);
     } else {
       main = ClampMain(c, Main(estimate));
-      fixedLeft -= main;
+      fixedLeft = SaturatingSub(fixedLeft, main);
     }
     int cross = CrossSizeOf(c, P, Cross(space));
     int crossStart = CrossStart(P, cross);
-    int mainStart = pos + PadMainBefore(P);
-    RECT rc = m_horizontal ? RECT{mainStart, crossStart, mainStart + main, crossStart + cross}
-                           : RECT{crossStart, mainStart, crossStart + cross, mainStart + main};
+    int mainStart = SaturatingAdd(pos, PadMainBefore(P));
+    int mainEnd = SaturatingAdd(mainStart, main), crossEnd = SaturatingAdd(crossStart, cross);
+    RECT rc = m_horizontal ? RECT{mainStart, crossStart, mainEnd, crossEnd} : RECT{crossStart, mainStart, crossEnd, mainEnd};
     c->SetPos(rc, false);
-    pos += main + m_childPadding + PadMain(P);
-    m_neededMain += main + PadMain(P);
-    mainLeft -= main + m_childPadding + PadMainAfter(P);
+    pos = SaturatingAdd(pos, SaturatingAdd(SaturatingAdd(main, m_childPadding), PadMain(P)));
+    m_neededMain = SaturatingAdd(m_neededMain, SaturatingAdd(main, PadMain(P)));
+    mainLeft = SaturatingSub(mainLeft, SaturatingAdd(SaturatingAdd(main, m_childPadding), PadMainAfter(P)));
   }
 }
 

@@ -39,6 +39,7 @@ private:
   int ClampCross(CControlUI* c, int size) const;
   int CrossSizeOf(CControlUI* c, const RECT& padding, int crossSpace) const;
   int CrossStart(const RECT& padding, int size) const;
+  int Paddings() const;
 
   // The two axes of the line.
   int Main(SIZE s) const { return m_horizontal ? s.cx : s.cy; }
@@ -48,8 +49,8 @@ private:
   int PadMainAfter(const RECT& p) const { return m_horizontal ? p.right : p.bottom; }
   int PadCrossBefore(const RECT& p) const { return m_horizontal ? p.top : p.left; }
   int PadCrossAfter(const RECT& p) const { return m_horizontal ? p.bottom : p.right; }
-  int PadMain(const RECT& p) const { return PadMainBefore(p) + PadMainAfter(p); }
-  int PadCross(const RECT& p) const { return PadCrossBefore(p) + PadCrossAfter(p); }
+  int PadMain(const RECT& p) const { return SaturatingAdd(PadMainBefore(p), PadMainAfter(p)); }
+  int PadCross(const RECT& p) const { return SaturatingAdd(PadCrossBefore(p), PadCrossAfter(p)); }
   int FixedMain(CControlUI* c) const;
   int FixedCross(CControlUI* c) const;
   int MaxMain(CControlUI* c) const;

@@ -38,7 +38,7 @@ SIZE CListHeaderItemUI::EstimateSize(SIZE szAvailable) {
 void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   auto is = [&](LPCTSTR n) { return EqualsNoCase(pstrName, n); };
   if (is(L"textcolor")) SetTextColor(ParseColor(pstrValue));
-  else if (is(L"font")) SetFont(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (is(L"font")) SetFont(ParseInt(pstrValue));
   else if (is(L"textpadding")) m_rcTextPadding = ParseRect(pstrValue);
   else if (is(L"normalimage")) m_sNormalImage = pstrValue;
   else if (is(L"align")) {
@@ -53,8 +53,7 @@ void CListHeaderItemUI::PaintStatusImage(HDC hDC) { DrawImage(hDC, m_sNormalImag
 void CListHeaderItemUI::PaintText(HDC hDC) {
   if (m_sText.empty()) return;
   DWORD color = m_dwTextColor ? m_dwTextColor : (m_pManager ? m_pManager->GetDefaultFontColor() : 0xFF000000);
-  RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-          m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  RECT rc = DeflateRect(m_rcItem, m_rcTextPadding);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), color, m_iFont, m_uTextStyle);
 }
 
@@ -140,7 +139,7 @@ void CListElementUI::DoEvent(TEventUI& event) {
 void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (EqualsNoCase(pstrName, L"selected")) Select(ParseBool(pstrValue));
   else if (EqualsNoCase(pstrName, L"font")) {
-    m_iFont = static_cast<int>(std::wcstol(pstrValue, nullptr, 10));
+    m_iFont = ParseInt(pstrValue);
     Invalidate();
   } else CControlUI::SetAttribute(pstrName, pstrValue);
 }
@@ -197,8 +196,7 @@ SIZE CListLabelElementUI::EstimateSize(SIZE szAvailable) {
 void CListLabelElementUI::PaintText(HDC hDC) {
   if (!m_pOwner || m_sText.empty()) return;
   TListInfoUI* info = m_pOwner->GetListInfo();
-  RECT rc{m_rcItem.left + info->rcTextPadding.left, m_rcItem.top + info->rcTextPadding.top,
-          m_rcItem.right - info->rcTextPadding.right, m_rcItem.bottom - info->rcTextPadding.bottom};
+  RECT rc = DeflateRect(m_rcItem, info->rcTextPadding);
   CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText.c_str(), TextColor(), FontIndex(), info->uTextStyle);
 }
 
@@ -402,7 +400,7 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   else if (is(L"headerbkimage")) m_pHeader->SetBkImage(pstrValue);
   else if (is(L"vscrollbar")) m_pList->EnableScrollBar(ParseBool(pstrValue), m_pList->GetHorizontalScrollBar() != nullptr);
   else if (is(L"hscrollbar")) m_pList->EnableScrollBar(m_pList->GetVerticalScrollBar() != nullptr, ParseBool(pstrValue));
-  else if (is(L"itemfont")) m_ListInfo.nFont = static_cast<int>(std::wcstol(pstrValue, nullptr, 10));
+  else if (is(L"itemfont")) m_ListInfo.nFont = ParseInt(pstrValue);
   else if (is(L"itemalign")) {
     CDuiString v = pstrValue;
     m_ListInfo.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);

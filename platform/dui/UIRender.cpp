@@ -317,7 +317,7 @@ void ParseImageDesc(const CDuiString& text, ImageDesc* d) {
       d->dest = ParseRect(value.c_str());
       d->hasDest = true;
     } else if (EqualsNoCase(name.c_str(), L"corner")) d->corner = ParseRect(value.c_str());
-    else if (EqualsNoCase(name.c_str(), L"fade")) d->fade = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+    else if (EqualsNoCase(name.c_str(), L"fade")) d->fade = ParseInt(value.c_str());
     else if (EqualsNoCase(name.c_str(), L"hole")) d->hole = ParseBool(value.c_str());
     else if (EqualsNoCase(name.c_str(), L"xtiled")) d->xtiled = ParseBool(value.c_str());
     else if (EqualsNoCase(name.c_str(), L"ytiled")) d->ytiled = ParseBool(value.c_str());

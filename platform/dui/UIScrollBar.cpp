@@ -58,17 +58,13 @@ void CScrollBarUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CScrollBarUI::UpdateThumb() {
   RECT rc = m_rcItem;
-  if (m_bHorizontal) {
-    int len = rc.right - rc.left;
-    int thumb = std::max(len * len / std::max(1, len + m_nRange), std::min(len, 2 * kScrollBarSize));
-    int pos = m_nRange > 0 ? (len - thumb) * m_nScrollPos / m_nRange : 0;
-    m_rcThumb = RECT{rc.left + pos, rc.top, rc.left + pos + thumb, rc.bottom};
-  } else {
-    int len = rc.bottom - rc.top;
-    int thumb = std::max(len * len / std::max(1, len + m_nRange), std::min(len, 2 * kScrollBarSize));
-    int pos = m_nRange > 0 ? (len - thumb) * m_nScrollPos / m_nRange : 0;
-    m_rcThumb = RECT{rc.left, rc.top + pos, rc.right, rc.top + pos + thumb};
-  }
+  // In 64 bits: a length squared or times the position passes int's range on long tracks.
+  const long long len = m_bHorizontal ? RectWidth(rc) : RectHeight(rc);
+  const long long thumb = std::max(len * len / std::max(1LL, len + m_nRange), std::min(len, 2LL * kScrollBarSize));
+  const long long pos = m_nRange > 0 ? (len - thumb) * m_nScrollPos / m_nRange : 0;
+  const int start = ClampToInt((m_bHorizontal ? rc.left : rc.top) + pos);
+  const int end = ClampToInt(start + thumb);
+  m_rcThumb = m_bHorizontal ? RECT{start, rc.top, end, rc.bottom} : RECT{rc.left, start, rc.right, end};
   Invalidate();
 }
 
@@ -98,7 +94,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
         // A click beside the thumb moves one page.
         int page = m_bHorizontal ? GetWidth() : GetHeight();
         bool before = m_bHorizontal ? event.ptMouse.x < m_rcThumb.left : event.ptMouse.y < m_rcThumb.top;
-        applyPos(m_nScrollPos + (before ? -page : page));
+        applyPos(ClampToInt(static_cast<long long>(m_nScrollPos) + (before ? -page : page)));
       }
       return;
     case UIEVENT_BUTTONUP:
@@ -107,10 +103,11 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_MOUSEMOVE:
       if (m_uThumbState & UISTATE_CAPTURED) {
-        int track = m_bHorizontal ? (GetWidth() - (m_rcThumb.right - m_rcThumb.left))
-                                  : (GetHeight() - (m_rcThumb.bottom - m_rcThumb.top));
-        int delta = m_bHorizontal ? event.ptMouse.x - m_ptLastMouse.x : event.ptMouse.y - m_ptLastMouse.y;
-        if (track > 0) applyPos(m_nLastScrollPos + delta * m_nRange / track);
+        long long track = m_bHorizontal ? static_cast<long long>(GetWidth()) - RectWidth(m_rcThumb)
+                                        : static_cast<long long>(GetHeight()) - RectHeight(m_rcThumb);
+        long long delta = m_bHorizontal ? static_cast<long long>(event.ptMouse.x) - m_ptLastMouse.x
+                                        : static_cast<long long>(event.ptMouse.y) - m_ptLastMouse.y;
+        if (track > 0) applyPos(ClampToInt(m_nLastScrollPos + delta * m_nRange / track));
       } else {
         bool hot = PtInRect(m_rcThumb, event.ptMouse);
         UINT old = m_uThumbState;
@@ -134,9 +131,9 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 
 void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (EqualsNoCase(pstrName, L"hor")) SetHorizontal(ParseBool(pstrValue));
-  else if (EqualsNoCase(pstrName, L"linesize")) SetLineSize(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
-  else if (EqualsNoCase(pstrName, L"range")) SetScrollRange(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
-  else if (EqualsNoCase(pstrName, L"value")) SetScrollPos(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  else if (EqualsNoCase(pstrName, L"linesize")) SetLineSize(ParseInt(pstrValue));
+  else if (EqualsNoCase(pstrName, L"range")) SetScrollRange(ParseInt(pstrValue));
+  else if (EqualsNoCase(pstrName, L"value")) SetScrollPos(ParseInt(pstrValue));
   else if (EqualsNoCase(pstrName, L"thumbnormalimage")) m_sThumbNormalImage = pstrValue;
   else if (EqualsNoCase(pstrName, L"thumbhotimage")) m_sThumbHotImage = pstrValue;
   else if (EqualsNoCase(pstrName, L"bknormalimage")) m_sBkNormalImage = pstrValue;

@@ -62,15 +62,14 @@ bool CTabLayoutUI::SelectItem(CControlUI* pControl) {
 }
 
 void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (EqualsNoCase(pstrName, L"selectedid")) SelectItem(static_cast<int>(std::wcstol(pstrValue, nullptr, 10)));
+  if (EqualsNoCase(pstrName, L"selectedid")) SelectItem(ParseInt(pstrValue));
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 
 void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT inset = m_pManager ? m_pManager->GetDPIObj()->Scale(m_rcInset) : m_rcInset;
-  RECT r{m_rcItem.left + inset.left, m_rcItem.top + inset.top, m_rcItem.right - inset.right,
-         m_rcItem.bottom - inset.bottom};
+  RECT r = DeflateRect(m_rcItem, inset);
   for (size_t i = 0; i < m_items.size(); ++i) {
     CControlUI* c = m_items[i];
     if (!c->IsVisible()) continue;

@@ -68,3 +68,16 @@ TEST(Text, LeadingNumberReadsLikeTheCRuntime) {
   };
   for (const Case& c : cases) EXPECT_EQ(qm::LeadingNumber(c.text), c.value) << qm::WideToUtf8(c.text);
 }
+
+// Where the number ends, as wcstol's end pointer says: lists of numbers are read on from there.
+TEST(Text, LeadingNumberTellsWhereTheNumberEnds) {
+  struct Case { const wchar_t* text; std::size_t used; };
+  const Case cases[] = {
+      {L"4,1", 1}, {L" -12x", 4}, {L"4294967298,1", 10}, {L"", 0}, {L"x1", 0}, {L" -", 0}, {L"+", 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t used = 99;
+    qm::LeadingNumber(c.text, &used);
+    EXPECT_EQ(used, c.used) << qm::WideToUtf8(c.text);
+  }
+}

@@ -21,6 +21,13 @@ using namespace DuiLib;
 
 namespace {
 
+// Each layout builds its two scroll bars as well: three controls an element.
+std::wstring ScrollingLayouts(int count) {
+  std::wstring xml = L"<Window><VerticalLayout>";
+  for (int i = 0; i < count; ++i) xml += L"<VerticalLayout vscrollbar=\"true\" hscrollbar=\"true\"/>";
+  return xml + L"</VerticalLayout></Window>";
+}
+
 std::wstring Nested(int levels) {
   std::wstring xml = L"<Window>";
   for (int i = 0; i < levels; ++i) xml += L"<VerticalLayout>";
@@ -39,6 +46,7 @@ TEST(DuiDialogBuilder, EveryControlBuiltIsAttachedOrFreed) {
        L"first"},
       {"children of a control that holds none", L"<Window><Label name=\"lb\"><Button/><Edit/></Label></Window>", L"lb"},
       {"refused as too deep", Nested(SKIN_NESTING_MAX_LEVELS + 1), nullptr},
+      {"refused as building too many controls", ScrollingLayouts(4000), nullptr},
   };
   for (const Case& c : cases) {
     CDialogBuilder builder;
@@ -64,6 +72,11 @@ TEST(DuiDialogBuilder, RefusesSkinsNestedBeyondTheBound) {
       {SKIN_NESTING_MAX_LEVELS, L"skin refused: elements nested deeper than 100 levels"},
       {30000, L"skin refused: more than 10000 elements"},
   };
+  // The controls built count, not only the elements: 3000 elements build 9000, 4000 build 12000.
+  CDialogBuilder counting;
+  EXPECT_NE(std::unique_ptr<CControlUI>(counting.Create(ScrollingLayouts(3000).c_str())), nullptr);
+  EXPECT_EQ(std::unique_ptr<CControlUI>(counting.Create(ScrollingLayouts(4000).c_str())), nullptr);
+  EXPECT_EQ(counting.GetLastErrorMessage(), L"skin refused: more than 10000 elements");
   for (const Case& c : cases) {
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> root(builder.Create(Nested(c.levels).c_str()));

@@ -197,6 +197,7 @@ TEST(DuiSeparator, DraggingTheHandleResizesTheLayout) {
     UINT cursor;      // over the press point before pressing
     RECT duringDrag;  // the layout's position after the move
     RECT afterRelease;
+    LPCTSTR attributes = L"";  // given to the layout before the drag
   } cases[] = {
       // Its maximum height makes it 180 high.
       {"bottom edge, immediate", L"vimm", {50, 176}, {50, 126}, IDC_SIZENS, {0, 0, 100, 130}, {0, 0, 100, 130}},
@@ -207,6 +208,13 @@ TEST(DuiSeparator, DraggingTheHandleResizesTheLayout) {
       {"right edge, immediate", L"himm", {277, 100}, {237, 100}, IDC_SIZEWE, {160, 0, 240, 200}, {160, 0, 240, 200}},
       {"no handle under the pointer", L"himm", {200, 100}, {150, 100}, IDC_ARROW, {160, 0, 280, 200},
        {160, 0, 280, 200}},
+      // Handle sizes at the ends of the int range cover the whole layout.
+      {"top handle of the most negative height", L"vimm", {50, 100}, {50, 120}, IDC_SIZENS, {0, 20, 100, 180},
+       {0, 0, 100, 160}, L"sepheight=\"-2147483648\""},
+      {"left handle of the most negative width", L"himm", {200, 100}, {220, 100}, IDC_SIZEWE, {180, 0, 280, 200},
+       {160, 0, 260, 200}, L"sepwidth=\"-2147483648\""},
+      {"a width past the int range saturates", L"himm", {200, 100}, {150, 100}, IDC_SIZEWE, {160, 0, 230, 200},
+       {160, 0, 230, 200}, L"sepwidth=\"4294967302\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,6 +224,7 @@ TEST(DuiSeparator, DraggingTheHandleResizesTheLayout) {
     uitest::Layout(&fresh);
     CControlUI* layout = fresh.Find<CControlUI>(c.layout);
     ASSERT_NE(layout, nullptr);
+    layout->ApplyAttributeList(c.attributes);
     auto mouse = [&](UINT msg, POINT pt) {
       fresh.SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     };
