@@ -48,11 +48,9 @@ CQuenmarkDlg::~CQuenmarkDlg() {
 int CQuenmarkDlg::DoModal() {
   int status;
   if (!IsBlank(m_strCmdLine)) {
-    m_bConsole = 1;
     status = RunConsoleMode();
     PumpUntilClosed();
   } else if (g_windowedFrontEnd) {
-    m_bConsole = 0;
     status = g_windowedFrontEnd(*this);
   } else {
     std::fputs("The window is not available yet in this build: start the program with options "
@@ -96,7 +94,6 @@ int CQuenmarkDlg::RunConsoleMode() {
   PostMessage(this, UM_HIDE_DIALOG, 0, 0);
   // Progress lines show at once also when the output goes through a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  m_bConsole = 0;
   m_dwCmdLineThreadId = GetCurrentThreadId();
   qm::EndOnStopSignals(
       [](int signalNumber) {

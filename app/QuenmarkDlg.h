@@ -57,7 +57,6 @@ public:
   std::wstring m_strMode = L"1";
   std::wstring m_strFile;
   std::vector<std::wstring> m_astrPorts;
-  int m_bConsole = 0;
   DWORD m_dwCmdLineThreadId = 0;
   void* m_hCmdLineThread = nullptr;  // always null: the console runs on the dialog's thread
 

@@ -4,4 +4,3 @@
 
 std::string WideToAnsi(const std::wstring& text) { return qm::WideToUtf8(text); }
 std::wstring AnsiToWide(const std::string& text) { return qm::Utf8ToWide(text); }
-std::string WideToUtf8String(const std::wstring& text) { return qm::WideToUtf8(text); }

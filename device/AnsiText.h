@@ -5,4 +5,3 @@
 
 std::string WideToAnsi(const std::wstring& text);
 std::wstring AnsiToWide(const std::string& text);  // invalid bytes become U+FFFD
-std::string WideToUtf8String(const std::wstring& text);

@@ -17,7 +17,6 @@ class Reporter;
 
 // A port that the system announced as newly arrived ("COM7").
 struct PortArrival {
-  int reserved = 0;
   std::wstring name;
 };
 

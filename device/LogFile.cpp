@@ -47,7 +47,7 @@ void CLogFile::Log(int level, const std::string& text) {
   if (g_pCurLog) g_pCurLog->WriteNarrow(level, text);
 }
 
-void CLogFile::WriteWide(int level, const std::wstring& text) { WriteNarrow(level, WideToUtf8String(text)); }
+void CLogFile::WriteWide(int level, const std::wstring& text) { WriteNarrow(level, WideToAnsi(text)); }
 
 void CLogFile::WriteNarrow(int level, const std::string& text) {
   std::lock_guard<std::mutex> lock(m_hLock);

@@ -13,8 +13,6 @@
 #include <system_error>
 #include <vector>
 
-std::wstring g_strFotaLog;
-
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
@@ -35,9 +33,8 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-// Formats the builder's log line; the GUI copy also writes it at level 3.
+// The builder's log line: only the GUI copy writes it, at level 3.
 void LogLine(FotaLog log, const std::string& line) {
-  g_strFotaLog = qm::Utf8ToWide(line);
   if (log == FotaLog::Gui) WriteFotaLog(3, line);
 }
 
@@ -63,21 +60,6 @@ bool MakeCommandBuffer(const std::string& text, FotaBuffer* out) {
   return true;
 }
 
-// Copies `size` raw bytes to `out` with every 0x1A doubled; the stuffed length. `out`
-// has room for twice `size`.
-std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out) {
-  std::size_t written = 0;
-  const char* const end = raw + size;
-  while (raw < end) {
-    const void* found = std::memchr(raw, kCtrlZ, static_cast<std::size_t>(end - raw));
-    const char* next = found ? static_cast<const char*>(found) + 1 : end;
-    std::memcpy(out + written, raw, static_cast<std::size_t>(next - raw));
-    written += static_cast<std::size_t>(next - raw);
-    if (found) out[written++] = static_cast<char>(kCtrlZ);
-    raw = next;
-  }
-  return written;
-}
 
 // Grows a kept buffer to at least `size` bytes (never shrinks it, so nothing is zeroed twice).
 char* Room(std::vector<char>& buffer, std::size_t size) {
@@ -166,23 +148,6 @@ void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packe
   }
 }
 
-int Get_AT_send_one_packege(const FotaConfig& cfg, FotaLog log, std::FILE* file,
-                            std::int32_t fileSize, int packetIndex, std::int32_t* totalSent,
-                            std::int32_t* packetSize, FotaPacket* out) {
-  FotaWirePacket packet;
-  const FotaBuild result = BuildFotaPacket(cfg, file, fileSize, packetIndex, totalSent, packetSize, &packet);
-  ReportFotaPacket(log, result, packet, packetIndex);
-  if (result != FotaBuild::Built) return -1;
-  MakeCommandBuffer(packet.command, &out->command);
-  const std::size_t dataBytes = static_cast<std::size_t>(packet.dataLength);
-  out->data.data.reset(new char[dataBytes ? dataBytes : 1]);
-  std::memcpy(out->data.data.get(), packet.data.data(), dataBytes);
-  out->data.length = packet.dataLength;
-  out->endMark.data.reset(new char[1]{static_cast<char>(kCtrlZ)});
-  out->endMark.length = 1;
-  return out->command.length;
-}
-
 int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffer* out) {
   std::string text = cfg.variant == FotaVariant::V575 ? Format("%s=%s\r\n", cfg.md5CheckName.c_str(), md5)
                                                       : Format("%s=\"%s\"\r\n", cfg.md5CheckName.c_str(), md5);
@@ -198,10 +163,18 @@ int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out) {
   return 1;
 }
 
-void convert_ctrl_z(char* data, int* length) {
-  const std::vector<char> raw(data, data + *length);
-  *length = static_cast<int>(StuffCtrlZ(raw.data(), raw.size(), data));
-  g_strFotaLog = qm::Utf8ToWide(Format("convert_ctrl_z():buff_len=%d", *length));
+std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out) {
+  std::size_t written = 0;
+  const char* const end = raw + size;
+  while (raw < end) {
+    const void* found = std::memchr(raw, kCtrlZ, static_cast<std::size_t>(end - raw));
+    const char* next = found ? static_cast<const char*>(found) + 1 : end;
+    std::memcpy(out + written, raw, static_cast<std::size_t>(next - raw));
+    written += static_cast<std::size_t>(next - raw);
+    if (found) out[written++] = static_cast<char>(kCtrlZ);
+    raw = next;
+  }
+  return written;
 }
 
 int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {

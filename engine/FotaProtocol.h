@@ -54,11 +54,6 @@ struct FotaBuffer {
   // The hand-over to a send operation, which frees the buffer after writing it.
   char* Release() { return data.release(); }
 };
-struct FotaPacket {
-  FotaBuffer command;
-  FotaBuffer data;
-  FotaBuffer endMark;  // the single 0x1A that closes a default-variant packet
-};
 
 // A packet as it goes on the wire, built into buffers that are kept from one packet to
 // the next.
@@ -84,17 +79,10 @@ struct FotaFileFacts {
 int Get_AT_total_len_checksum(const FotaConfig& cfg, FotaLog log, std::uint64_t checksum,
                               std::int32_t fileSize, FotaBuffer* out);
 
-// Next packet read from `file` at its current position. `packetSize` is in: the size
-// asked for, out: this packet's raw length. Returns the number of command characters,
-// or -1 when the size is too large, the read comes up short, the file is not open or
-// the command would not fit; then nothing is allocated and `totalSent` is unchanged.
-int Get_AT_send_one_packege(const FotaConfig& cfg, FotaLog log, std::FILE* file,
-                            std::int32_t fileSize, int packetIndex, std::int32_t* totalSent,
-                            std::int32_t* packetSize, FotaPacket* out);
-
-// The same packet into `out`, reusing its buffers, with no side effect: what the builder
-// prints or logs is left to ReportFotaPacket, so a packet can be built before its turn.
-// On a failure `totalSent` is unchanged.
+// Next packet read from `file` at its current position, into `out`, reusing its
+// buffers. `packetSize` is in: the size asked for, out: this packet's raw length. No
+// side effect: what the builder prints or logs is left to ReportFotaPacket, so a packet
+// can be built before its turn. On a failure `totalSent` is unchanged.
 FotaBuild BuildFotaPacket(const FotaConfig& cfg, std::FILE* file, std::int32_t fileSize, int packetIndex,
                           std::int32_t* totalSent, std::int32_t* packetSize, FotaWirePacket* out);
 // What the builder says of a packet when its turn comes: its log line ("read failed!" on
@@ -106,8 +94,9 @@ int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffe
 // Delta start. 1, or -1 when the command would not fit.
 int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out);
 
-// Doubles every 0x1A byte in place; `data` has room for twice `*length` bytes.
-void convert_ctrl_z(char* data, int* length);
+// Copies `size` raw bytes to `out` with every 0x1A doubled; the stuffed length. `out`
+// has room for twice `size`.
+std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out);
 
 // Default variant: size, whole-file checksum and MD5 (the latter two only for files
 // longer than kFotaSmallFileBytes). 0 success; -1 when the file is missing, is no
@@ -119,5 +108,3 @@ int Get_File_MD5(const char* fileName, FotaFileFacts* facts);
 // variant's or the "575" variant's. False when a fact the transfer needs is missing.
 bool FillFotaFileFacts(FotaVariant variant, FotaLog log, const char* fileName, FotaFileFacts* facts);
 
-// The last line a builder formatted (the GUI copies also write it to the log).
-extern std::wstring g_strFotaLog;

@@ -170,7 +170,6 @@ private:
     return verified == 1;
   }
 
- public:
   int VerifyOnce(int newCom) {
     if (OpenPort(newCom, &m_ownerThread, m_port) != 1) {
       m_report.Say(fota_text::ReturnOpenFailed, newCom);
@@ -233,9 +232,6 @@ private:
     return result;
   }
 
-  void SetVersionBefore(const std::string& before) { m_versionBefore = before; }
-
- private:
   ComThread_Process* m_link;
   const Reporter& m_report;
   const Exchange m_exchange;
@@ -248,12 +244,6 @@ private:
   std::FILE* m_file = nullptr;
   int m_lastProgress = 0;
 };
-
-int Verify(ComThread_Process* link, int newCom, const std::string& before, bool withRetries, const Reporter& report) {
-  FotaRun run(link, report);
-  run.SetVersionBefore(before);
-  return withRetries ? run.VerifyWithRetries(newCom) : run.VerifyOnce(newCom);
-}
 
 }  // namespace
 
@@ -274,19 +264,6 @@ int FoatUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThrea
   bool ok = FotaRun(link, report).Run();
   EndWorkflowRun(link, MODE_FOAT);
   return ok ? 1 : -1;
-}
-
-int FoatVerifyNewVersion(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify(link, newCom, before, false, WindowReporter(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota));
-}
-int FoatVerifyNewVersionRetry(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify(link, newCom, before, true, WindowReporter(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota));
-}
-int FoatVerifyNewVersionCmdLine(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify(link, newCom, before, false, ConsoleReporter(LogTarget::Fota));
-}
-int FoatVerifyNewVersionRetryCmdLine(ComThread_Process* link, int newCom, const std::string& before) {
-  return Verify(link, newCom, before, true, ConsoleReporter(LogTarget::Fota));
 }
 
 int SetFotaFilePath(ComThread_Process* link, const std::string& path) {

@@ -17,13 +17,6 @@ void FoatUpdate(ComThread_Process* link);
 int FoatUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId,
                          std::uintptr_t threadHandle, HWND hwnd);
 
-// Checks after the reboot: the module answers on `newCom` and reports a version that
-// differs from `before` (letters compared without regard to case). 1 or -1.
-int FoatVerifyNewVersion(ComThread_Process* link, int newCom, const std::string& before);
-int FoatVerifyNewVersionRetry(ComThread_Process* link, int newCom, const std::string& before);
-int FoatVerifyNewVersionCmdLine(ComThread_Process* link, int newCom, const std::string& before);
-int FoatVerifyNewVersionRetryCmdLine(ComThread_Process* link, int newCom, const std::string& before);
-
 // Stores the diff file's path in the serial link's fixed 512-byte field. A path that
 // does not fit (511 bytes at most) is refused, not cut: -1 and the field is emptied.
 int SetFotaFilePath(ComThread_Process* link, const std::string& path);

@@ -155,7 +155,6 @@ TEST(OnPortArrival, AppendsTheAnnouncedPortsInOrder) {
   link->m_arrivedPorts.CopyTo(arrivals);
   ASSERT_EQ(arrivals.size(), 2u);
   EXPECT_EQ(arrivals.front().name, L"COM7");
-  EXPECT_EQ(arrivals.front().reserved, 0);
   EXPECT_EQ(arrivals.back().name, L"COM13");
   link->m_arrivedPorts.Clear();
 }

@@ -31,6 +31,13 @@ std::string Take(FotaBuffer& b) {
   return text;
 }
 
+// A default-variant packet's stuffed data and the end mark that follows it on the wire.
+std::string Stuffed(const FotaWirePacket& p) { return std::string(p.data.data(), static_cast<std::size_t>(p.dataLength)); }
+std::string EndMark(const FotaWirePacket& p) {
+  const std::size_t at = static_cast<std::size_t>(p.dataLength);
+  return std::string(p.data.data() + at, p.wireLength - at);
+}
+
 class TempDir {
 public:
   TempDir() : m_dir(qmtest::MakeTempDir("fota_protocol")) {
@@ -121,10 +128,9 @@ TEST(FotaProtocol, StuffingDoublesEveryCtrlZ) {
       {std::string("\0\x1b\x19", 3), std::string("\0\x1b\x19", 3)},
   };
   for (auto& row : rows) {
-    std::string buf = row.in + std::string(row.in.size(), '\0');
-    int len = static_cast<int>(row.in.size());
-    convert_ctrl_z(buf.data(), &len);
-    EXPECT_EQ(buf.substr(0, static_cast<std::size_t>(len)), row.out);
+    std::string buf(2 * row.in.size(), '\0');
+    const std::size_t len = StuffCtrlZ(row.in.data(), row.in.size(), buf.data());
+    EXPECT_EQ(buf.substr(0, len), row.out);
   }
 }
 
@@ -141,18 +147,18 @@ TEST(FotaProtocol, DefaultPacketsCarryStuffedDataRawSumAndEndMark) {
   std::int32_t rawLengths[] = {kFotaPacketBytesDefault, kFotaPacketBytesDefault, 5};
   for (int index = 0; index < 3; ++index) {
     std::int32_t size = kFotaPacketBytesDefault;
-    FotaPacket p;
-    ASSERT_GT(Get_AT_send_one_packege(cfg, FotaLog::Console, file.get(), static_cast<std::int32_t>(content.size()),
-                                      index, &sent, &size, &p), 0);
+    FotaWirePacket p;
+    ASSERT_EQ(BuildFotaPacket(cfg, file.get(), static_cast<std::int32_t>(content.size()), index, &sent, &size, &p),
+              FotaBuild::Built);
     EXPECT_EQ(size, rawLengths[index]);
     std::string raw = content.substr(static_cast<std::size_t>(index) * kFotaPacketBytesDefault,
                                      static_cast<std::size_t>(size));
-    std::string stuffed = Take(p.data);
+    std::string stuffed = Stuffed(p);
     std::string expectedCommand = "AT+QXUD=" + std::to_string(stuffed.size()) + "," +
                                   std::to_string(FotaPacketSum(raw.data(), raw.size())) + "," +
                                   std::to_string(index) + "\r\n";
-    EXPECT_EQ(Take(p.command), expectedCommand);
-    EXPECT_EQ(Take(p.endMark), "\x1a");
+    EXPECT_EQ(p.command, expectedCommand);
+    EXPECT_EQ(EndMark(p), "\x1a");
     std::string unstuffed;
     for (std::size_t i = 0; i < stuffed.size(); ++i) {
       unstuffed += stuffed[i];
@@ -170,11 +176,10 @@ TEST(FotaProtocol, PacketOfOnlyCtrlZHasTwiceItsLengthAndTheRawSum) {
   std::string path = dir.Write("z.bin", std::string(100, '\x1a'));
   File file(std::fopen(path.c_str(), "rb"));
   std::int32_t sent = 0, size = kFotaPacketBytesDefault;
-  FotaPacket p;
-  ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, file.get(), 100, 0, &sent, &size, &p), 0);
-  EXPECT_EQ(Take(p.command), "AT+QXUD=200,2600,0\r\n");
-  EXPECT_EQ(Take(p.data), std::string(200, '\x1a'));
-  Take(p.endMark);
+  FotaWirePacket p;
+  ASSERT_EQ(BuildFotaPacket(Config(FotaVariant::Default), file.get(), 100, 0, &sent, &size, &p), FotaBuild::Built);
+  EXPECT_EQ(p.command, "AT+QXUD=200,2600,0\r\n");
+  EXPECT_EQ(Stuffed(p), std::string(200, '\x1a'));
 }
 
 TEST(FotaProtocol, ExactMultipleOfThePacketSizeEndsWithAFullPacket) {
@@ -190,10 +195,10 @@ TEST(FotaProtocol, ExactMultipleOfThePacketSizeEndsWithAFullPacket) {
   int packets = 0;
   while (sent < total) {
     std::int32_t size = kFotaPacketBytesDefault;
-    FotaPacket p;
-    ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, file.get(), total, packets, &sent, &size, &p), 0);
+    FotaWirePacket p;
+    ASSERT_EQ(BuildFotaPacket(Config(FotaVariant::Default), file.get(), total, packets, &sent, &size, &p),
+              FotaBuild::Built);
     EXPECT_EQ(size, kFotaPacketBytesDefault);
-    Take(p.command), Take(p.data), Take(p.endMark);
     ++packets;
   }
   EXPECT_EQ(packets, 2);
@@ -204,31 +209,29 @@ TEST(FotaProtocol, Variant575PacketsAreRawWithSignedCrcAndEmptyNameStartsWithEqu
   std::string path = dir.Write("abc.bin", "abc");
   File file(std::fopen(path.c_str(), "rb"));
   std::int32_t sent = 0, size = kFotaPacketBytes575;
-  FotaPacket p;
-  ASSERT_GT(Get_AT_send_one_packege(Config(FotaVariant::V575, ""), FotaLog::Console, file.get(), 3, 4, &sent, &size, &p), 0);
-  EXPECT_EQ(Take(p.command), "=3,-899311408,4\r\n");
-  EXPECT_EQ(Take(p.data), "abc");
-  Take(p.endMark);
+  FotaWirePacket p;
+  ASSERT_EQ(BuildFotaPacket(Config(FotaVariant::V575, ""), file.get(), 3, 4, &sent, &size, &p), FotaBuild::Built);
+  EXPECT_EQ(p.command, "=3,-899311408,4\r\n");
+  EXPECT_EQ(std::string(p.data.data(), p.wireLength), "abc");  // no end mark
   EXPECT_EQ(sent, 3);
 }
 
-TEST(FotaProtocol, PacketFailuresAllocateNothingAndKeepTheCount) {
+TEST(FotaProtocol, PacketFailuresKeepTheCount) {
   TempDir dir;
   std::string path = dir.Write("s.bin", "short");
   File file(std::fopen(path.c_str(), "rb"));
-  struct Row { const char* name; std::FILE* file; std::int32_t fileSize, request; } rows[] = {
-      {"packet too large", file.get(), 5, kFotaPacketBytesDefault + 1},
-      {"short read", file.get(), 50, kFotaPacketBytesDefault},
-      {"file not open", nullptr, 5, kFotaPacketBytesDefault},
+  struct Row { const char* name; std::FILE* file; std::int32_t fileSize, request; FotaBuild result; } rows[] = {
+      {"packet too large", file.get(), 5, kFotaPacketBytesDefault + 1, FotaBuild::TooLarge},
+      {"short read", file.get(), 50, kFotaPacketBytesDefault, FotaBuild::ShortRead},
+      {"file not open", nullptr, 5, kFotaPacketBytesDefault, FotaBuild::ShortRead},
   };
   for (auto& row : rows) {
     std::int32_t sent = 0, size = row.request;
-    FotaPacket p;
-    EXPECT_EQ(Get_AT_send_one_packege(Config(FotaVariant::Default), FotaLog::Console, row.file, row.fileSize, 0, &sent, &size, &p), -1)
+    FotaWirePacket p;
+    EXPECT_EQ(BuildFotaPacket(Config(FotaVariant::Default), row.file, row.fileSize, 0, &sent, &size, &p), row.result)
         << row.name;
     EXPECT_EQ(sent, 0) << row.name;
-    EXPECT_FALSE(p.command.data) << row.name;
-    EXPECT_FALSE(p.data.data) << row.name;
+    EXPECT_EQ(size, row.request) << row.name;
   }
 }
 
