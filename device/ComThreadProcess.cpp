@@ -23,7 +23,7 @@ std::atomic<std::uintptr_t> g_nextThreadMark{1};
 
 void PortNameList::Append(const std::wstring& name) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_list.push_back(PortArrival{0, name});
+  m_list.push_back(PortArrival{name});
 }
 
 void PortNameList::CopyTo(std::list<PortArrival>& out) const {

@@ -78,10 +78,10 @@ TEST(PortTexts, ComNumberFromName) {
 }
 
 TEST(PortTexts, ComparePortListsConsumesTheList) {
-  std::list<PortArrival> arrivals = {{0, L"COM3"}, {0, L" com9 "}, {0, L"ttyUSB0"}};
+  std::list<PortArrival> arrivals = {{L"COM3"}, {L" com9 "}, {L"ttyUSB0"}};
   EXPECT_EQ(ComparePortLists(9, arrivals), 1);
   EXPECT_TRUE(arrivals.empty());
-  arrivals = {{0, L"COM3"}, {0, L"COM90"}};
+  arrivals = {{L"COM3"}, {L"COM90"}};
   EXPECT_EQ(ComparePortLists(9, arrivals), 0);
   EXPECT_TRUE(arrivals.empty());
 }

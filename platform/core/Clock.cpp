@@ -31,6 +31,8 @@ struct ClockState {
   double startTicks = 0;
 };
 
+using SteadyClock = std::chrono::steady_clock;
+
 // Real time the thread has spent in Sleep and Pause.
 thread_local std::int64_t t_sleptMicroseconds = 0;
 

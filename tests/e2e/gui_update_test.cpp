@@ -8,6 +8,7 @@
 #include "device/Messages.h"
 #include "device/SharedTypes.h"
 #include "engine/EngineWorkflows.h"
+#include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
