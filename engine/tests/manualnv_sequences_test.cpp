@@ -88,7 +88,8 @@ TEST_F(NvSequenceTest, BackupKeepsTheDumpsOfAnEarlierBackup) {
   const std::vector<std::string> kept = qm::ListFiles((m_dir / "work/ZVAK").string(), "8640-Time*_efs2_nvbak.zvak");
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadText(m_dir / "work/ZVAK" / kept[0]), "earlier efs2");
-  EXPECT_FALSE(fs::exists(m_dir / "work/ZVAK/8640_efs2_nvbak.zvak"));
+  // The new dump takes the name, written by the loader after the earlier one moved away.
+  EXPECT_NE(ReadText(m_dir / "work/ZVAK/8640_efs2_nvbak.zvak"), "earlier efs2");
   EXPECT_TRUE(Has(Log(), "[info] Earlier backup ZVAK/8640_efs2_nvbak.zvak kept as ZVAK/" + kept[0])) << Log();
   EXPECT_FALSE(Has(Log(), "fsg_nvbak.zvak kept"));
 }

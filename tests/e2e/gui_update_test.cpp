@@ -200,11 +200,13 @@ TEST_F(GuiUpdateTest, EraseAllThroughTheWindowKeepsTheNvPartitions) {
   ASSERT_TRUE(qm::ReadFile(partitions + "fsg.bin", &fsg) && !fsg.empty());
   OpenMainWindow();
   ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
-  ChooseFiles({Programmer()});
-  ASSERT_TRUE(Click(L"BrowseFileBT"));
-  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  // Choosing the whole package again selects erase-all and clears the hidden backup box.
+  ASSERT_TRUE(Click(L"radio2"));
+  ASSERT_TRUE(Click(L"radio1"));
   ASSERT_TRUE(Selected(L"Erase_All_CB"));
   EXPECT_FALSE(Selected(L"Backup_CHB"));
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
   AnswerBoxesWith(IDOK);
 
   WatchPopup();
