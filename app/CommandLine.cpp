@@ -71,4 +71,6 @@ std::wstring JoinArguments(const std::vector<std::string>& arguments) {
   return line;
 }
 
+ConsoleMode ConsoleModeOf(const std::wstring& value) { return static_cast<ConsoleMode>(LeadingNumber(value)); }
+
 }  // namespace qm::console

@@ -6,6 +6,13 @@
 
 namespace qm::console {
 
+// The values of the -m option. Not WorkflowMode's numbers: 2 here is a whole-package
+// update that erases all, in WorkflowMode it is FOTA.
+enum class ConsoleMode : int { WholePackage = 1, WholePackageEraseAll = 2, Fota = 3 };
+
+// The mode an -m value names: its leading number (a number outside the enum names none).
+ConsoleMode ConsoleModeOf(const std::wstring& value);
+
 // The options of one run. A later token overwrites an earlier value.
 struct ConsoleOptions {
   bool help = false;

@@ -1,5 +1,6 @@
 #include "app/ConsoleChecks.h"
 
+#include "app/CommandLine.h"
 #include "app/ConsoleText.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Text.h"
@@ -9,10 +10,9 @@
 namespace qm::console {
 namespace {
 
-// Console modes: 1 and 2 (erase all) update the whole package, 3 is FOTA.
-UpdateKind KindOfMode(int mode) {
-  if (mode == 1 || mode == 2) return UpdateKind::WholePackage;
-  return mode == 3 ? UpdateKind::Fota : UpdateKind::Unknown;
+UpdateKind KindOfMode(ConsoleMode mode) {
+  if (mode == ConsoleMode::WholePackage || mode == ConsoleMode::WholePackageEraseAll) return UpdateKind::WholePackage;
+  return mode == ConsoleMode::Fota ? UpdateKind::Fota : UpdateKind::Unknown;
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ UpdateKind KindOfMode(int mode) {
 int CheckParams(int mode, const std::wstring& file, int& platform) {
   UpdateInputs inputs;
   inputs.platform = platform;
-  inputs.kind = KindOfMode(mode);
+  inputs.kind = KindOfMode(static_cast<ConsoleMode>(mode));
   inputs.filePath = file;
   const InputCheck* failed = FirstFailedInputCheck(inputs, FrontEnd::Console);
   if (!failed) return 1;

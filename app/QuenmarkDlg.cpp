@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cstdio>
 
+using qm::console::ConsoleMode;
+
 namespace {
 
 WindowedFrontEnd g_windowedFrontEnd = nullptr;
@@ -159,19 +161,19 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
 
 int CQuenmarkDlg::RunUpdate(int platform) {
   Print(qm::console::Separator());
-  const int mode = qm::LeadingNumber(m_strMode);
-  if (qm::console::CheckParams(mode, m_strFile, platform) == -1) return EXIT_REFUSED;
+  const ConsoleMode mode = qm::console::ConsoleModeOf(m_strMode);
+  if (qm::console::CheckParams(static_cast<int>(mode), m_strFile, platform) == -1) return EXIT_REFUSED;
   if (platform == PLAT_QUALCOMM && m_strPort.empty()) {
     Print(qm::console::Separator() + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n");
     return EXIT_REFUSED;
   }
   qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolSscom);
-  if (platform == PLAT_QUALCOMM && mode != 3) {
+  if (platform == PLAT_QUALCOMM && mode != ConsoleMode::Fota) {
     qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolQpstServer);
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();
-  if (mode == 3) {
+  if (mode == ConsoleMode::Fota) {
     link->m_nFotaComNumber = qm::LeadingNumber(m_strPort);
     if (SetFotaFilePath(link, WideToAnsi(m_strFile)) == -1) {
       Print(std::string("[Error]---->: ") + kFotaPathTooLongText + " \n");
@@ -191,7 +193,7 @@ int CQuenmarkDlg::RunUpdate(int platform) {
 
   const std::wstring portName = FindPortName(m_strPort);
   if (RefusedBeforeStart(platform, /*fota=*/false, portName)) return EXIT_REFUSED;
-  g_eraseAll = mode == 2 ? 1 : 0;
+  g_eraseAll = mode == ConsoleMode::WholePackageEraseAll ? 1 : 0;
   g_backupNv = 1;
   g_portType = PortTypeFromText(portName);
   link->m_csPortName = portName;
@@ -207,7 +209,7 @@ bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstrin
     qm::console::RefuseBeforeStart("-p=" + WideToAnsi(m_strPort) + " names no listed module port");
     return true;
   }
-  const bool eraseAll = !fota && qm::LeadingNumber(m_strMode) == 2;
+  const bool eraseAll = !fota && qm::console::ConsoleModeOf(m_strMode) == ConsoleMode::WholePackageEraseAll;
   const std::string fault = qm::FirstInputFault(qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll));
   if (fault.empty()) return false;
   qm::console::RefuseBeforeStart(fault);

@@ -135,10 +135,20 @@ void ComThread_Process::StopPortArrivalWatch() {
 
 // ---- free helpers ----
 
+namespace {
+// The line settings every port is opened with.
+constexpr UINT LINE_BAUD = 115200;
+constexpr UINT LINE_DATA_BITS = 8;
+constexpr UINT LINE_STOP_BITS = 1;
+constexpr UINT LINE_WRITE_BUFFER_BYTES = 512;
+constexpr DWORD LINE_TIMEOUT_MS = 1000;  // each of the read and write timeouts
+}  // namespace
+
 int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port) {
   if (!port || !ownerThreadId) return -1;
-  if (!port->InitPortEX(*ownerThreadId, static_cast<UINT>(comNumber), 115200, 'N', 8, 1, EV_RXCHAR | EV_CTS, 512,
-                        1000, 1000, 1000, 1000, 1000)) {
+  if (!port->InitPortEX(*ownerThreadId, static_cast<UINT>(comNumber), LINE_BAUD, 'N', LINE_DATA_BITS, LINE_STOP_BITS,
+                        EV_RXCHAR | EV_CTS, LINE_WRITE_BUFFER_BYTES, LINE_TIMEOUT_MS, LINE_TIMEOUT_MS, LINE_TIMEOUT_MS,
+                        LINE_TIMEOUT_MS, LINE_TIMEOUT_MS)) {
     MessageBox(nullptr, L"Serial port open failed!", L"", MB_OK);
     return -1;
   }
@@ -147,15 +157,6 @@ int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port) {
     return -1;
   }
   return 1;
-}
-
-BOOL IsTimeout(DWORD limitMs, DWORD* start) {
-  const DWORD now = GetTickCount();
-  if (now < *start) {  // the tick count wrapped: the window starts again
-    *start = now;
-    return FALSE;
-  }
-  return now - *start > limitMs ? TRUE : FALSE;
 }
 
 void PostText(HWND hwnd, const std::string& text) {

@@ -180,9 +180,6 @@ private:
 // failed!" / "Serial port listen failed!").
 int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port);
 
-// TRUE when more than `limitMs` passed since *start; a wrapped tick count restarts *start.
-BOOL IsTimeout(DWORD limitMs, DWORD* start);
-
 // Posts a new[] copy of `text` as UM_STATUS_TEXT to `hwnd`.
 void PostText(HWND hwnd, const std::string& text);
 

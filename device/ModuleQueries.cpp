@@ -82,15 +82,14 @@ bool ReadyReply(const std::string& reply) {
 int g_readyTriesPhase1 = 0;
 int g_readyTriesPhase2 = 0;
 
-int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
-  constexpr int BUDGET_PER_TRY = 3;
+int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limitS) {
   int result = -1;
-  int budget = 0;
+  int budgetS = 0;
   auto tryLine = [&](const std::string& command, const std::string& reply, int* counter) {
     if (channel.exchange == Exchange::Console) return;
     const int tries = ++*counter;
     channel.Log("IsModuleReady(): send = [" + command + "], recv = [" + reply + "], try [" + std::to_string(tries) +
-                "], spend time = [" + std::to_string(budget) + "]s, limit time = [" + std::to_string(limit) + "]");
+                "], spend time = [" + std::to_string(budgetS) + "]s, limit time = [" + std::to_string(limitS) + "]");
   };
   const std::string probe = "ATI8\r\n";
   for (;;) {
@@ -101,9 +100,9 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
       break;
     }
     Sleep(READY_RETRY_PAUSE_MS);
-    budget += BUDGET_PER_TRY;
+    budgetS += READY_BUDGET_PER_FAILED_TRY_S;
     tryLine(probe, reply, &g_readyTriesPhase1);
-    if (limit <= budget) break;
+    if (limitS <= budgetS) break;
   }
   const std::string readiness = ReadyQueryCommand();
   for (;;) {
@@ -112,9 +111,9 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limit) {
     reply = qm::ToUpperAscii(reply);
     if (ReadyReply(reply)) return 1;
     Sleep(READY_RETRY_PAUSE_MS);
-    budget += BUDGET_PER_TRY;
+    budgetS += READY_BUDGET_PER_FAILED_TRY_S;
     tryLine(readiness, reply, &g_readyTriesPhase2);
-    if (limit <= budget) return result;
+    if (limitS <= budgetS) return result;
   }
 }
 

@@ -12,6 +12,11 @@ constexpr unsigned READY_REPLY_WINDOW_MS = 1000;
 constexpr unsigned READY_RETRY_PAUSE_MS = 1000;
 constexpr unsigned SYS_EN_REPLY_WINDOW_MS = 600;
 
+// IsModuleReady's budget, which its callers' limits are counted in: each failed try adds
+// this much, and the log lines show budget and limit as seconds (a try takes about 2 s,
+// its reply window and its pause).
+constexpr int READY_BUDGET_PER_FAILED_TRY_S = 3;
+
 // 1 when the texts differ (letters compared without regard to case), -1 when equal.
 int IsTextDifferent(std::string first, std::string second);
 

@@ -73,13 +73,10 @@ constexpr TextRow<> RebootDone = {{{"Device reboot succeeded !", TO_STATUS, 0}}}
 
 int PortsDisappear(const Reporter& report, const std::string& prefix) {
   report.Say(text::PortsDisappearing);
-  DWORD start = GetTickCount();
+  qm::WaitDeadline wait(PORTS_DISAPPEAR_LIMIT_MS);
   int seconds = 0;
   for (;;) {
-    const DWORD now = GetTickCount();
-    if (now < start) {
-      start = now;
-    } else if (now - start > PORTS_DISAPPEAR_LIMIT_MS) {
+    if (wait.Expired()) {
       report.Say(text::PortsStayed);
       return -1;
     }
@@ -93,7 +90,7 @@ int PortsDisappear(const Reporter& report, const std::string& prefix) {
 
 int Reboot(ComThread_Process& link, const Reporter& report, int* comNumber, bool arrivalCheck) {
   link.m_arrivedPorts.Clear();  // only ports announced from now on count
-  DWORD start = GetTickCount();
+  qm::WaitDeadline wait(REBOOT_LIMIT_MS);
   int confirmations = 0;
   int passes = 0;
   report.Say(text::RebootPass, 1);
@@ -113,7 +110,7 @@ int Reboot(ComThread_Process& link, const Reporter& report, int* comNumber, bool
     report.Say(text::RebootWaiting, passes);
     Sleep(WAIT_PASS_MS);
     report.Say(text::RebootPass, passes + 1);
-    if (IsTimeout(REBOOT_LIMIT_MS, &start)) {
+    if (wait.Expired()) {
       report.Say(text::RebootOvertime);
       return -1;
     }

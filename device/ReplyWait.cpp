@@ -26,13 +26,11 @@ constexpr std::size_t DIRECT_CHUNK_BYTES = 4096;
 WaitEnd WaitForDirectChunks(CSerialPort* port, DWORD limitMs,
                             const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
                             DWORD* spentMs) {
-  DWORD start = GetTickCount();
-  const DWORD firstStart = start;
+  qm::WaitDeadline wait(limitMs);
   WaitEnd end = WaitEnd::TimeOver;
   char chunk[DIRECT_CHUNK_BYTES + 1];
   for (;;) {
-    const DWORD elapsed = GetTickCount() - start;
-    const int n = port->ReadDirect(chunk, DIRECT_CHUNK_BYTES, elapsed >= limitMs ? 1 : limitMs - elapsed + 1);
+    const int n = port->ReadDirect(chunk, DIRECT_CHUNK_BYTES, wait.RemainingMs() + 1);
     if (n < 0) {
       port->ClosePort();
       end = WaitEnd::PortError;
@@ -45,9 +43,9 @@ WaitEnd WaitForDirectChunks(CSerialPort* port, DWORD limitMs,
         break;
       }
     }
-    if (IsTimeout(limitMs, &start)) break;
+    if (wait.Expired()) break;
   }
-  if (spentMs) *spentMs = GetTickCount() - firstStart;
+  if (spentMs) *spentMs = wait.SpentMs();
   return end;
 }
 
@@ -57,8 +55,7 @@ WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
                       const std::function<bool(const char* chunk, DWORD byteCount)>& onChunk,
                       DWORD* spentMs) {
   if (port && port->HeldDirectly()) return WaitForDirectChunks(port, limitMs, onChunk, spentMs);
-  DWORD start = GetTickCount();
-  const DWORD firstStart = start;
+  qm::WaitDeadline wait(limitMs);
   WaitEnd end = WaitEnd::TimeOver;
   for (;;) {
     MSG msg;
@@ -77,13 +74,10 @@ WaitEnd WaitForChunks(CSerialPort* port, DWORD limitMs,
       end = WaitEnd::PortError;
       break;
     }
-    if (IsTimeout(limitMs, &start)) break;
-    if (!took) {
-      const DWORD elapsed = GetTickCount() - start;
-      WaitMessageFor(elapsed >= limitMs ? 1 : limitMs - elapsed + 1);
-    }
+    if (wait.Expired()) break;
+    if (!took) WaitMessageFor(wait.RemainingMs() + 1);
   }
-  if (spentMs) *spentMs = GetTickCount() - firstStart;
+  if (spentMs) *spentMs = wait.SpentMs();
   return end;
 }
 

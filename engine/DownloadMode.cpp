@@ -2,6 +2,7 @@
 
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
+#include "engine/Countdown.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/diag/DiagFrames.h"
@@ -101,9 +102,6 @@ int DownloadModeRoad::WaitForQdloader() {
 }
 
 void DownloadModeRoad::Countdown() {
-  for (int second = COUNTDOWN_SECONDS; second >= 1; --second) {
-    m_report.Say(m_texts.countdown, second);
-    qm::Pause(1000);
-  }
+  CountDownSeconds(m_report, m_texts.countdown, COUNTDOWN_SECONDS);
   m_report.Say(m_texts.countdownDone);
 }

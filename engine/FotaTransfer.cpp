@@ -24,10 +24,9 @@ char* CommandForSend(const std::string& text) {
 // module has answered, and what the host has to do meanwhile costs the link nothing.
 template <typename Work>
 void PauseWith(DWORD pauseMs, Work work) {
-  const DWORD start = GetTickCount();
+  const qm::WaitDeadline pause(pauseMs);
   work();
-  const DWORD spent = GetTickCount() - start;
-  if (spent < pauseMs) Sleep(pauseMs - spent);
+  if (const DWORD rest = pause.RemainingMs(); rest > 0) Sleep(rest);
 }
 
 // The packets, on the thread that holds the port. One packet buffer serves them all:

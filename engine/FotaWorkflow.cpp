@@ -3,6 +3,7 @@
 #include "device/ComThreadProcess.h"
 #include "device/ModuleQueries.h"
 #include "device/SharedTypes.h"
+#include "engine/Countdown.h"
 #include "engine/EngineWorkflows.h"
 #include "engine/FotaProtocol.h"
 #include "engine/FotaTexts.h"
@@ -18,8 +19,13 @@ namespace {
 constexpr DWORD kReplyLimitMs = 15000;
 constexpr DWORD kSecondMs = 1000;
 constexpr DWORD kPauseBeforeDeltaMs = 3000;
-constexpr int kReadyLimit = 15;
-constexpr int kReadyLimitAfterReboot = 30;
+// IsModuleReady's limits, in its budget's seconds.
+constexpr int kReadyLimitS = 15;
+constexpr int kReadyLimitAfterRebootS = 30;
+// The countdowns of step 7, in seconds.
+constexpr int kDeltaCountdownS = 5;
+constexpr int kRestartCountdownS = 6;
+constexpr int kDeltaRetryCountdownS = 3;
 
 class FotaRun {
 public:
@@ -42,7 +48,7 @@ public:
       return false;
     }
     m_report.Say(fota_text::ReadyChecking);
-    if (IsModuleReady(kReadyLimit) == -1) {
+    if (IsModuleReady(kReadyLimitS) == -1) {
       m_report.Say(fota_text::NotReady);
       m_port->ClosePort();
       m_report.Result(UM_UPDATE_FAILED);
@@ -101,10 +107,7 @@ private:
   // Step 7: the delta start with its retry ladder, then the restart countdown.
   bool StartDelta() {
     m_report.Say(fota_text::DeltaPreparing);
-    for (int s = 5; s >= 1; --s) {
-      m_report.Say(fota_text::DeltaCountdown, s);
-      qm::Pause(kSecondMs);
-    }
+    CountDownSeconds(m_report, fota_text::DeltaCountdown, kDeltaCountdownS);
     m_report.Say(fota_text::DeltaStarting);
     qm::Pause(kPauseBeforeDeltaMs);
     if (SendDelta() != 1 && !RetryDelta()) return false;
@@ -112,20 +115,14 @@ private:
     m_report.Say(fota_text::DeltaAccepted);
     m_report.Progress(++m_lastProgress);
     m_port->ClosePort();
-    for (int s = 6; s >= 1; --s) {
-      m_report.Say(fota_text::RestartCountdown, s);
-      qm::Pause(kSecondMs);
-    }
+    CountDownSeconds(m_report, fota_text::RestartCountdown, kRestartCountdownS);
     return true;
   }
 
   bool RetryDelta() {
     m_report.Say(fota_text::DeltaRefused);
     m_port->ClosePort();
-    for (int s = 3; s >= 1; --s) {
-      m_report.Say(fota_text::DeltaRetryCountdown, s);
-      qm::Pause(kSecondMs);
-    }
+    CountDownSeconds(m_report, fota_text::DeltaRetryCountdown, kDeltaRetryCountdownS);
     m_report.Say(fota_text::Reconnecting);
     if (OpenPort(m_comNumber, &m_ownerThread, m_port) != 1) {
       m_report.Say(fota_text::ReconnectFailed);
@@ -133,9 +130,9 @@ private:
     }
     qm::Pause(kSecondMs);
     m_report.Say(fota_text::ReadyRechecking);
-    if (IsModuleReady(kReadyLimit) == -1) {
+    if (IsModuleReady(kReadyLimitS) == -1) {
       m_report.Say(fota_text::NotReadyTryAgain);
-      if (IsModuleReady(kReadyLimit) == -1) {
+      if (IsModuleReady(kReadyLimitS) == -1) {
         m_report.Say(fota_text::StillNotReady);
         return false;
       }
@@ -176,7 +173,7 @@ private:
       return -1;
     }
     Sleep(kSecondMs);  // the returned module's time to settle before it is asked
-    if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+    if (IsModuleReady(kReadyLimitAfterRebootS) == -1) {
       m_report.Say(fota_text::ReturnSilent);
       m_port->ClosePort();
       return -1;
@@ -203,9 +200,9 @@ private:
     }
     m_report.Say(fota_text::ReturnConnected);
     Sleep(kSecondMs);  // the returned module's time to settle before it is asked
-    if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+    if (IsModuleReady(kReadyLimitAfterRebootS) == -1) {
       m_report.Say(fota_text::ReturnNotReadyTryAgain);
-      if (IsModuleReady(kReadyLimitAfterReboot) == -1) {
+      if (IsModuleReady(kReadyLimitAfterRebootS) == -1) {
         m_report.Say(fota_text::ReturnStillNotReady);
         m_port->ClosePort();
         return -1;

@@ -3,6 +3,7 @@
 #include "device/Messages.h"
 #include "device/PortDiscovery.h"
 #include "device/Reporter.h"
+#include "engine/Countdown.h"
 #include "settings/ConfigUpdater.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
@@ -100,9 +101,8 @@ void DupString(const std::string& text, char** copy) {
   std::memcpy(*copy, text.c_str(), length);
 }
 
-void Countdown2s(const Reporter& report) {
-  for (const char* text : {"Wait for 2 seconds...", "Wait for 1 seconds..."}) {
-    report.Status(text);
-    qm::Pause(1000);
-  }
-}
+namespace {
+constexpr TextRow<int> WaitSeconds = {{{"Wait for %d seconds...", TO_STATUS, 0}}};
+}  // namespace
+
+void Countdown2s(const Reporter& report) { CountDownSeconds(report, WaitSeconds, 2); }

@@ -19,11 +19,23 @@ using qm::LeadingNumber;
 
 namespace {
 
-constexpr int READY_LIMIT = 60;
+constexpr int READY_LIMIT_S = 60;
 constexpr int DIAG_WAIT_TRIES = 900;
 constexpr DWORD PORT_RETRY_PAUSE_MS = 200;
 constexpr DWORD RETURN_LIMIT_MS = 240000;
 constexpr DWORD STEP_PAUSE_MS = 1000;
+constexpr DWORD MS_PER_SECOND = 1000;
+// How long the window keeps a failure's text up before the run ends.
+constexpr DWORD MODEL_FAILURE_SHOWN_MS = 2000;
+constexpr DWORD MODEM_VER_FAILURE_SHOWN_MS = 1000;
+// A breather between the download and the wait for the module's return.
+constexpr DWORD AFTER_DOWNLOAD_PAUSE_MS = 2000;
+constexpr DWORD RETURN_POLL_PAUSE_MS = 1000;
+// The returned module's time to settle before its port is opened and asked.
+constexpr DWORD RETURN_SETTLE_MS = 3000;
+constexpr DWORD BEFORE_READY_CHECK_MS = 1000;
+// The returned module answers: a breather before the port closes and the run succeeds.
+constexpr DWORD BEFORE_SUCCESS_PAUSE_MS = 5000;
 
 constexpr DownloadModePauses kRoadPauses = {
     .beforeAtSwitchMs = STEP_PAUSE_MS, .beforeDiagOpenMs = 2000, .qdloaderSettleMs = 0};
@@ -132,17 +144,17 @@ bool WholePackageRun::ModuleMatchesPackage() {
     return false;
   };
   m_report.Say(wp_text::AtAskingVersion);
-  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT) == -1) {
+  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT_S) == -1) {
     return fail(wp_text::ModuleSilent, 0);
   }
   qm::Pause(STEP_PAUSE_MS);
   m_report.Say(wp_text::AtModuleAnswered);
   std::string reply;
-  if (m_link->Get_Modual_Name(Port(), &reply) == -1) return fail(wp_text::ModelUnknown, 2000);
+  if (m_link->Get_Modual_Name(Port(), &reply) == -1) return fail(wp_text::ModelUnknown, MODEL_FAILURE_SHOWN_MS);
   std::string model = ModelTextFromReply(reply);
   std::wstring line;
-  if (ReadModemVer(m_fwFile, &line) == 0) return fail(wp_text::ModemVerMissing, 1000);
-  if (qm::ToUpperAscii(WideToAnsi(line)).find(model) == std::string::npos) return fail(wp_text::ModelMismatch, 2000);
+  if (ReadModemVer(m_fwFile, &line) == 0) return fail(wp_text::ModemVerMissing, MODEM_VER_FAILURE_SHOWN_MS);
+  if (qm::ToUpperAscii(WideToAnsi(line)).find(model) == std::string::npos) return fail(wp_text::ModelMismatch, MODEL_FAILURE_SHOWN_MS);
   m_link->Set_SYS_EN(Port());
   m_link->Get_SN_IMEI(Port(), &m_engine->m_csSN, &m_engine->m_csIMEI);
   m_report.Say(wp_text::SnImeiRead, m_engine->m_csSN, m_engine->m_csIMEI);
@@ -185,7 +197,7 @@ Ending WholePackageRun::AfterSwitch(int kind) {
   m_road.Countdown();
   m_result = m_engine->WholePackageDownload(m_report, m_fwFile, m_qdlComNumber, m_choices);
   if (m_result != 0) return Ending::Failure;
-  qm::Pause(2000);
+  qm::Pause(AFTER_DOWNLOAD_PAUSE_MS);
   if (kind == PORT_KIND_AT) return AtReturn();
   if (kind == PORT_KIND_DIAG) return DiagReturn();
   return Ending::Success;
@@ -193,35 +205,33 @@ Ending WholePackageRun::AfterSwitch(int kind) {
 
 Ending WholePackageRun::AtReturn() {
   m_report.Say(wp_text::ReturnWaiting);
-  DWORD start = GetTickCount();
+  qm::WaitDeadline wait(RETURN_LIMIT_MS);
   int found = 0;
   while (FindModulePort(&found) != 1) {
-    DWORD now = GetTickCount();
-    if (now < start) {
-      start = now;  // the tick count wrapped
-    } else if (now - start > RETURN_LIMIT_MS) {
+    DWORD elapsedMs = 0;
+    if (wait.Expired(&elapsedMs)) {
       m_failureCode = WHOLE_PACKAGE_NO_RETURN;
       return Fail(false, wp_text::NoReturn);
     }
-    const int seconds = static_cast<int>((now - start) / 1000);
+    const int seconds = static_cast<int>(elapsedMs / MS_PER_SECOND);
     m_report.Say(wp_text::ReturnWaitingStatus, m_engine->m_csSN, m_engine->m_csIMEI, seconds);
     if (m_choices.backupNv) m_report.Say(wp_text::ReturnWaitingForNvLine, seconds);
     else m_report.Say(wp_text::ReturnWaitingLine, m_engine->m_csSN, m_engine->m_csIMEI, seconds);
-    Sleep(1000);
+    Sleep(RETURN_POLL_PAUSE_MS);
   }
   m_report.Say(wp_text::ReturnFound);
   m_report.Say(wp_text::ReturnConnecting);
-  Sleep(3000);  // the returned module's time to settle before its port is opened and asked
+  Sleep(RETURN_SETTLE_MS);
   DWORD owner = m_slot.threadId;
   if (OpenPort(found, &owner, Port()) != 1) return Fail(false, wp_text::ReturnOpenFailed);
   m_report.Say(wp_text::ReturnChecking);
-  Sleep(1000);
-  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT) == -1) {
+  Sleep(BEFORE_READY_CHECK_MS);
+  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT_S) == -1) {
     Ending e = Fail(true, wp_text::ReturnSilent);
     ClosePort();
     return e;
   }
-  qm::Pause(5000);
+  qm::Pause(BEFORE_SUCCESS_PAUSE_MS);
   ClosePort();
   return Ending::Success;
 }

@@ -64,3 +64,16 @@ TEST(JoinArguments, JoinsWithOneBlank) {
   EXPECT_EQ(qm::console::JoinArguments({}), L"");
   EXPECT_EQ(qm::console::JoinArguments({"-m", "2", "-f=/x y/flash.xml"}), L"-m 2 -f=/x y/flash.xml");
 }
+
+TEST(ConsoleModeOf, ReadsTheLeadingNumberOfTheModeOption) {
+  using qm::console::ConsoleMode;
+  struct Case { const wchar_t* value; int mode; };
+  const Case cases[] = {
+      {L"1", 1}, {L"2", 2}, {L"3", 3}, {L"2x", 2}, {L"", 0}, {L"x2", 0}, {L"4", 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(static_cast<int>(qm::console::ConsoleModeOf(c.value)), c.mode) << c.value;
+  // The numbers the -m option is documented with; 2 erases all (in WorkflowMode 2 is FOTA).
+  EXPECT_EQ(qm::console::ConsoleModeOf(L"1"), ConsoleMode::WholePackage);
+  EXPECT_EQ(qm::console::ConsoleModeOf(L"2"), ConsoleMode::WholePackageEraseAll);
+  EXPECT_EQ(qm::console::ConsoleModeOf(L"3"), ConsoleMode::Fota);
+}

@@ -350,18 +350,4 @@ TEST(Workflows, StartRunsTheRegisteredFunctionWhileNoModeRuns) {
   EXPECT_TRUE(WaitUntil([&] { return g_runs[MODE_WHOLE_PACKAGE] == 1 && !link->AnyRunBusy(); }));
 }
 
-TEST(Timeouts, WrappedTickCountRestartsTheWindow) {
-  qm::UseManualClock(0xFFFFFF00u);
-  DWORD start = GetTickCount();
-  EXPECT_FALSE(IsTimeout(1000, &start));
-  qm::AdvanceClock(0x200);  // wraps to 0x100
-  EXPECT_FALSE(IsTimeout(1000, &start));
-  EXPECT_EQ(start, 0x100u);
-  qm::AdvanceClock(1000);
-  EXPECT_FALSE(IsTimeout(1000, &start));
-  qm::AdvanceClock(1);
-  EXPECT_TRUE(IsTimeout(1000, &start));
-  qm::UseRealClock();
-}
-
 }  // namespace

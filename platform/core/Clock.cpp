@@ -177,4 +177,21 @@ DWORD Deadline::RemainingMs() const {
   return spent >= m_limit ? 0 : m_limit - spent;
 }
 
+WaitDeadline::WaitDeadline(DWORD limitMs) : m_firstStart(GetTickCount()), m_start(m_firstStart), m_limit(limitMs) {}
+
+bool WaitDeadline::Expired(DWORD* elapsedMs) {
+  const DWORD now = GetTickCount();
+  if (now < m_start) m_start = now;  // the tick count wrapped: the wait starts again
+  const DWORD elapsed = now - m_start;
+  if (elapsedMs) *elapsedMs = elapsed;
+  return elapsed > m_limit;
+}
+
+DWORD WaitDeadline::RemainingMs() const {
+  const DWORD spent = GetTickCount() - m_start;
+  return spent >= m_limit ? 0 : m_limit - spent;
+}
+
+DWORD WaitDeadline::SpentMs() const { return GetTickCount() - m_firstStart; }
+
 }  // namespace qm

@@ -58,4 +58,24 @@ private:
   DWORD m_limit;
 };
 
+// The time limit of a device or workflow wait. Unlike Deadline, a tick count below the
+// wait's start (the 32-bit count wrapped) starts the wait again from that count, so a
+// wait across the wrap may last up to twice its limit but never ends early.
+class WaitDeadline {
+public:
+  explicit WaitDeadline(DWORD limitMs);
+  // True when more than the limit has passed since the wait's (re)start; a wrapped tick
+  // count restarts the wait and gives false. *elapsedMs, when given, receives the time
+  // since the (re)start at the same reading.
+  bool Expired(DWORD* elapsedMs = nullptr);
+  // What is left of the limit since the (re)start (0 when it has passed); restarts nothing.
+  DWORD RemainingMs() const;
+  // The time since the wait began, restarts left out of account.
+  DWORD SpentMs() const;
+private:
+  DWORD m_firstStart;
+  DWORD m_start;
+  DWORD m_limit;
+};
+
 }  // namespace qm
