@@ -1,14 +1,16 @@
 include(GoogleTest)
 
 # The sanitizers' options for every test and the programs it starts (they inherit
-# them). A leak fails the test (the suppressions cover the libraries under Qt).
+# them). A leak fails the test (the suppressions cover the libraries under Qt: the
+# fuzz replays of the window library take them too, see qm_fuzz_target's QT).
 # ThreadSanitizer stops a process at its first report; it leaves out the memory calls
 # (malloc, memmove, ...) made inside libraries built without it (Qt): it sees neither
 # their own accesses nor their locks, so those calls alone would show Qt's correctly
 # locked threads as racing.
+set(QM_LEAK_SUPPRESSIONS "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp")
 set(QM_TEST_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1"
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp"
+  ${QM_LEAK_SUPPRESSIONS}
   "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
 # Tests pass through pure pauses (countdowns, breathers between steps) this many times
@@ -95,12 +97,16 @@ function(qm_folder_library)
   endforeach()
 endfunction()
 
-# qm_fuzz_target(NAME name LIBS lib1 lib2 [ENV VAR=value ...])
+# qm_fuzz_target(NAME name LIBS lib1 lib2 [QT] [ENV VAR=value ...])
 # The libFuzzer target fuzz/<name>_fuzz.cpp of a folder, with its corpus in
 # fuzz/corpus/<name>/. Built with QM_FUZZ (clang) it is a fuzzer, one of fuzz_targets;
 # otherwise it is linked to a replay main and the test fuzz_<name> runs it over its corpus.
+# QT: the target runs Qt, whose libraries' leaks its replay suppresses.
 function(qm_fuzz_target)
-  cmake_parse_arguments(F "" "NAME" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(F "QT" "NAME" "LIBS;ENV" ${ARGN})
+  if(F_QT)
+    list(PREPEND F_ENV ${QM_LEAK_SUPPRESSIONS})
+  endif()
   set(target ${F_NAME}_fuzz)
   add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${F_NAME}_fuzz.cpp)
   target_link_libraries(${target} PRIVATE ${F_LIBS})

@@ -26,6 +26,9 @@ enum WorkflowMode {
   MODE_SAHARA_RESET = 5,
 };
 constexpr int WORKFLOW_MODE_COUNT = 5;
+// The modes number the thread slots (slot mode - 1) and the window's commands name
+// them: they run from 1 to the count without a gap.
+static_assert(MODE_WHOLE_PACKAGE == 1 && MODE_SAHARA_RESET == 5 && MODE_SAHARA_RESET == WORKFLOW_MODE_COUNT);
 
 // Step code handed to the loader runner.
 enum ToolStep {
@@ -38,6 +41,8 @@ enum ToolStep {
   TOOL_STEP_NV_WRITE = 11,     // NV partition write
   TOOL_STEP_ERASE = 777,
 };
+// The loader runner's log lines name a step by its code ("the loader of step 777 ...").
+static_assert(TOOL_STEP_ERASE == 777);
 
 // Result of the Firehose sequences (and of the MediaTek download): 0 done, else the failed step.
 enum DownloadError {
@@ -52,6 +57,9 @@ enum DownloadError {
   DL_ERR_NV_READ = 10,         // also the MediaTek download
   DL_ERR_NV_WRITE = 11,
 };
+// The failure texts print these codes ("Error code: 11", FirehoseTexts.h) and the runs
+// return them as their results.
+static_assert(DL_ERR_NV_WRITE == 11);
 
 // Set by a front end before a workflow starts, read by the workflows.
 extern int g_portType;   // PortType code of the chosen port (PORT_TYPE_NONE at start)

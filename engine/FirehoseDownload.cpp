@@ -2,6 +2,7 @@
 // rawprogram, patch, NV partition write, set active partition, reset.
 #include "device/AnsiText.h"
 #include "device/SharedTypes.h"
+#include "engine/FirehoseSteps.h"
 #include "engine/FirehoseTexts.h"
 #include "engine/LoaderCommands.h"
 #include "engine/NvXml.h"
@@ -10,12 +11,9 @@
 #include "platform/core/Text.h"
 
 #include <cwctype>
-#include <string_view>
 #include <vector>
 
 namespace {
-
-constexpr int PROGRESS_AFTER_RESET = 95;
 
 bool (&Exists)(const std::wstring&) = qm::FileExists;
 
@@ -37,7 +35,7 @@ SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& progr
   SequenceValues v;
   v.portPath = LoaderPortPath(comNumber);
   v.extension = LowerTail(programmer, 4);
-  v.readStem = engine.m_csNvReadFile.empty() ? AnsiToWide(NV_READ_XML_STEM) : engine.m_csNvReadFile;
+  v.readStem = NvReadStem(engine);
   v.writeStem = engine.m_csNvWriteFile.empty() ? AnsiToWide(NV_WRITE_XML_STEM) : engine.m_csNvWriteFile;
   std::size_t slash = programmer.find_last_of(L'/');
   v.firmwareFolder = slash == std::wstring::npos ? L"" : programmer.substr(0, slash);
@@ -55,23 +53,10 @@ SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& progr
   return v;
 }
 
-// One step of the sequence: a loader run between its texts. The window's texts of the
-// rawprogram and patch steps start with the list's name.
-struct Step {
-  bool included;         // false: left out, without a word
-  std::wstring command;  // empty: only the texts (the erase step when nothing is erased)
-  int tool;
-  const TextRow<std::string_view>* starts;  // null: none
-  const TextRow<std::string_view>* done;
-  const TextRow<>* failed;
-  int error;
-  std::wstring name{};
-  enum Progress { None, Tick, Final } progress = None;  // after the step, whether or not it was included
-};
-
 // The steps of one sequence, in order.
-std::vector<Step> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v, const std::wstring& programmer,
-                            const DownloadChoices& choices, bool backupNv, int eraseMode) {
+std::vector<FirehoseStep> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v,
+                                    const std::wstring& programmer, const DownloadChoices& choices, bool backupNv,
+                                    int eraseMode) {
   const std::wstring handshake = NeedsLongHandshake(engine.m_csModule)
                                      ? LongHandshakeCommand(v.protocolServer, v.portPath, programmer)
                                      : ShortHandshakeCommand(v.protocolServer, v.portPath, programmer);
@@ -82,40 +67,58 @@ std::vector<Step> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v
                          engine.m_csNvMethod != std::wstring(1, L'\x02');
   using namespace fh_text;
   return {
-      {true, handshake, TOOL_STEP_SAHARA, nullptr, nullptr, &HandshakeFailed, DL_ERR_SAHARA},
-      {backupNv, SendGeneratedXmlCommand(v.binLoader, v.portPath, v.readStem, v.firmwareFolder), TOOL_STEP_NV_READ,
-       &NvReadStarts, &NvReadDone, &NvReadFailed, DL_ERR_NV_READ},
-      choices.eraseAll ? Step{true, erase, TOOL_STEP_ERASE, eraseMode == ERASE_MODE_ALL ? &EraseAllStarts : &ErasePartlyStarts,
-                              &EraseDone, &EraseFailed, DL_ERR_ERASE}
-                       : Step{true, L"", 0, &NoEraseStarts, &NoEraseDone, nullptr, DL_OK},
-      {true, SendXmlCommand(v.binLoader, v.portPath, v.rawprogramName, v.firmwareFolder), TOOL_STEP_RAWPROGRAM,
-       &RawprogramStarts, &RawprogramDone, &RawprogramFailed, DL_ERR_RAWPROGRAM, v.rawprogramName},
-      {true, SendXmlCommand(v.binLoader, v.portPath, v.patchName, v.firmwareFolder), TOOL_STEP_PATCH, &PatchStarts,
-       &PatchDone, &PatchFailed, DL_ERR_PATCH, v.patchName},
-      {writeBack, SendGeneratedXmlCommand(v.binLoader, v.portPath, v.writeStem, v.firmwareFolder), TOOL_STEP_NV_WRITE,
-       &NvWriteStarts, &NvWriteDone, &NvWriteFailed, DL_ERR_NV_WRITE, L"", Step::Tick},
-      {true, SetActivePartitionCommand(v.binLoader, v.portPath), TOOL_STEP_SET_ACTIVE, &SetActiveStarts,
-       &SetActiveDone, &SetActiveFailed, DL_ERR_SET_ACTIVE, L"", Step::Tick},
-      {true, ResetCommand(v.binLoader, v.portPath), TOOL_STEP_RESET, &ResetStarts, nullptr, &ResetFailed,
-       DL_ERR_RESET, L"", Step::Final},
+      {.command = handshake, .tool = TOOL_STEP_SAHARA, .failed = &HandshakeFailed, .error = DL_ERR_SAHARA},
+      {.included = backupNv,
+       .command = SendGeneratedXmlCommand(v.binLoader, v.portPath, v.readStem, v.firmwareFolder),
+       .tool = TOOL_STEP_NV_READ,
+       .starts = &NvReadStarts,
+       .done = &NvReadDone,
+       .failed = &NvReadFailed,
+       .error = DL_ERR_NV_READ},
+      choices.eraseAll ? FirehoseStep{.command = erase,
+                                      .tool = TOOL_STEP_ERASE,
+                                      .starts = eraseMode == ERASE_MODE_ALL ? &EraseAllStarts : &ErasePartlyStarts,
+                                      .done = &EraseDone,
+                                      .failed = &EraseFailed,
+                                      .error = DL_ERR_ERASE}
+                       : FirehoseStep{.starts = &NoEraseStarts, .done = &NoEraseDone},
+      {.command = SendXmlCommand(v.binLoader, v.portPath, v.rawprogramName, v.firmwareFolder),
+       .tool = TOOL_STEP_RAWPROGRAM,
+       .starts = &RawprogramStarts,
+       .done = &RawprogramDone,
+       .failed = &RawprogramFailed,
+       .error = DL_ERR_RAWPROGRAM,
+       .name = v.rawprogramName},
+      {.command = SendXmlCommand(v.binLoader, v.portPath, v.patchName, v.firmwareFolder),
+       .tool = TOOL_STEP_PATCH,
+       .starts = &PatchStarts,
+       .done = &PatchDone,
+       .failed = &PatchFailed,
+       .error = DL_ERR_PATCH,
+       .name = v.patchName},
+      {.included = writeBack,
+       .command = SendGeneratedXmlCommand(v.binLoader, v.portPath, v.writeStem, v.firmwareFolder),
+       .tool = TOOL_STEP_NV_WRITE,
+       .starts = &NvWriteStarts,
+       .done = &NvWriteDone,
+       .failed = &NvWriteFailed,
+       .error = DL_ERR_NV_WRITE,
+       .tellDumpsKept = backupNv && choices.eraseAll && NeedsLongHandshake(engine.m_csModule),
+       .progress = FirehoseStep::Tick},
+      {.command = SetActivePartitionCommand(v.binLoader, v.portPath),
+       .tool = TOOL_STEP_SET_ACTIVE,
+       .starts = &SetActiveStarts,
+       .done = &SetActiveDone,
+       .failed = &SetActiveFailed,
+       .error = DL_ERR_SET_ACTIVE,
+       .progress = FirehoseStep::Tick},
+      {.command = ResetCommand(v.binLoader, v.portPath),
+       .tool = TOOL_STEP_RESET,
+       .starts = &ResetStarts,
+       .failed = &ResetFailed,
+       .error = DL_ERR_RESET,
+       .progress = FirehoseStep::Final},
   };
-}
-
-// Runs the step's loader. The NV read is the backup the erase relies on: its loader
-// must end and its dumps must be complete.
-bool RunStep(CUpdateEngine& engine, const Reporter& report, const Step& step, const SequenceValues& v) {
-  if (step.tool == TOOL_STEP_NV_READ) return engine.RunNvBackupLoader(report, step.command, v.readStem);
-  return engine.RunToolAndWatch(report, step.command, step.tool);
-}
-
-// These modules' sequences leave the write-back out: the user is told where the dumps stay.
-void TellDumpsNotWrittenBack(const CUpdateEngine& engine, const Reporter& report) {
-  if (engine.m_nvDumps.empty()) return;
-  std::string names;
-  for (const std::wstring& dump : engine.m_nvDumps) {
-    names += (names.empty() ? "" : ", ") + qm::BaseName(WideToAnsi(dump));
-  }
-  report.Say(fh_text::NvNotWrittenBack, qm::WorkingDir() + qm::DirName(WideToAnsi(engine.m_nvDumps.front())), names);
 }
 
 // One sequence for both front ends; the reporter holds their differences.
@@ -147,23 +150,7 @@ int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std
     }
   }
 
-  for (const Step& step : MakeSteps(engine, v, programmer, choices, backupNv, eraseMode)) {
-    const std::string name = WideToAnsi(step.name);
-    if (step.included) {
-      if (step.starts) report.Say(*step.starts, name);
-      if (!step.command.empty() && !RunStep(engine, report, step, v)) {
-        report.Say(*step.failed);
-        return step.error;
-      }
-      if (step.done) report.Say(*step.done, name);
-    }
-    if (step.tool == TOOL_STEP_NV_WRITE && backupNv && choices.eraseAll && NeedsLongHandshake(engine.m_csModule)) {
-      TellDumpsNotWrittenBack(engine, report);
-    }
-    if (step.progress == Step::Tick) report.Progress(engine.m_nProgress + 1);
-    if (step.progress == Step::Final) report.Progress(PROGRESS_AFTER_RESET);
-  }
-  return DL_OK;
+  return RunFirehoseSteps(engine, report, MakeSteps(engine, v, programmer, choices, backupNv, eraseMode));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "device/ComThreadProcess.h"
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/FirehoseSteps.h"
 #include "engine/LoaderCommands.h"
+#include "engine/NvFirehoseTexts.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
@@ -14,10 +16,6 @@
 namespace {
 
 bool (&Exists)(const std::wstring&) = qm::FileExists;
-
-// A failure: logged as it stands (it may hold paths, so it is never a format), then
-// posted with its line end.
-void ReportFailure(const Reporter& report, const std::string& text) { report.Send(text, TO_LOG | TO_STATUS); }
 
 // The lines that note a missing file; only logged.
 struct MissingFileLines {
@@ -79,7 +77,7 @@ std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePath
 int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber) {
   const WindowReporter report(hwnd, LogTarget::WholePackage);
   m_nProgress = 0;
-  const std::wstring readStem = m_csNvReadFile.empty() ? AnsiToWide(NV_READ_XML_STEM) : m_csNvReadFile;
+  const std::wstring readStem = NvReadStem(*this);
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kBackupMissing);
 
   if (AllEmpty(m_csNvReserve) &&
@@ -90,35 +88,36 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
   if (GenerateReadWriteXML(paths.rawprogramPath, paths.firmwareFolder, sn) == -1) {
     report.Log("[NV BACKUP]: GenerateReadWriteXML: bak_file_path=" + WideToAnsi(paths.rawprogramPath) +
                ", m_csSN=" + WideToAnsi(sn) + " \n");
-    ReportFailure(report, "[NV BACKUP]: GenerateReadWriteXML Failed\n");
+    report.Say(nv_text::XmlGenerationFailed);
     return DL_ERR_PROGRAMMER;
   }
   if (!KeepEarlierNvDumps(report)) {
-    ReportFailure(report, "[NV BACKUP]: Backup NV partition failed!\n");
+    report.Say(nv_text::BackupFailed);
     return DL_ERR_NV_READ;
   }
-  report.Status("[NV BACKUP]: Starting the Sahara service...");
-  if (!RunToolAndWatch(report, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
-    ReportFailure(report, "[NV BACKUP]: Error->SAHARA handshake fail! Please retry!\n");
-    return DL_ERR_SAHARA;
-  }
-  report.Status("[NV BACKUP]: SAHARA handshake success...");
-  Countdown2s(report);
-  report.Status("[NV BACKUP]: Start backing up files...");
-  if (!RunNvBackupLoader(report, SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
-                         readStem)) {
-    ReportFailure(report, "[NV BACKUP]: Backup NV partition failed!\n");
-    return DL_ERR_NV_READ;
-  }
-  report.Status("[NV BACKUP]: Finish backing up files...");
-  Countdown2s(report);
-  report.Status("[NV BACKUP]: Backup finish, Prepare to Reset Module...");
-  if (!RunToolAndWatch(report, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
-    ReportFailure(report, "[NV BACKUP]: Error->Reset module fail! Please restart the module!\n");
-    return DL_ERR_RESET;
-  }
-  report.Status("[NV BACKUP]: Please wait until the module restart finish!!!");
-  return DL_OK;
+  using namespace nv_text;
+  return RunFirehoseSteps(
+      *this, report,
+      {{.command = NvHandshakeCommand(m_csModule, paths, programmerPath),
+        .tool = TOOL_STEP_SAHARA,
+        .starts = &BackupHandshakeStarts,
+        .done = &BackupHandshakeDone,
+        .failed = &BackupHandshakeFailed,
+        .error = DL_ERR_SAHARA},
+       {.countdownFirst = true,
+        .command = SendGeneratedXmlCommand(paths.binLoader, paths.portPath, readStem, paths.firmwareFolder),
+        .tool = TOOL_STEP_NV_READ,
+        .starts = &BackupStarts,
+        .done = &BackupDone,
+        .failed = &BackupFailed,
+        .error = DL_ERR_NV_READ},
+       {.countdownFirst = true,
+        .command = ResetCommand(paths.binLoader, paths.portPath),
+        .tool = TOOL_STEP_RESET,
+        .starts = &BackupResetStarts,
+        .done = &BackupResetDone,
+        .failed = &BackupResetFailed,
+        .error = DL_ERR_RESET}});
 }
 
 int CUpdateEngine::NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber) {
@@ -127,38 +126,37 @@ int CUpdateEngine::NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kRestoreMissing);
 
   if (GenerateRestoreXML(paths.rawprogramPath, paths.firmwareFolder, nvFilePath, AnsiToWide(m_csSN)) == -1) {
-    ReportFailure(report, "[NV RESTORE]: GenerateRestoreXML Failed\n");
+    report.Say(nv_text::RestoreXmlFailed);
     return DL_ERR_PROGRAMMER;
   }
-  Countdown2s(report);
-  report.Status("[NV RESTORE]: Starting the Sahara service...");
-  if (!RunToolAndWatch(report, NvHandshakeCommand(m_csModule, paths, programmerPath), TOOL_STEP_SAHARA)) {
-    ReportFailure(report, "[NV RESTORE]: SAHARA handshake fail! Please retry!\n");
-    return DL_ERR_SAHARA;
-  }
-  report.Status("[NV RESTORE]: SAHARA handshake success...");
-  Countdown2s(report);
-  report.Status("[NV RESTORE]: Start restore NV files...");
-  if (!RunToolAndWatch(report,
-                       SendGeneratedXmlCommand(paths.binLoader, paths.portPath, NV_RESTORE_SEND_STEM,
-                                               paths.firmwareFolder),
-                       TOOL_STEP_NV_WRITE)) {
-    ReportFailure(report, "[NV RESTORE]: Errror->Restore NV partition failed!\n");
-    return DL_ERR_NV_WRITE;
-  }
-  report.Status("[NV RESTORE]: Finish restore NV files...");
-  Countdown2s(report);
-  report.Status("[NV RESTORE]: Start set active partition...");
-  if (!RunToolAndWatch(report, SetActivePartitionCommand(paths.binLoader, paths.portPath), TOOL_STEP_SET_ACTIVE)) {
-    ReportFailure(report, "[NV RESTORE]: Error->Set active partition fail! Please restart the module!\n");
-    return DL_ERR_SET_ACTIVE;
-  }
-  report.Status("[NV RESTORE]: Finish set active partition...");
-  report.Status("[NV RESTORE]: Restore finish, Prepare to Reset Module...");
-  if (!RunToolAndWatch(report, ResetCommand(paths.binLoader, paths.portPath), TOOL_STEP_RESET)) {
-    ReportFailure(report, "[NV RESTORE]: Error->Reset module fail! Please restart the module!\n");
-    return DL_ERR_RESET;
-  }
-  report.Status("[NV RESTORE]: Please wait until the module restart finish!!!");
-  return DL_OK;
+  using namespace nv_text;
+  return RunFirehoseSteps(
+      *this, report,
+      {{.countdownFirst = true,
+        .command = NvHandshakeCommand(m_csModule, paths, programmerPath),
+        .tool = TOOL_STEP_SAHARA,
+        .starts = &RestoreHandshakeStarts,
+        .done = &RestoreHandshakeDone,
+        .failed = &RestoreHandshakeFailed,
+        .error = DL_ERR_SAHARA},
+       {.countdownFirst = true,
+        .command = SendGeneratedXmlCommand(paths.binLoader, paths.portPath, NV_RESTORE_SEND_STEM, paths.firmwareFolder),
+        .tool = TOOL_STEP_NV_WRITE,
+        .starts = &RestoreStarts,
+        .done = &RestoreDone,
+        .failed = &RestoreFailed,
+        .error = DL_ERR_NV_WRITE},
+       {.countdownFirst = true,
+        .command = SetActivePartitionCommand(paths.binLoader, paths.portPath),
+        .tool = TOOL_STEP_SET_ACTIVE,
+        .starts = &SetActiveStarts,
+        .done = &SetActiveDone,
+        .failed = &SetActiveFailed,
+        .error = DL_ERR_SET_ACTIVE},
+       {.command = ResetCommand(paths.binLoader, paths.portPath),
+        .tool = TOOL_STEP_RESET,
+        .starts = &RestoreResetStarts,
+        .done = &RestoreResetDone,
+        .failed = &RestoreResetFailed,
+        .error = DL_ERR_RESET}});
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 enum Platform { PLAT_NONE = 0, PLAT_QUALCOMM = 1, PLAT_MTK = 2 };
+// The codes travel as plain ints (a thread slot's platform, the detected platform); a
+// cleared or fresh one, 0, reads as no platform.
+static_assert(PLAT_NONE == 0 && PLAT_QUALCOMM == 1 && PLAT_MTK == 2);

@@ -3,7 +3,7 @@
 // painted, then the pointer, the wheel and keys go over each control it shows, offscreen.
 #include "controls/ControlFactory.h"
 #include "platform/core/Text.h"
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -6,6 +6,7 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
 #include "device/tests/support/FoatLog.h"
+#include "tests/support/StatusWindow.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -48,26 +49,10 @@ protected:
       std::ofstream(intf + "/bInterfaceNumber") << "0" << 2 + i << "\n";
     }
   }
-  // How the FOTA run tells the waits' progress to its window.
-  WindowReporter Window() const { return WindowReporter(window.Handle(), LogTarget::Fota); }
-  std::vector<std::string> Statuses() {
-    std::vector<std::string> texts;
-    for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
-    return texts;
-  }
-  // The posts are asynchronous: waits (20 s at most) until `text` is the last status.
-  std::vector<std::string> StatusesEndingWith(const std::string& text) {
-    window.WaitUntil([&](const std::vector<qm::RecordingWindow::Record>& records) {
-      for (auto record = records.rbegin(); record != records.rend(); ++record)
-        if (record->message == UM_STATUS_TEXT) return record->text == text;
-      return false;
-    }, 20000);
-    return Statuses();
-  }
 
   std::string root;
   ComThread_Process* link = ComThread_Process::GetInstance();
-  qm::RecordingWindow window{&WorkflowMessageText};
+  qmtest::StatusWindow window;
 };
 
 TEST(PortTexts, ComNumberFromName) {
@@ -180,11 +165,11 @@ TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
   done = true;
   announcer.join();
   EXPECT_EQ(com, 9);
-  auto statuses = StatusesEndingWith("Device reboot succeeded !");
+  auto statuses = window.StatusesEndingWith("Device reboot succeeded !");
   // The first pass that sees the announcement succeeds, well before five findings would.
   EXPECT_LT(statuses.size(), 5u);
 }
@@ -201,10 +186,10 @@ TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
   done = true;
   announcer.join();
-  auto statuses = StatusesEndingWith("Device reboot succeeded !");
+  auto statuses = window.StatusesEndingWith("Device reboot succeeded !");
   ASSERT_GE(statuses.size(), 5u);  // at least four passes, then the success line
   EXPECT_EQ(statuses[0], "Waiting device reboot. Maybe need 2-5 minutes. Now is 1 s");
 }
@@ -214,9 +199,9 @@ TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
   g_portType = PORT_TYPE_AT;
   qm::UseManualClock(1000);
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(Window(), &com, true), -1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), -1);
   EXPECT_GE(GetTickCount() - 1000, REBOOT_LIMIT_MS);
-  auto statuses = StatusesEndingWith("Device reboot overtime! Update failed !");
+  auto statuses = window.StatusesEndingWith("Device reboot overtime! Update failed !");
   EXPECT_EQ(statuses.back(), "Device reboot overtime! Update failed !");
   EXPECT_EQ(statuses[statuses.size() - 2], "Waiting device reboot. Maybe need 2-5 minutes. Now is 361 s");
 }
@@ -224,7 +209,7 @@ TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
 TEST_F(ModuleTree, PortsDisappearAtOnceWhenNoneIsPresent) {
   g_portType = PORT_TYPE_AT;
   qm::UseManualClock(5);
-  EXPECT_EQ(link->WaitPortsDisappear(Window(), ""), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), ""), 1);
   EXPECT_EQ(GetTickCount(), 5u);
 }
 

@@ -21,14 +21,8 @@ TEST(SharedTypes, PortTypeFromTextFirstHitDecides) {
   for (const Case& c : cases) EXPECT_EQ(PortTypeFromText(c.text), c.type) << c.text;
 }
 
-TEST(SharedTypes, CodesAndInitialFlags) {
-  EXPECT_EQ(PLAT_NONE, 0);
-  EXPECT_EQ(PLAT_QUALCOMM, 1);
-  EXPECT_EQ(PLAT_MTK, 2);
-  EXPECT_EQ(MODE_WHOLE_PACKAGE, 1);
-  EXPECT_EQ(MODE_SAHARA_RESET, 5);
-  EXPECT_EQ(TOOL_STEP_ERASE, 777);
-  EXPECT_EQ(DL_ERR_NV_WRITE, 11);
+// The codes' numbers are checked where they are declared (static_assert).
+TEST(SharedTypes, InitialFlags) {
   EXPECT_EQ(g_portType, PORT_TYPE_NONE);
   EXPECT_EQ(g_eraseAll, 0);
   EXPECT_EQ(g_backupNv, 0);

@@ -1,4 +1,5 @@
 #include "engine/Md5.h"
+#include "tests/support/Md5Of.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,7 @@
 
 namespace {
 
-std::string Md5Of(const std::string& data) {
-  Md5Context ctx;
-  Md5Init(&ctx);
-  Md5Update(&ctx, data.data(), data.size());
-  unsigned char digest[16];
-  Md5Final(&ctx, digest);
-  return Md5Hex(digest);
-}
+using qmtest::Md5Of;
 
 // What the system's own md5sum says about a file.
 std::string Md5sumTool(const std::string& path) {

@@ -14,7 +14,7 @@
 // button state and the helpers around it (SetStateBits, TrackHot, RefreshStateBits,
 // ForwardMouseIfDisabled). Edit controls built elsewhere use CNativeEdit for their native
 // line edit; a control that owns a bitmap holds a COwnedBitmap (CRenderEngine::CreateBitmap,
-// LoadOwnedBitmap). Tests drive windows through UITestDriver.h.
+// LoadOwnedBitmap). Tests drive windows through testing/UITestDriver.h.
 #pragma once
 #include "platform/dui/GuiApp.h"
 #include "platform/dui/NativeEdit.h"

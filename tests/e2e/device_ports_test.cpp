@@ -10,6 +10,7 @@
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/StatusWindow.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -29,22 +30,6 @@ protected:
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
     g_portType = PORT_TYPE_NONE;
   }
-  // How the FOTA run tells the waits' progress to its window.
-  WindowReporter Window() const { return WindowReporter(window.Handle(), LogTarget::Fota); }
-  std::vector<std::string> Statuses() {
-    std::vector<std::string> texts;
-    for (const auto& record : window.RecordsOf(UM_STATUS_TEXT)) texts.push_back(record.text);
-    return texts;
-  }
-  // The posts are asynchronous: waits (20 s at most) until `text` is the last status.
-  std::vector<std::string> StatusesEndingWith(const std::string& text) {
-    window.WaitUntil([&](const std::vector<qm::RecordingWindow::Record>& records) {
-      for (auto record = records.rbegin(); record != records.rend(); ++record)
-        if (record->message == UM_STATUS_TEXT) return record->text == text;
-      return false;
-    }, 20000);
-    return Statuses();
-  }
   // Asks the module on its AT port to restart into download mode.
   void RebootToDownload() {
     DWORD self = GetCurrentThreadId();
@@ -54,7 +39,7 @@ protected:
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();
-  qm::RecordingWindow window{&WorkflowMessageText};
+  qmtest::StatusWindow window;
 };
 
 TEST_F(DevicePorts, FindsEachKindOfPortAndListsThemForTheChooser) {
@@ -86,16 +71,16 @@ TEST_F(DevicePorts, FollowsTheModuleThroughItsRebootIntoDownloadMode) {
   RebootToDownload();
 
   g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(Window(), ""), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), ""), 1);
   int com = -1;
   EXPECT_EQ(FindModulePort(&com), -1);
 
   // The download port comes back renumbered (ttyUSB10, COM11) and is announced.
   g_portType = PORT_TYPE_QDLOADER;
   com = -1;
-  EXPECT_EQ(link->WaitReboot(Window(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
   EXPECT_EQ(com, 11);
-  std::vector<std::string> statuses = StatusesEndingWith("Device reboot succeeded !");
+  std::vector<std::string> statuses = window.StatusesEndingWith("Device reboot succeeded !");
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), "Waiting Device's Ports Disappear And Update...");
   EXPECT_EQ(statuses.back(), "Device reboot succeeded !");
@@ -118,15 +103,15 @@ TEST_F(DevicePorts, ConsoleWaitsFollowTheSameRoad) {
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(com, 1);
   EXPECT_EQ(printed.rfind("[Foat Info]---> Step 8: Waiting module restart times(1)... \n", 0), 0u) << printed;
-  EXPECT_TRUE(Statuses().empty());  // the console twins post nothing
+  EXPECT_TRUE(window.Statuses().empty());  // the console twins post nothing
 }
 
 TEST_F(DevicePorts, PortsThatNeverGoAwayTimeOut) {
   Modsim sim({}, 200);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(Window(), "pre"), -1);
-  std::vector<std::string> statuses = StatusesEndingWith("Overtime! Please Retry!");
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), "pre"), -1);
+  std::vector<std::string> statuses = window.StatusesEndingWith("Overtime! Please Retry!");
   ASSERT_GE(statuses.size(), 3u);
   EXPECT_EQ(statuses[1], "pre Waiting device's ports disappear. Now is 1 s");
   EXPECT_EQ(statuses.back(), "Overtime! Please Retry!");

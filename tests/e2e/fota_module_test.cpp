@@ -1,8 +1,8 @@
 // modsim's FOTA side is as strict as a module: every malformed exchange is refused
 // with ERROR and the reason in its journal, so the workflow tests catch wrong bytes.
 #include "engine/FotaChecksums.h"
-#include "engine/Md5.h"
 #include "tests/e2e/fota_e2e.h"
+#include "tests/support/Md5Of.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +11,10 @@ using namespace fota_e2e;
 
 namespace {
 
+using qmtest::Md5Of;
+
 constexpr DWORD kReplyMs = 15000;
 const std::string kCtrlZ = "\x1a";
-
-std::string Md5Of(const std::string& data) {
-  Md5Context ctx;
-  Md5Init(&ctx);
-  Md5Update(&ctx, data.data(), data.size());
-  unsigned char digest[16];
-  Md5Final(&ctx, digest);
-  return Md5Hex(digest);
-}
 
 std::string Announce(const std::string& package, std::uint64_t checksum) {
   return "AT+QXUDSET=1," + std::to_string(checksum) + "," + std::to_string(package.size()) + "\r\n";

@@ -1,7 +1,8 @@
 // The main window built from a skin that holds every custom control beside the window's
 // own controls: the window's factory creates them, synthetic input drives them (clicks,
 // double-clicks, drags, the wheel), the window hears their notifications, and a picture
-// of it is kept.
+// of it is kept. Each control has its case on a fresh window; none makes the window
+// speak up.
 #include "ui/tests/support/UiFixture.h"
 
 #include "controls/AdjustableLayout.h"
@@ -61,7 +62,12 @@ protected:
     Frame().GetPaintManager()->AddNotifier(&m_notes);
   }
   void TearDown() override {
-    if (m_frontEnd) Frame().GetPaintManager()->RemoveNotifier(&m_notes);
+    if (m_frontEnd) {
+      // None of it made the window speak up.
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_TRUE(Text(L"Tips_LB").empty());
+      Frame().GetPaintManager()->RemoveNotifier(&m_notes);
+    }
     UiFixture::TearDown();
   }
 
@@ -73,16 +79,46 @@ protected:
   }
   void Relayout() { uitest::Layout(&Frame()); }
 
+  // What other code gives the controls that show texts and pictures of their own.
+  void FillCard(CCst_Pic_CardUI* card) {
+    card->GetPicture()->SetBkImage(L"skin/res/logo.png");
+    card->GetLine(1)->SetText(L"Module ZX200");
+    card->GetLine(2)->SetText(L"Firmware 01.002");
+  }
+  void FillList(ZV_Collocation_List* list) {
+    const wchar_t* rows[][3] = {{L"COM3", L"AT port", L"115200"}, {L"COM1", L"Diagnostics", L"921600"},
+                                {L"COM4", L"Modem", L""}};
+    for (int row = 1; row <= 3; ++row) list->GetItem(row)->SetTexts(rows[row - 1][0], rows[row - 1][1], rows[row - 1][2]);
+  }
+  void TitleRow(CCst_TxVAM_UI* txvam) { txvam->GetLabel()->SetText(L"Exposure"); }
+
+  // The numeric edit: typed into, stepped by a key and the wheel, held within 0 to 50.
+  void UseNumericEdit() {
+    ASSERT_TRUE(uitest::WaitUntilActive(&Frame()));
+    auto* numedit = Get<CCst_Edit_UI>(L"numedit");
+    ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(numedit)));
+    ASSERT_NE(numedit->GetNativeWindow(), nullptr);
+    ASSERT_TRUE(uitest::TypeText(&Frame(), L"250"));
+    EXPECT_EQ(numedit->GetText(), L"250");
+    ASSERT_TRUE(uitest::PressKey(&Frame(), VK_UP));  // 251, brought back to the maximum
+    EXPECT_EQ(numedit->GetText(), L"50");
+    ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(numedit), -1));
+    EXPECT_EQ(numedit->GetText(), L"49");
+    ASSERT_TRUE(uitest::KeyDown(&Frame(), VK_RETURN));
+    EXPECT_EQ(m_notes.Count(L"return", numedit), 1);
+    ASSERT_TRUE(uitest::KeyUp(&Frame(), VK_RETURN));
+    EXPECT_GE(m_notes.Count(L"textchanged", numedit), 3);
+  }
+
   NoteRecorder m_notes;
 };
 
-TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
+TEST_F(GuiCustomControlsTest, EveryCustomTagBecomesItsControl) {
   // The window's own start-up ran on the controls it needs.
   EXPECT_EQ(Text(L"Instance_Name_LB").rfind(L"Quenmark: ", 0), 0u);
   EXPECT_TRUE(Selected(L"radio1"));
   EXPECT_FALSE(Visible(L"Opt_X_co"));
 
-  // Each tag of the skin became its control.
   struct Tag {
     const wchar_t* name;
     const wchar_t* cls;
@@ -103,8 +139,9 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
     EXPECT_STREQ(control->GetClass(), tag.cls) << qm::WideToUtf8(tag.name);
   }
   EXPECT_NE(Get<CCst_V_H_AdjLayoutUI>(L"adj"), nullptr);
+}
 
-  // The drawer: each click on its bar toggles it and tells the window.
+TEST_F(GuiCustomControlsTest, DrawerTogglesOnEachClickOfItsBar) {
   auto* drawer = Get<CCst_DrawerUI>(L"drawer");
   ASSERT_TRUE(Click(L"btn2"));
   EXPECT_EQ(m_notes.Count(L"DrawerBack", drawer), 1);
@@ -113,8 +150,10 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   EXPECT_EQ(m_notes.Count(L"DrawerOut", drawer), 1);
   EXPECT_TRUE(drawer->IsOut());
   EXPECT_EQ(m_notes.Count(L"click", drawer->GetButton(2)), 2);
+}
 
-  // The tab container: open tabs switch the page, closed ones do nothing.
+TEST_F(GuiCustomControlsTest, TabContainerSwitchesOpenTabsAndDragsItsEdgeWithinLimits) {
+  // Open tabs switch the page, closed ones do nothing.
   auto* tabs = Get<CCst_TabCoUI>(L"tab_set");
   EXPECT_TRUE(Visible(L"P_1"));
   EXPECT_FALSE(Visible(L"P_2"));
@@ -127,24 +166,6 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   EXPECT_EQ(tabs->GetStrip()->GetCurrent(), 2);
   Relayout();
 
-  // The picture card, centred in its page, 300 x 120.
-  auto* card = Get<CCst_Pic_CardUI>(L"card");
-  EXPECT_EQ(RectWidth(card->GetPos()), 300);
-  EXPECT_EQ(RectHeight(card->GetPos()), 120);
-  // The card leaves its picture and lines to other code.
-  EXPECT_TRUE(card->GetLine(1)->GetText().empty());
-  card->GetPicture()->SetBkImage(L"skin/res/logo.png");
-  card->GetLine(1)->SetText(L"Module ZX200");
-  card->GetLine(2)->SetText(L"Firmware 01.002");
-
-  // The wheel over the card goes up through the custom layouts to the page area, which scrolls.
-  CContainerUI* pages = tabs->GetPageArea();
-  ASSERT_GT(pages->GetScrollRange().cy, 0);
-  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(card), -1));
-  EXPECT_GT(pages->GetScrollPos().cy, 0);
-  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(card), 1));
-  EXPECT_EQ(pages->GetScrollPos().cy, 0);
-
   // The container's bottom edge drags within its limits.
   RECT rc = tabs->GetPos();
   ASSERT_TRUE(uitest::Drag(&Frame(), POINT{rc.left + 100, rc.bottom - 3}, POINT{rc.left + 100, rc.bottom + 37}));
@@ -156,8 +177,29 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
     Relayout();
     EXPECT_EQ(tabs->GetHeight(), 360);
   }
+}
 
-  // Back to the grid: its buttons sit where the skin seats them and click as buttons.
+TEST_F(GuiCustomControlsTest, PictureCardSitsInItsPageAndPassesTheWheelOn) {
+  ASSERT_TRUE(Click(L"tab_p2"));
+  Relayout();
+  // Centred in its page, 300 x 120.
+  auto* card = Get<CCst_Pic_CardUI>(L"card");
+  EXPECT_EQ(RectWidth(card->GetPos()), 300);
+  EXPECT_EQ(RectHeight(card->GetPos()), 120);
+  // The card leaves its picture and lines to other code.
+  EXPECT_TRUE(card->GetLine(1)->GetText().empty());
+  FillCard(card);
+
+  // The wheel over the card goes up through the custom layouts to the page area, which scrolls.
+  CContainerUI* pages = Get<CCst_TabCoUI>(L"tab_set")->GetPageArea();
+  ASSERT_GT(pages->GetScrollRange().cy, 0);
+  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(card), -1));
+  EXPECT_GT(pages->GetScrollPos().cy, 0);
+  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(card), 1));
+  EXPECT_EQ(pages->GetScrollPos().cy, 0);
+}
+
+TEST_F(GuiCustomControlsTest, GridSeatsItsButtonsWhereTheSkinSays) {
   ASSERT_TRUE(Click(L"tab_p1"));
   Relayout();
   auto* grid = Get<CCst_H4V3CO_UI>(L"P_1");
@@ -166,10 +208,12 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   EXPECT_FALSE(grid->GetCell(0, 2)->GetParent()->IsVisible());  // "H_V_num" shows two rows
   ASSERT_TRUE(Click(L"g5"));
   EXPECT_EQ(m_notes.Count(L"click", Control(L"g5")), 1);
+}
 
-  // The adjustable layout: its corner shows the diagonal cursor and drags both edges.
+TEST_F(GuiCustomControlsTest, AdjustableLayoutDragsBothEdgesByItsCorner) {
+  // Its corner shows the diagonal cursor.
   auto* adj = Get<CCst_V_H_AdjLayoutUI>(L"adj");
-  rc = adj->GetPos();
+  const RECT rc = adj->GetPos();
   const POINT corner{rc.right - 2, rc.bottom - 2};
   ASSERT_TRUE(uitest::MoveMouse(&Frame(), corner));
   EXPECT_EQ(Frame().GetPaintManager()->GetCursor(), IDC_SIZENWSE);
@@ -179,31 +223,35 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   Relayout();
   EXPECT_EQ(adj->GetWidth(), 160 + 30 - 7);
   EXPECT_EQ(adj->GetHeight(), 100 + 20 - 5);
+}
 
-  // The centring layout centres its child.
+TEST_F(GuiCustomControlsTest, CentringLayoutCentresItsChild) {
   const RECT outer = Control(L"hcentre")->GetPos(), inner = Control(L"centred")->GetPos();
   EXPECT_EQ(RectWidth(inner), 90);
   EXPECT_LE(std::abs((inner.left - outer.left) - (outer.right - inner.right)), 1);
+}
 
-  // A pop card alone has no open tab: clicks keep the first raised.
+TEST_F(GuiCustomControlsTest, PopCardAloneKeepsTheFirstRaised) {
+  // A pop card alone has no open tab.
   auto* popcard = Get<CCst_HPopCardUI>(L"popcard");
   ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(popcard->GetPop(3)->GetTitle())));
   EXPECT_EQ(popcard->GetCurrent(), 1);
   EXPECT_TRUE(popcard->GetPop(1)->IsHighlighted());
+}
 
-  // The custom button, label and option.
+TEST_F(GuiCustomControlsTest, CustomButtonLabelAndOption) {
   ASSERT_TRUE(Click(L"cstbtn"));
   EXPECT_EQ(m_notes.Count(L"click", Control(L"cstbtn")), 1);
   ASSERT_TRUE(Click(L"cstopt"));
   EXPECT_TRUE(Selected(L"cstopt"));
   EXPECT_EQ(m_notes.Count(L"selectchanged", Control(L"cstopt")), 1);
   EXPECT_GT(Control(L"cstlabel")->GetWidth(), 40);
+}
 
-  // The collocation list: rows filled by other code; a double-click on a third field tells the window.
+TEST_F(GuiCustomControlsTest, CollocationListTellsADoubleClickOnAThirdField) {
+  // Rows filled by other code.
   auto* list = Get<ZV_Collocation_List>(L"colc");
-  const wchar_t* rows[][3] = {{L"COM3", L"AT port", L"115200"}, {L"COM1", L"Diagnostics", L"921600"},
-                              {L"COM4", L"Modem", L""}};
-  for (int row = 1; row <= 3; ++row) list->GetItem(row)->SetTexts(rows[row - 1][0], rows[row - 1][1], rows[row - 1][2]);
+  FillList(list);
   Relayout();
   ASSERT_TRUE(uitest::DoubleClickAt(&Frame(), Centre(list->GetItem(2)->GetField(0))));
   ASSERT_TRUE(uitest::DoubleClickAt(&Frame(), Centre(list->GetItem(3)->GetField(2))));
@@ -211,29 +259,20 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   CControlUI* third = list->GetItem(2)->GetField(2);
   ASSERT_TRUE(uitest::DoubleClickAt(&Frame(), Centre(third)));
   EXPECT_EQ(m_notes.Count(L"ZV_COLC_List_MES_IT_DBCLK", third), 1);
+}
 
-  // The picture control shows the image its skin gives.
+TEST_F(GuiCustomControlsTest, PictureControlShowsTheImageItsSkinGives) {
   auto* picture = Get<UIControlEx>(L"picture");
   EXPECT_EQ(picture->GetBitmap(), nullptr);
   EXPECT_NE(uitest::PixelAt(&Frame(), Centre(picture)), 0xFF1E2530u);
+}
 
-  // The numeric edit: typed into, stepped by a key and the wheel, held within 0 to 50.
-  ASSERT_TRUE(uitest::WaitUntilActive(&Frame()));
+TEST_F(GuiCustomControlsTest, NumericEditHoldsItsNumberWithinItsLimits) { UseNumericEdit(); }
+
+TEST_F(GuiCustomControlsTest, ValueEditButtonsStepItsNumberAndTakeTheFocus) {
+  // Pressing one takes the focus from the numeric edit, which keeps its number.
+  ASSERT_NO_FATAL_FAILURE(UseNumericEdit());
   auto* numedit = Get<CCst_Edit_UI>(L"numedit");
-  ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(numedit)));
-  ASSERT_NE(numedit->GetNativeWindow(), nullptr);
-  ASSERT_TRUE(uitest::TypeText(&Frame(), L"250"));
-  EXPECT_EQ(numedit->GetText(), L"250");
-  ASSERT_TRUE(uitest::PressKey(&Frame(), VK_UP));  // 251, brought back to the maximum
-  EXPECT_EQ(numedit->GetText(), L"50");
-  ASSERT_TRUE(uitest::WheelAt(&Frame(), Centre(numedit), -1));
-  EXPECT_EQ(numedit->GetText(), L"49");
-  ASSERT_TRUE(uitest::KeyDown(&Frame(), VK_RETURN));
-  EXPECT_EQ(m_notes.Count(L"return", numedit), 1);
-  ASSERT_TRUE(uitest::KeyUp(&Frame(), VK_RETURN));
-  EXPECT_GE(m_notes.Count(L"textchanged", numedit), 3);
-
-  // The value edit's buttons step its number; pressing one takes the focus from the numeric edit.
   auto* valedit = Get<CCst_ValueEdit_UI>(L"valedit");
   EXPECT_EQ(valedit->GetHeight(), 34);
   for (CControlUI* button : {valedit->GetPlus(), valedit->GetPlus(), valedit->GetMinus()})
@@ -241,8 +280,10 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   EXPECT_EQ(valedit->GetEdit()->GetText(), L"1");
   EXPECT_TRUE(Pump([&] { return numedit->GetNativeWindow() == nullptr; }, 10000));
   EXPECT_EQ(numedit->GetText(), L"49");
+}
 
-  // The value-adjust module: the slider dragged past its end, then a step of its value edit.
+TEST_F(GuiCustomControlsTest, ValueAdjustModuleFollowsItsSliderAndItsValueEdit) {
+  // The slider dragged past its end, then a step of its value edit.
   auto* module = Get<CCst_ValAdjModual_UI>(L"module");
   CCst_Slider_UI* slider = module->GetSlider();
   const RECT thumb = slider->GetThumbRect();
@@ -253,16 +294,19 @@ TEST_F(GuiCustomControlsTest, EveryCustomTagServesTheMainWindow) {
   EXPECT_EQ(m_notes.Count(L"valuechanged", slider), 1);
   ASSERT_TRUE(uitest::ClickAt(&Frame(), Centre(module->GetValueEdit()->GetMinus())));
   EXPECT_EQ(slider->GetValue(), 1079);
+}
 
-  // The titled row: its title comes from other code.
+TEST_F(GuiCustomControlsTest, TitledRowTakesItsTitleFromOtherCode) {
   auto* txvam = Get<CCst_TxVAM_UI>(L"txvam");
-  txvam->GetLabel()->SetText(L"Exposure");
+  TitleRow(txvam);
   EXPECT_EQ(txvam->GetHeight(), 60);
+}
 
-  // None of it made the window speak up.
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_TRUE(Text(L"Tips_LB").empty());
-
+// A picture of the whole window with the controls as other code fills them, on the card's page.
+TEST_F(GuiCustomControlsTest, PictureOfTheWholeWindow) {
+  FillCard(Get<CCst_Pic_CardUI>(L"card"));
+  FillList(Get<ZV_Collocation_List>(L"colc"));
+  TitleRow(Get<CCst_TxVAM_UI>(L"txvam"));
   ASSERT_TRUE(Click(L"tab_p2"));
   Relayout();
   std::filesystem::create_directories(ArtifactsDir());

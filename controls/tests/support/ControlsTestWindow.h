@@ -5,7 +5,7 @@
 #include "controls/ControlFactory.h"
 #include "controls/EditControls.h"
 #include "platform/core/Text.h"
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 
 #include <cstdlib>

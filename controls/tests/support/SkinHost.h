@@ -4,7 +4,7 @@
 #pragma once
 #include "controls/ControlFactory.h"
 #include "platform/core/Text.h"
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The skin builder on any skin file: once on its own, and once on the road of a window
 // (built while the window is created, attached, laid out and destroyed), offscreen.
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 #include "platform/core/Text.h"
 #include "tests/fuzz/FuzzSupport.h"

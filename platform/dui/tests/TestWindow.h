@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 
 #include <cstdlib>

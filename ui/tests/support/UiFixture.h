@@ -2,7 +2,7 @@
 // build's bin folder, message boxes and file dialogs scripted, synthetic input.
 #pragma once
 #include "app/QuenmarkDlg.h"
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 #include "ui/DuiFrameWnd.h"
 #include "ui/HostDialog.h"

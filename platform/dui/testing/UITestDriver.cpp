@@ -1,4 +1,4 @@
-#include "platform/dui/UITestDriver.h"
+#include "platform/dui/testing/UITestDriver.h"
 
 #include "platform/dui/PaintContext.h"
 #include "platform/dui/QtHost.h"

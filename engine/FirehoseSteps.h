@@ -1,0 +1,36 @@
+// The Firehose loader sequences as tables: a row per loader run with its texts, and
+// the loop that runs a table. The download sequence and the manual NV backup and
+// restore are each one table.
+#pragma once
+#include "device/Reporter.h"
+#include "device/SharedTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CUpdateEngine;
+
+// One step: a loader run between its texts. The window's texts of the download's
+// rawprogram and patch steps start with the list's name.
+struct FirehoseStep {
+  bool included = true;         // false: left out, without a word
+  bool countdownFirst = false;  // the two-second countdown before the step's texts
+  std::wstring command{};       // empty: only the texts (the erase step when nothing is erased)
+  int tool = 0;                 // ToolStep code
+  const TextRow<std::string_view>* starts = nullptr;
+  const TextRow<std::string_view>* done = nullptr;
+  const TextRow<>* failed = nullptr;
+  int error = DL_OK;            // DownloadError code of a failed run
+  std::wstring name{};
+  bool tellDumpsKept = false;   // after the step: where the NV dumps stay that nothing writes back
+  enum Progress { None, Tick, Final } progress = None;  // after the step, whether or not it was included
+};
+
+// The read list whose dumps an NV read must leave complete: the settings' name or the default.
+std::wstring NvReadStem(const CUpdateEngine& engine);
+
+// Runs the steps in order: DL_OK, or the error of the first step that failed. The NV
+// read is the backup an erase or a restore relies on: its loader must end and its
+// dumps must be complete.
+int RunFirehoseSteps(CUpdateEngine& engine, const Reporter& report, const std::vector<FirehoseStep>& steps);
