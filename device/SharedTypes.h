@@ -53,7 +53,3 @@ enum DownloadError {
   DL_ERR_NV_WRITE = 11,
 };
 
-// Set by a front end before a workflow starts, read by the workflows.
-extern int g_portType;   // PortType code of the chosen port (PORT_TYPE_NONE at start)
-extern int g_eraseAll;   // 1: erase all partitions before the download (0 at start)
-extern int g_backupNv;   // 1: back up and restore the NV partitions (0 at start)

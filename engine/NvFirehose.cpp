@@ -76,14 +76,13 @@ std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePath
                                     : ShortHandshakeCommand(paths.protocolServer, paths.portPath, programmerPath);
 }
 
-int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber) {
-  const WindowReporter report(hwnd, LogTarget::WholePackage);
+int CUpdateEngine::NvBackupFirehose(const Reporter& report, std::wstring programmerPath, int comNumber) {
   m_nProgress = 0;
   const std::wstring readStem = m_csNvReadFile.empty() ? AnsiToWide(NV_READ_XML_STEM) : m_csNvReadFile;
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kBackupMissing);
 
   if (AllEmpty(m_csNvReserve) &&
-      MessageBox(hwnd, NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
+      report.Ask(NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
     return DL_OK;
   }
   const std::wstring sn = AnsiToWide(m_csSN);
@@ -121,8 +120,8 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
   return DL_OK;
 }
 
-int CUpdateEngine::NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber) {
-  const WindowReporter report(hwnd, LogTarget::WholePackage);
+int CUpdateEngine::NvRestoreFirehose(const Reporter& report, std::wstring programmerPath, std::wstring nvFilePath,
+                                     int comNumber) {
   m_nProgress = 0;
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kRestoreMissing);
 

@@ -29,7 +29,4 @@ TEST(SharedTypes, CodesAndInitialFlags) {
   EXPECT_EQ(MODE_SAHARA_RESET, 5);
   EXPECT_EQ(TOOL_STEP_ERASE, 777);
   EXPECT_EQ(DL_ERR_NV_WRITE, 11);
-  EXPECT_EQ(g_portType, PORT_TYPE_NONE);
-  EXPECT_EQ(g_eraseAll, 0);
-  EXPECT_EQ(g_backupNv, 0);
 }
