@@ -9,7 +9,8 @@
 #include "device/Messages.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
-#include "engine/FotaWorkflow.h"
+#include "app/StartChecks.h"
+#include "device/WorkflowRun.h"
 #include "engine/InputFiles.h"
 #include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
@@ -173,10 +174,12 @@ int CQuenmarkDlg::RunUpdate(int platform) {
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();
+  WorkflowRun run;
+  run.ownerThreadId = m_dwCmdLineThreadId;
   if (mode == ConsoleMode::Fota) {
-    link->m_nFotaComNumber = qm::LeadingNumber(m_strPort);
-    if (SetFotaFilePath(link, WideToAnsi(m_strFile)) == -1) {
-      Print(std::string("[Error]---->: ") + kFotaPathTooLongText + " \n");
+    run.inputs.fotaComNumber = qm::LeadingNumber(m_strPort);
+    if (qm::SetFotaFilePath(&run.inputs, WideToAnsi(m_strFile)) == -1) {
+      Print(std::string("[Error]---->: ") + qm::kFotaPathTooLongText + " \n");
       return EXIT_REFUSED;
     }
     if (platform != PLAT_QUALCOMM) {
@@ -185,22 +188,26 @@ int CQuenmarkDlg::RunUpdate(int platform) {
     }
     const std::wstring portName = FindPortName(m_strPort);
     if (RefusedBeforeStart(platform, /*fota=*/true, portName)) return EXIT_REFUSED;
-    g_portType = PortTypeFromText(portName);
+    run.inputs.portType = PortTypeFromText(portName);
+    run.inputs.platform = PLAT_QUALCOMM;
+    // The console's FOTA run logs nothing: it prints its steps.
+    run.report = std::make_shared<ConsoleReporter>(LogTarget::None);
     g_runningLog = LogTarget::Fota;
-    bool done = qm::console::RunFotaUpdate(link, PLAT_QUALCOMM, m_dwCmdLineThreadId, m_hCmdLineThread);
+    bool done = qm::console::RunFotaUpdate(link, run);
     return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
   }
 
   const std::wstring portName = FindPortName(m_strPort);
   if (RefusedBeforeStart(platform, /*fota=*/false, portName)) return EXIT_REFUSED;
-  g_eraseAll = mode == ConsoleMode::WholePackageEraseAll ? 1 : 0;
-  g_backupNv = 1;
-  g_portType = PortTypeFromText(portName);
-  link->m_csPortName = portName;
-  link->m_csFwFile = m_strFile;
+  run.inputs.eraseAll = mode == ConsoleMode::WholePackageEraseAll;
+  run.inputs.backupNv = true;
+  run.inputs.portType = PortTypeFromText(portName);
+  run.inputs.portName = portName;
+  run.inputs.fwFile = m_strFile;
+  run.inputs.platform = platform;
+  run.report = std::make_shared<ConsoleReporter>(LogTarget::WholePackage);
   g_runningLog = LogTarget::WholePackage;
-  bool done = qm::console::RunWholePackageUpdate(link, platform, m_dwCmdLineThreadId, portName,
-                                                 m_strFile, m_hCmdLineThread);
+  bool done = qm::console::RunWholePackageUpdate(link, run);
   return done ? EXIT_DONE : EXIT_UPDATE_FAILED;
 }
 

@@ -58,7 +58,6 @@ public:
   std::wstring m_strFile;
   std::vector<std::wstring> m_astrPorts;
   DWORD m_dwCmdLineThreadId = 0;
-  void* m_hCmdLineThread = nullptr;  // always null: the console runs on the dialog's thread
 
 private:
   int RunUpdate(int platform);

@@ -1,6 +1,7 @@
 #include "app/StartChecks.h"
 
 #include "device/ProcessFinder.h"
+#include "device/WorkflowRun.h"
 #include "platform/core/Text.h"
 #include "settings/ChipPlatform.h"
 
@@ -70,6 +71,13 @@ const ToolWarning* RunningToolWarning(int kind) {
     if (warning.kind == kind) return FindProcessByName(warning.processName) != 0 ? &warning : nullptr;
   }
   return nullptr;
+}
+
+int SetFotaFilePath(RunInputs* inputs, const std::string& path) {
+  inputs->fotaFile.clear();
+  if (path.size() > kFotaPathMaxBytes) return -1;
+  inputs->fotaFile = path;
+  return 1;
 }
 
 }  // namespace qm

@@ -2,7 +2,10 @@
 // that may disturb the module. One table each; the window and the console word a failure
 // their own way, so each row carries both front ends' texts.
 #pragma once
+#include <cstddef>
 #include <string>
+
+struct RunInputs;
 
 namespace qm {
 
@@ -44,5 +47,12 @@ struct ToolWarning {
 // The warning for the tool of `kind` while a process of its name runs; null when none
 // runs or the kind is no tool's.
 const ToolWarning* RunningToolWarning(int kind);
+
+// Takes the FOTA diff file's path into the run's inputs. The module side keeps it in a
+// 512-byte field, so a path of more than 511 bytes is refused, not cut: -1 and the
+// run's path emptied; 1 taken.
+int SetFotaFilePath(RunInputs* inputs, const std::string& path);
+constexpr std::size_t kFotaPathMaxBytes = 511;
+constexpr const char* kFotaPathTooLongText = "Diff package path is too long (at most 511 bytes)!";
 
 }  // namespace qm

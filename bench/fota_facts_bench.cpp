@@ -71,7 +71,7 @@ void TimeRounds(benchmark::State& state, const std::string& contender, Work work
 void BM_RunFacts(benchmark::State& state, FotaVariant variant) {
   TimeRounds(state, variant == FotaVariant::V575 ? "run/575" : "run/default", [variant] {
     FotaFileFacts facts;
-    return FillFotaFileFacts(variant, FotaLog::Console, DataFile().c_str(), &facts);
+    return FillFotaFileFacts(variant, ConsoleReporter(LogTarget::None), DataFile().c_str(), &facts);
   });
 }
 

@@ -55,7 +55,7 @@ public:
   ToolSide(const ModuleSide& module, Variant v) {
     ::setenv("QUENMARK_DEVICE_ROOT", module.Root().c_str(), 1);
     CConfigUpdater::GetInstance()->Load(AnsiToWide(SettingsFor(v)));
-    FillFotaFileFacts(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default, FotaLog::Console,
+    FillFotaFileFacts(v == Variant::V575 ? FotaVariant::V575 : FotaVariant::Default, ConsoleReporter(LogTarget::None),
                       TestPackage().path.c_str(), &m_facts);
     DWORD self = GetCurrentThreadId();
     m_open = OpenPort(kAtPortCom, &self, &m_link->m_Port) == 1;

@@ -64,7 +64,7 @@ void BM_GatherReply(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(0); ++i) PostChunk(chunk);
     state.ResumeTiming();
     std::string reply;
-    ComThread_Process::GetInstance()->Send_Recv_A_While(LOG_TARGET_FOTA, nullptr, 2000, "", &reply);
+    ComThread_Process::GetInstance()->Send_Recv_A_While(ConsoleReporter(LogTarget::Fota), nullptr, 2000, "", &reply);
     benchmark::DoNotOptimize(reply);
   }
   qm::UseRealClock();

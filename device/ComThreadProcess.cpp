@@ -1,7 +1,5 @@
 #include "device/ComThreadProcess.h"
 
-#include <cstring>
-
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
@@ -62,7 +60,7 @@ void ComThread_Process::RegisterWorkflow(int mode, WorkflowThreadFunction fn) {
   g_workflows[mode - 1] = fn;
 }
 
-bool ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
+bool ComThread_Process::StartWorkflow(WorkflowRun run, int mode) {
   if (mode < 1 || mode > MODE_COUNT) return false;
   std::lock_guard<std::mutex> start(m_startLock);
   if (AnyRunBusy()) return false;
@@ -74,13 +72,11 @@ bool ComThread_Process::StartWorkflow(HWND hwnd, int platform, int mode) {
   if (!fn) return false;
   ThreadSlot& slot = m_threadSlots[mode - 1];
   DWORD threadId = 0;
-  // The slot is complete before the worker runs: publish fills it on this thread.
-  return qm::StartThread([this, fn] { fn(this); }, &threadId, [&](DWORD id) {
+  auto handed = std::make_shared<WorkflowRun>(std::move(run));
+  // The slot and the run are complete before the worker runs: publish fills them on this thread.
+  return qm::StartThread([this, fn, handed] { fn(this, *handed); }, &threadId, [&](DWORD id) {
+    handed->ownerThreadId = id;
     slot.threadId = id;
-    slot.hwnd = hwnd;
-    slot.platform = platform;
-    slot.inputs = CurrentInputs();
-    slot.inputs.taken = true;
     slot.hThread = g_nextThreadMark++;
   });
 }
@@ -92,29 +88,10 @@ bool ComThread_Process::AnyRunBusy() const {
   return false;
 }
 
-WorkflowInputs ComThread_Process::CurrentInputs() const {
-  WorkflowInputs inputs;
-  inputs.portName = m_csPortName;
-  inputs.fwFile = m_csFwFile;
-  inputs.nvFile = m_csNvFile;
-  inputs.fotaFile.assign(m_szFotaFile, strnlen(m_szFotaFile, sizeof m_szFotaFile));
-  inputs.fotaComNumber = m_nFotaComNumber;
-  return inputs;
-}
-
-WorkflowInputs ComThread_Process::InputsOf(int mode) const {
-  if (mode < 1 || mode > MODE_COUNT) return CurrentInputs();
-  const ThreadSlot& slot = m_threadSlots[mode - 1];
-  return slot.inputs.taken ? slot.inputs : CurrentInputs();
-}
-
 void ComThread_Process::ClearSlot(int mode) {
   if (mode < 1 || mode > MODE_COUNT) return;
   ThreadSlot& slot = m_threadSlots[mode - 1];
   slot.threadId = 0;
-  slot.hwnd = nullptr;
-  slot.platform = 0;
-  slot.inputs = WorkflowInputs{};
   slot.hThread = 0;  // last: the mode is free once the rest is
 }
 

@@ -1,8 +1,9 @@
-// The serial link object: the one serial port, a thread slot per workflow mode, the
-// workflow inputs and the list of newly arrived ports; the AT send operations and
-// reply waits; the starter of the workflows.
+// The serial link object: the one serial port, a thread slot per workflow mode and the
+// list of newly arrived ports; the AT send operations and reply waits; the starter of
+// the workflows. What a run works on comes with the run (device/WorkflowRun.h).
 #pragma once
 #include "device/Messages.h"
+#include "device/WorkflowRun.h"
 #include "platform/core/Types.h"
 #include "platform/serial/SerialPort.h"
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <string>
 
 namespace qm { class PortArrivalWatcher; }
-class Reporter;
 
 // A port that the system announced as newly arrived ("COM7").
 struct PortArrival {
@@ -31,17 +31,6 @@ public:
 private:
   mutable std::mutex m_lock;
   std::list<PortArrival> m_list;
-};
-
-// The inputs one run works on. StartWorkflow copies them into the slot before the
-// worker starts, so a later start or the end of another run cannot change them.
-struct WorkflowInputs {
-  std::wstring portName;
-  std::wstring fwFile;
-  std::wstring nvFile;
-  std::string fotaFile;
-  int fotaComNumber = 0;
-  bool taken = false;  // set by StartWorkflow; console runs use the inputs as they stand
 };
 
 // The busy mark of a slot: non-zero while the mode runs. The window thread reads it when
@@ -71,27 +60,15 @@ private:
 struct ThreadSlot {
   DWORD threadId = 0;
   BusyMark hThread;            // non-zero while the mode runs
-  HWND hwnd = nullptr;         // receives the workflow's messages
-  int platform = 0;            // PLAT_QUALCOMM or PLAT_MTK
-  WorkflowInputs inputs;       // the inputs as they were when the mode was started
 };
 
 class ComThread_Process;
-using WorkflowThreadFunction = void (*)(ComThread_Process*);
-
-// Log targets of the exchanges: 0 "WholePKUpdate.log", 1 "Quenmark_Foat.log", other values none.
-constexpr int LOG_TARGET_WHOLE_PACKAGE = 0;
-constexpr int LOG_TARGET_FOTA = 1;
-
-// How a module query talks to the module: through the link's exchange, which shows its
-// chunks to the FOTA slot's window and logs them (with the query's own lines) into the
-// reporter's log; or through the console's exchange, which shows and logs nothing.
-enum class Exchange { Logged, Console };
+// A workflow's thread function: the run it is handed lives as long as the thread.
+using WorkflowThreadFunction = void (*)(ComThread_Process*, const WorkflowRun&);
 
 class ComThread_Process {
 public:
   static constexpr int MODE_COUNT = 5;
-  static constexpr int MODE_FOAT_SLOT = 1;  // slot of MODE_FOAT: its window sees the exchanges
   static constexpr DWORD SEND_PACKAGE_LIMIT_MS = 15000;
   static constexpr DWORD SEND_LINE_LIMIT_MS = 15000;
 
@@ -101,12 +78,13 @@ public:
   // Records the thread function of a mode (1 to 5); later registrations replace earlier ones.
   static void RegisterWorkflow(int mode, WorkflowThreadFunction fn);
 
-  // Starts the thread function of `mode`; true when it started. Refused (false) while
-  // any mode runs, since every run drives the module through the one port object and
-  // opening it closes whatever another run holds; also for an unknown mode, a mode
-  // without a registered function, or a thread that cannot be created. The slot is
-  // filled before the worker runs; the worker clears it at its end (ClearSlot).
-  bool StartWorkflow(HWND hwnd, int platform, int mode);
+  // Starts the thread function of `mode` on `run` (its owner thread becomes the
+  // worker); true when it started. Refused (false) while any mode runs, since every run
+  // drives the module through the one port object and opening it closes whatever
+  // another run holds; also for an unknown mode, a mode without a registered function,
+  // or a thread that cannot be created. The slot is filled before the worker runs; the
+  // worker clears it at its end (ClearSlot).
+  bool StartWorkflow(WorkflowRun run, int mode);
   // What a workflow does at its end, as its last use of the slot: the slot emptied, its
   // busy mark last, so that a new run can start.
   void ClearSlot(int mode);
@@ -114,19 +92,19 @@ public:
   bool IsBusy(int mode) const { return mode >= 1 && mode <= MODE_COUNT && m_threadSlots[mode - 1].hThread != 0; }
   // True while a run of any mode holds the module.
   bool AnyRunBusy() const;
-  // The inputs of a run of `mode`: the slot's copy when the mode was started by
-  // StartWorkflow, else (a console run on the caller's thread) the inputs as they stand.
-  WorkflowInputs InputsOf(int mode) const;
 
   // Send operations: they take over `command` (new[]; written, then freed; null writes
   // nothing and only waits) and judge the text received since the write, all chunks
   // together. Results: 1 success, -1 time-out or port error; SendExpectPrompt and
   // SendExpectLine give 2 at once for an "ERROR" reply without the expected text.
-  // Lines of success go as UM_LOG_TEXT to the window of the FOTA slot.
-  int SendExpect(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected);
-  int SendPackage(CSerialPort* port, char* command, int length, int packetIndex);
-  int SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected);
-  int SendExpectLine(CSerialPort* port, char* command, int length);
+  // Lines of success go to the run's exchange view (`report`); all but SendExpect's
+  // also to standard output.
+  int SendExpect(const Reporter& report, CSerialPort* port, DWORD limitMs, char* command, int length,
+                 const char* expected);
+  int SendPackage(const Reporter& report, CSerialPort* port, char* command, int length, int packetIndex);
+  int SendExpectPrompt(const Reporter& report, CSerialPort* port, DWORD limitMs, char* command, int length,
+                       const char* expected);
+  int SendExpectLine(const Reporter& report, CSerialPort* port, char* command, int length);
   // Bulk data for a port the calling thread holds in `direct` use: what came before it
   // is dropped as for a command, then the bytes go straight from `data`. Waits up to
   // `limitMs` for the device to take them all (true when it did); awaits no reply.
@@ -135,20 +113,22 @@ public:
 
   // Writes `command`, then gathers everything that arrives for the whole `limitMs`
   // (or until a read error, which closes the port) into *reply, up to each chunk's
-  // first NUL. Chunks go as UM_LOG_TEXT to the FOTA slot's window; log lines to `logTarget`.
-  void Send_Recv_A_While(int logTarget, CSerialPort* port, DWORD limitMs, const std::string& command,
+  // first NUL. Chunks go to the run's exchange view, log lines into its log (`report`).
+  void Send_Recv_A_While(const Reporter& report, CSerialPort* port, DWORD limitMs, const std::string& command,
                          std::string* reply);
 
   // Module queries over AT (ModuleQueries.cpp); the first three log into "WholePKUpdate.log".
   int Get_Modual_Name(CSerialPort* port, std::string* model);
   void Get_SN_IMEI(CSerialPort* port, std::string* sn, std::string* imei);
   void Set_SYS_EN(CSerialPort* port);
-  int Get_VER(const Reporter& report, Exchange exchange, CSerialPort* port, std::string* version);
-  int IsModuleReady(const Reporter& report, Exchange exchange, CSerialPort* port, int limit);
+  // The two below log their exchanges into the reporter's log (none: they log nothing).
+  int Get_VER(const Reporter& report, CSerialPort* port, std::string* version);
+  int IsModuleReady(const Reporter& report, CSerialPort* port, int limit);
 
-  // Port waits (PortDiscovery.cpp): they tell their progress through `report`.
-  int WaitPortsDisappear(const Reporter& report, const std::string& prefix);
-  int WaitReboot(const Reporter& report, int* comNumber, bool arrivalCheck);
+  // Port waits (PortDiscovery.cpp) for the module's ports of `portType` (a PortType):
+  // they tell their progress through `report`.
+  int WaitPortsDisappear(const Reporter& report, int portType, const std::string& prefix);
+  int WaitReboot(const Reporter& report, int portType, int* comNumber, bool arrivalCheck);
 
   // The host's side of port arrivals: appends "COM7" to m_arrivedPorts.
   void AddArrivedPort(const std::wstring& name) { m_arrivedPorts.Append(name); }
@@ -161,15 +141,9 @@ public:
   CSerialPort m_Port;
   ThreadSlot m_threadSlots[MODE_COUNT];
   PortNameList m_arrivedPorts;
-  int m_nFotaComNumber = 0;
-  std::wstring m_csPortName;
-  std::wstring m_csFwFile;
-  std::wstring m_csNvFile;
-  char m_szFotaFile[512] = {};
 
 private:
   ComThread_Process();
-  WorkflowInputs CurrentInputs() const;
   std::mutex m_startLock;  // one start at a time: the check of every slot and the fill of one
   std::mutex m_watchLock;
   std::unique_ptr<qm::PortArrivalWatcher> m_watcher;
@@ -183,5 +157,3 @@ int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port);
 // Posts a new[] copy of `text` as UM_STATUS_TEXT to `hwnd`.
 void PostText(HWND hwnd, const std::string& text);
 
-// Console twin of Send_Recv_A_While: no log lines, no posts.
-void Send_Recv_A_WhileCmdLine(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply);

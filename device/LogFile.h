@@ -30,6 +30,9 @@ public:
   bool m_bEnabled = false;
 
   static constexpr std::size_t LINE_TEXT_MAX_BYTES = 4095;
+  // Levels of a line.
+  static constexpr int LEVEL_ERROR = 1;
+  static constexpr int LEVEL_INFO = 3;
 };
 
 // The owner (created by the main window, never deleted) and the writer LogF/Log use.

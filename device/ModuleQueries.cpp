@@ -1,5 +1,5 @@
-// The module queries, written once: the GUI forms log each exchange and go through the
-// link object's Send_Recv_A_While; the console forms use its console twin and log nothing.
+// The module queries, written once for both front ends: each exchange goes through the
+// link object's Send_Recv_A_While and is logged into the reporter's log, if it has one.
 #include "device/ModuleQueries.h"
 
 #include "device/AnsiText.h"
@@ -18,31 +18,20 @@
 
 namespace {
 
-int LogTargetNumber(LogTarget target) {
-  if (target == LogTarget::WholePackage) return LOG_TARGET_WHOLE_PACKAGE;
-  return target == LogTarget::Fota ? LOG_TARGET_FOTA : -1;
-}
-
 // Who a query talks through and where its lines go.
 struct QueryChannel {
   const Reporter& report;
-  Exchange exchange;
 
   void Ask(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply) const {
-    if (exchange == Exchange::Console)
-      Send_Recv_A_WhileCmdLine(port, limitMs, command, reply);
-    else
-      ComThread_Process::GetInstance()->Send_Recv_A_While(LogTargetNumber(report.LogsTo()), port, limitMs, command,
-                                                          reply);
+    ComThread_Process::GetInstance()->Send_Recv_A_While(report, port, limitMs, command, reply);
   }
-  void Log(const std::string& line) const {
-    if (exchange == Exchange::Logged) report.Log(line);
-  }
+  void Log(const std::string& line) const { report.Log(line); }
+  bool Logs() const { return report.LogsTo() != LogTarget::None; }
 };
 
 // The whole-package queries, whichever front end runs them.
 const ConsoleReporter WHOLE_PACKAGE_REPORT(LogTarget::WholePackage);
-const QueryChannel WHOLE_PACKAGE_LOG{WHOLE_PACKAGE_REPORT, Exchange::Logged};
+const QueryChannel WHOLE_PACKAGE_LOG{WHOLE_PACKAGE_REPORT};
 
 std::string CommandFrom(const std::wstring& name, const char* suffix) {
   return qm::ToUpperAscii(WideToAnsi(name)) + suffix;
@@ -86,7 +75,7 @@ int ModuleReady(const QueryChannel& channel, CSerialPort* port, int limitS) {
   int result = -1;
   int budgetS = 0;
   auto tryLine = [&](const std::string& command, const std::string& reply, int* counter) {
-    if (channel.exchange == Exchange::Console) return;
+    if (!channel.Logs()) return;
     const int tries = ++*counter;
     channel.Log("IsModuleReady(): send = [" + command + "], recv = [" + reply + "], try [" + std::to_string(tries) +
                 "], spend time = [" + std::to_string(budgetS) + "]s, limit time = [" + std::to_string(limitS) + "]");
@@ -137,8 +126,8 @@ int ComThread_Process::Get_Modual_Name(CSerialPort* port, std::string* model) {
   return 1;
 }
 
-int ComThread_Process::Get_VER(const Reporter& report, Exchange exchange, CSerialPort* port, std::string* version) {
-  return GetVersion({report, exchange}, port, version);
+int ComThread_Process::Get_VER(const Reporter& report, CSerialPort* port, std::string* version) {
+  return GetVersion({report}, port, version);
 }
 
 void ComThread_Process::Get_SN_IMEI(CSerialPort* port, std::string* sn, std::string* imei) {
@@ -164,8 +153,8 @@ void ComThread_Process::Get_SN_IMEI(CSerialPort* port, std::string* sn, std::str
   }
 }
 
-int ComThread_Process::IsModuleReady(const Reporter& report, Exchange exchange, CSerialPort* port, int limit) {
-  return ModuleReady({report, exchange}, port, limit);
+int ComThread_Process::IsModuleReady(const Reporter& report, CSerialPort* port, int limit) {
+  return ModuleReady({report}, port, limit);
 }
 
 void ComThread_Process::Set_SYS_EN(CSerialPort* port) {

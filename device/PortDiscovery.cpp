@@ -71,7 +71,7 @@ constexpr TextRow<> RebootOvertime = {{{"Device reboot overtime! Update failed !
 constexpr TextRow<> RebootDone = {{{"Device reboot succeeded !", TO_STATUS, 0}}};
 }  // namespace text
 
-int PortsDisappear(const Reporter& report, const std::string& prefix) {
+int PortsDisappear(const Reporter& report, int portType, const std::string& prefix) {
   report.Say(text::PortsDisappearing);
   qm::WaitDeadline wait(PORTS_DISAPPEAR_LIMIT_MS);
   int seconds = 0;
@@ -81,21 +81,21 @@ int PortsDisappear(const Reporter& report, const std::string& prefix) {
       return -1;
     }
     int com = 0;
-    if (FindModulePort(&com) == -1) return 1;
+    if (FindModulePort(portType, &com) == -1) return 1;
     ++seconds;
     report.Say(text::PortsStillThere, prefix, seconds);
     Sleep(WAIT_PASS_MS);
   }
 }
 
-int Reboot(ComThread_Process& link, const Reporter& report, int* comNumber, bool arrivalCheck) {
+int Reboot(ComThread_Process& link, const Reporter& report, int portType, int* comNumber, bool arrivalCheck) {
   link.m_arrivedPorts.Clear();  // only ports announced from now on count
   qm::WaitDeadline wait(REBOOT_LIMIT_MS);
   int confirmations = 0;
   int passes = 0;
   report.Say(text::RebootPass, 1);
   for (;;) {
-    if (FindModulePort(comNumber) == 1) {
+    if (FindModulePort(portType, comNumber) == 1) {
       if (!arrivalCheck) break;
       std::list<PortArrival> arrivals;
       link.m_arrivedPorts.CopyTo(arrivals);
@@ -150,13 +150,13 @@ std::vector<std::wstring> SearchModulePorts() {
   return entries;
 }
 
-int FindModulePort(int* comNumber) {
+int FindModulePort(int portType, int* comNumber) {
   int result = -1;
   for (const qm::DeviceInfo& device : SupportedNamedDevices()) {
     const std::wstring& name = device.friendlyName;
     std::wstring text = name;  // where the number is read from
     bool match;
-    switch (g_portType) {
+    switch (portType) {
       case PORT_TYPE_AT: match = Has(name, L"AT") && Has(name, L"(COM"); break;
       case PORT_TYPE_MODEM:
         match = Has(name, L"Modem");
@@ -225,9 +225,9 @@ void DetectPlatformOfDevices(int* platform) {
 
 void DetectPlatformOfDevicesCmdLine(int* platform) { DetectPlatformOfDevices(platform); }
 
-int ComThread_Process::WaitPortsDisappear(const Reporter& report, const std::string& prefix) {
-  return PortsDisappear(report, prefix);
+int ComThread_Process::WaitPortsDisappear(const Reporter& report, int portType, const std::string& prefix) {
+  return PortsDisappear(report, portType, prefix);
 }
-int ComThread_Process::WaitReboot(const Reporter& report, int* comNumber, bool arrivalCheck) {
-  return Reboot(*this, report, comNumber, arrivalCheck);
+int ComThread_Process::WaitReboot(const Reporter& report, int portType, int* comNumber, bool arrivalCheck) {
+  return Reboot(*this, report, portType, comNumber, arrivalCheck);
 }

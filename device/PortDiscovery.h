@@ -37,9 +37,9 @@ std::vector<std::wstring> SearchModulePorts();
 // *comNumber 0) when there is none, the node is missing or the name has no ")".
 int FindPortNumberOfKind(const wchar_t* kind, int* comNumber);
 
-// 1 and *comNumber when a port of the kind g_portType asks for is present (the last
-// one in enumeration order), -1 (and *comNumber untouched) when none.
-int FindModulePort(int* comNumber);
+// 1 and *comNumber when a port of the kind `portType` (a PortType) asks for is present
+// (the last one in enumeration order), -1 (and *comNumber untouched) when none.
+int FindModulePort(int portType, int* comNumber);
 
 // Consumes `arrivals`: 1 when one of them names COM<comNumber>, else 0.
 int ComparePortLists(int comNumber, std::list<PortArrival>& arrivals);

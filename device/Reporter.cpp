@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int FOTA_LOG_INFO = 3;
-
 void PostCopy(HWND hwnd, UINT message, const std::string& text, LPARAM lParam) {
   char* copy = NewMessageText(text);
   if (!PostMessage(hwnd, message, reinterpret_cast<WPARAM>(copy), lParam)) delete[] copy;
@@ -29,7 +27,7 @@ void LogWholePk(const std::string& line) {
 
 void Reporter::Log(const std::string& line) const {
   if (m_log == LogTarget::WholePackage) LogWholePk(line);
-  else if (m_log == LogTarget::Fota) CLogFile::Log(FOTA_LOG_INFO, line);
+  else if (m_log == LogTarget::Fota) CLogFile::Log(CLogFile::LEVEL_INFO, line);
 }
 
 void Reporter::Print(const std::string& text) const {
@@ -55,6 +53,10 @@ void WindowReporter::Output(const std::string& text, bool lineEnd) const {
 
 void WindowReporter::Progress(int percent) const { PostMessage(m_hwnd, UM_PROGRESS, static_cast<WPARAM>(percent), 0); }
 
+void WindowReporter::ExchangeText(const std::string& text) const {
+  if (LogsTo() == LogTarget::Fota) PostCopy(m_hwnd, UM_LOG_TEXT, text, 0);
+}
+
 void WindowReporter::Result(UINT message, WPARAM wParam, LPARAM lParam) const {
   PostMessage(m_hwnd, message, wParam, lParam);
 }
@@ -65,4 +67,12 @@ void WindowReporter::ToolStarted(const void* process) const {
 
 void WindowReporter::ToolEnded(const void* process) const {
   if (m_hwnd) SendMessage(m_hwnd, UM_CHILD_ENDED, reinterpret_cast<WPARAM>(process), 0);
+}
+
+int WindowReporter::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
+  return MessageBox(m_hwnd, text, caption, type);
+}
+
+int ConsoleReporter::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
+  return MessageBox(nullptr, text, caption, type);
 }

@@ -43,12 +43,17 @@ public:
   // A line of the window's output view; `lineEnd` false asks the window to add none.
   virtual void Output(const std::string& text, bool lineEnd = true) const = 0;
   virtual void Progress(int percent) const = 0;
+  // A piece of the module exchange (a reply, a command's result line) for the window's
+  // log box.
+  virtual void ExchangeText(const std::string& text) const = 0;
   // The end of a run as the window hears it (a workflow message and its parameters).
   virtual void Result(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const = 0;
   // An outside program that the window ends when it closes (sent: the window has it
   // before the call returns).
   virtual void ToolStarted(const void* process) const = 0;
   virtual void ToolEnded(const void* process) const = 0;
+  // A question box (MessageBox's types and answers), the window's own in the window form.
+  virtual int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const = 0;
 
   // The same in both forms.
   void Log(const std::string& line) const;
@@ -82,9 +87,12 @@ public:
   void Status(const std::string& text) const override;
   void Output(const std::string& text, bool lineEnd = true) const override;
   void Progress(int percent) const override;
+  // Only the window of a FOTA run (the run that logs into the FOTA log) shows the exchange.
+  void ExchangeText(const std::string& text) const override;
   void Result(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const override;
   void ToolStarted(const void* process) const override;
   void ToolEnded(const void* process) const override;
+  int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const override;
 
 private:
   HWND m_hwnd;
@@ -97,9 +105,11 @@ public:
   void Status(const std::string&) const override {}
   void Output(const std::string&, bool = true) const override {}
   void Progress(int) const override {}
+  void ExchangeText(const std::string&) const override {}
   void Result(UINT, WPARAM = 0, LPARAM = 0) const override {}
   void ToolStarted(const void*) const override {}
   void ToolEnded(const void*) const override {}
+  int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const override;
 };
 
 // One line into "WholePKUpdate.log" (trailing line ends are left to the writer).

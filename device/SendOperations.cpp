@@ -6,6 +6,7 @@
 #include "device/ComThreadProcess.h"
 
 #include "device/LogFile.h"
+#include "device/Reporter.h"
 #include "device/ReplyWait.h"
 #include "device/WholePackageLog.h"
 #include "platform/core/Text.h"
@@ -32,7 +33,7 @@ void WriteCommand(const char* operation, CSerialPort* port, char* command, int l
   std::unique_ptr<char[]> owned(command);
   if (!command || length <= 0 || !port) return;
   const DroppedChunks dropped = DropQueuedChunks(port);
-  if (dropped.byteCount > 0) CLogFile::Log(3, DroppedLine(operation, dropped));
+  if (dropped.byteCount > 0) CLogFile::Log(CLogFile::LEVEL_INFO, DroppedLine(operation, dropped));
   port->WriteToPort(command, length);
 }
 
@@ -42,14 +43,10 @@ std::string UpperCommand(const char* command, int length) {
   return qm::ToUpperAscii(std::string(command, strnlen(command, static_cast<std::size_t>(length))));
 }
 
-void PostLog(HWND hwnd, const std::string& text) {
-  char* copy = NewMessageText(text);
-  if (!PostMessage(hwnd, UM_LOG_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
-}
-
-void PrintInfo(const std::string& line) {
-  std::printf("[INFO]: -----> %s", line.c_str());
-  std::fflush(stdout);
+// A command's result line: to the run's exchange view and to standard output.
+void ReportResultLine(const Reporter& report, const std::string& line) {
+  report.ExchangeText(line);
+  report.Print("[INFO]: -----> " + line);
 }
 
 // Gathers the received bytes (NULs included) and tells whether they hold a text. Asked
@@ -99,28 +96,29 @@ int WaitForText(CSerialPort* port, DWORD limitMs, const char* expected, bool err
 
 }  // namespace
 
-int ComThread_Process::SendExpect(CSerialPort* port, DWORD limitMs, char* command, int length, const char* expected) {
+int ComThread_Process::SendExpect(const Reporter& report, CSerialPort* port, DWORD limitMs, char* command, int length,
+                                  const char* expected) {
   WriteCommand("SendExpect", port, command, length);
   if (!expected) return 1;
   Received received;
   const int result = WaitForText(port, limitMs, expected, false, &received);
-  if (result == 1) PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, received.Line());
+  if (result == 1) report.ExchangeText(received.Line());
   return result;
 }
 
-int ComThread_Process::SendPackage(CSerialPort* port, char* command, int length, int packetIndex) {
+int ComThread_Process::SendPackage(const Reporter& report, CSerialPort* port, char* command, int length,
+                                   int packetIndex) {
   WriteCommand("SendPackage", port, command, length);
   Received received;
   if (WaitForText(port, SEND_PACKAGE_LIMIT_MS, "OK", false, &received) != 1) return -1;
   char line[64];
   std::snprintf(line, sizeof line, "Send pkg:%d success!\n", packetIndex);
-  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
-  PrintInfo(line);
+  ReportResultLine(report, line);
   return 1;
 }
 
-int ComThread_Process::SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* command, int length,
-                                        const char* expected) {
+int ComThread_Process::SendExpectPrompt(const Reporter& report, CSerialPort* port, DWORD limitMs, char* command,
+                                        int length, const char* expected) {
   const std::string upperCommand = UpperCommand(command, length);
   WriteCommand("SendExpectPrompt", port, command, length);
   if (!expected) return 1;
@@ -133,27 +131,25 @@ int ComThread_Process::SendExpectPrompt(CSerialPort* port, DWORD limitMs, char* 
     line = upperCommand + "ERROR\n";
   else
     return -1;
-  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
-  PrintInfo(line);
+  ReportResultLine(report, line);
   return result;
 }
 
-int ComThread_Process::SendExpectLine(CSerialPort* port, char* command, int length) {
+int ComThread_Process::SendExpectLine(const Reporter& report, CSerialPort* port, char* command, int length) {
   const std::string upperCommand = UpperCommand(command, length);
   WriteCommand("SendExpectLine", port, command, length);
   Received received;
   const int result = WaitForText(port, SEND_LINE_LIMIT_MS, "\r\n", true, &received);
   if (result == -1) return -1;
   const std::string line = upperCommand + (result == 1 ? "OK\n" : "ERROR\n");
-  PostLog(m_threadSlots[MODE_FOAT_SLOT].hwnd, line);
-  PrintInfo(line);
+  ReportResultLine(report, line);
   return result;
 }
 
 bool ComThread_Process::SendData(CSerialPort::DirectUse& direct, CSerialPort* port, const char* data,
                                  std::size_t size, DWORD limitMs) {
   const DroppedChunks dropped = DropQueuedChunks(port);
-  if (dropped.byteCount > 0) CLogFile::Log(3, DroppedLine("SendData", dropped));
+  if (dropped.byteCount > 0) CLogFile::Log(CLogFile::LEVEL_INFO, DroppedLine("SendData", dropped));
   return direct.Write(data, size, limitMs);
 }
 
@@ -161,59 +157,41 @@ bool ComThread_Process::SendData(CSerialPort::DirectUse& direct, CSerialPort* po
 
 namespace {
 
-struct ExchangeSinks {
-  int logTarget;  // 0 whole-package log, 1 FOTA log, other: none
-  HWND window;    // receives each chunk as UM_LOG_TEXT; null: none
-};
-
 // The writers cut a line long before the end of a long reply, so no more of the reply
 // than they keep is formatted: each chunk then costs its own length, not the reply's.
 constexpr std::size_t LOGGED_REPLY_MAX_BYTES = std::max(CLogFile::LINE_TEXT_MAX_BYTES, WHOLE_PK_LINE_MAX_BYTES);
 
-bool HasLog(int logTarget) { return logTarget == LOG_TARGET_WHOLE_PACKAGE || logTarget == LOG_TARGET_FOTA; }
-
-void ExchangeLog(int logTarget, const std::string& line) {
-  if (logTarget == LOG_TARGET_WHOLE_PACKAGE)
-    WriteWholePkLog("%s", line.c_str());
-  else if (logTarget == LOG_TARGET_FOTA)
-    CLogFile::Log(3, line);
-}
-
-void RecvAWhile(const ExchangeSinks& sinks, CSerialPort* port, DWORD limitMs, const std::string& command,
+// The exchange's log lines go into the reporter's log, its chunks to its exchange view.
+void RecvAWhile(const Reporter& report, CSerialPort* port, DWORD limitMs, const std::string& command,
                 std::string* reply) {
   if (port && !command.empty()) {
     const DroppedChunks dropped = DropQueuedChunks(port);
-    if (dropped.byteCount > 0) ExchangeLog(sinks.logTarget, DroppedLine("Send_Recv_A_While", dropped));
+    if (dropped.byteCount > 0) report.Log(DroppedLine("Send_Recv_A_While", dropped));
     port->WriteToPort(command.c_str(), static_cast<int>(std::strlen(command.c_str())));
   }
   std::string gathered;
   DWORD spent = 0;
   const WaitEnd end = WaitForChunks(port, limitMs, [&](const char* chunk, DWORD count) {
     gathered.append(chunk);  // up to the chunk's first NUL
-    if (sinks.window) PostLog(sinks.window, chunk);
-    if (HasLog(sinks.logTarget)) {
-      ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): recv bytes = [" + std::to_string(count) + "]");
-      ExchangeLog(sinks.logTarget,
-                  "Send_Recv_A_While(): recv str = [" + gathered.substr(0, LOGGED_REPLY_MAX_BYTES) + "]");
+    report.ExchangeText(chunk);
+    if (report.LogsTo() != LogTarget::None) {
+      report.Log("Send_Recv_A_While(): recv bytes = [" + std::to_string(count) + "]");
+      report.Log("Send_Recv_A_While(): recv str = [" + gathered.substr(0, LOGGED_REPLY_MAX_BYTES) + "]");
     }
     return false;  // the whole window, whatever arrives
   }, &spent);
   if (end == WaitEnd::PortError) {
-    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): WM_COMM_ERR_DETECTED");
+    report.Log("Send_Recv_A_While(): WM_COMM_ERR_DETECTED");
   } else {
-    ExchangeLog(sinks.logTarget, "Send_Recv_A_While(): time over , nRecvLimit_ms = [" + std::to_string(limitMs) +
-                                     "]ms, spend time = [" + std::to_string(spent) + "]ms");
+    report.Log("Send_Recv_A_While(): time over , nRecvLimit_ms = [" + std::to_string(limitMs) +
+               "]ms, spend time = [" + std::to_string(spent) + "]ms");
   }
   if (reply) *reply = gathered;
 }
 
 }  // namespace
 
-void ComThread_Process::Send_Recv_A_While(int logTarget, CSerialPort* port, DWORD limitMs, const std::string& command,
-                                          std::string* reply) {
-  RecvAWhile({logTarget, m_threadSlots[MODE_FOAT_SLOT].hwnd}, port, limitMs, command, reply);
-}
-
-void Send_Recv_A_WhileCmdLine(CSerialPort* port, DWORD limitMs, const std::string& command, std::string* reply) {
-  RecvAWhile({-1, nullptr}, port, limitMs, command, reply);
+void ComThread_Process::Send_Recv_A_While(const Reporter& report, CSerialPort* port, DWORD limitMs,
+                                          const std::string& command, std::string* reply) {
+  RecvAWhile(report, port, limitMs, command, reply);
 }

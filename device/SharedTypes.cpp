@@ -2,10 +2,6 @@
 
 #include "platform/core/Text.h"
 
-int g_portType = PORT_TYPE_NONE;
-int g_eraseAll = 0;
-int g_backupNv = 0;
-
 int PortTypeFromText(const std::wstring& portText) {
   const std::wstring text = qm::ToUpperAscii(portText);
   const auto holds = [&](const wchar_t* part) { return text.find(part) != std::wstring::npos; };

@@ -61,7 +61,3 @@ enum DownloadError {
 // return them as their results.
 static_assert(DL_ERR_NV_WRITE == 11);
 
-// Set by a front end before a workflow starts, read by the workflows.
-extern int g_portType;   // PortType code of the chosen port (PORT_TYPE_NONE at start)
-extern int g_eraseAll;   // 1: erase all partitions before the download (0 at start)
-extern int g_backupNv;   // 1: back up and restore the NV partitions (0 at start)

@@ -53,7 +53,7 @@ bool DownloadModeRoad::ThroughAt(const std::wstring& portName, const std::functi
     port->ClosePort();
     return false;
   }
-  m_link->SendExpect(port, EDL_SEND_LIMIT_MS, command, length, nullptr);
+  m_link->SendExpect(m_report, port, EDL_SEND_LIMIT_MS, command, length, nullptr);
   m_report.Say(m_texts.atSwitched);
   port->ClosePort();
   return true;

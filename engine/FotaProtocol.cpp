@@ -1,6 +1,7 @@
 #include "engine/FotaProtocol.h"
 
 #include "engine/FotaChecksums.h"
+#include "device/LogFile.h"
 #include "engine/FotaLogWriter.h"
 #include "engine/Md5.h"
 #include "platform/core/Text.h"
@@ -33,10 +34,6 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-// The builder's log line: only the GUI copy writes it, at level 3.
-void LogLine(FotaLog log, const std::string& line) {
-  if (log == FotaLog::Gui) WriteFotaLog(3, line);
-}
 
 bool FitsCommandBuffer(const std::string& text) {
   return text.size() < static_cast<std::size_t>(kFotaCommandBufferBytes);
@@ -44,7 +41,7 @@ bool FitsCommandBuffer(const std::string& text) {
 
 // A command name in the settings too long for the module's command buffer.
 void RefuseLongCommand(const std::string& text) {
-  WriteFotaLog(1, "FOTA command longer than 99 characters refused: " + text.substr(0, 40) + "...");
+  WriteFotaLog(CLogFile::LEVEL_ERROR, "FOTA command longer than 99 characters refused: " + text.substr(0, 40) + "...");
 }
 
 // Copies a command into a zeroed buffer of kFotaCommandBufferBytes; false (with a log
@@ -90,13 +87,13 @@ FotaConfig MakeFotaConfig(const std::wstring& module, const std::wstring& qxudse
   return cfg;
 }
 
-int Get_AT_total_len_checksum(const FotaConfig& cfg, FotaLog log, std::uint64_t checksum,
+int Get_AT_total_len_checksum(const FotaConfig& cfg, const Reporter& report, std::uint64_t checksum,
                               std::int32_t fileSize, FotaBuffer* out) {
   std::string text = cfg.variant == FotaVariant::V575
                          ? Format("%s=%d\r\n", cfg.announceName.c_str(), fileSize)
                          : Format("%s=1,%" PRIu64 ",%d\r\n", cfg.announceName.c_str(), checksum, fileSize);
   if (!MakeCommandBuffer(text, out)) return -1;
-  LogLine(log, "Get_AT_total_len_checksum()");
+  report.Log("Get_AT_total_len_checksum()");
   return out->length;
 }
 
@@ -131,10 +128,10 @@ FotaBuild BuildFotaPacket(const FotaConfig& cfg, std::FILE* file, std::int32_t f
   return FotaBuild::Built;
 }
 
-void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packet, int packetIndex) {
+void ReportFotaPacket(const Reporter& report, FotaBuild result, const FotaWirePacket& packet, int packetIndex) {
   switch (result) {
     case FotaBuild::Built:
-      LogLine(log, Format("Get_AT_send_one_packege():nbuflen_2=%d, pack_sum=%u, pack_num=%d", packet.dataLength,
+      report.Log(Format("Get_AT_send_one_packege():nbuflen_2=%d, pack_sum=%u, pack_num=%d", packet.dataLength,
                           packet.sum, packetIndex));
       break;
     case FotaBuild::ShortRead:
@@ -148,18 +145,18 @@ void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packe
   }
 }
 
-int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffer* out) {
+int Get_AT_MD5SUM(const FotaConfig& cfg, const Reporter& report, const char* md5, FotaBuffer* out) {
   std::string text = cfg.variant == FotaVariant::V575 ? Format("%s=%s\r\n", cfg.md5CheckName.c_str(), md5)
                                                       : Format("%s=\"%s\"\r\n", cfg.md5CheckName.c_str(), md5);
   if (!MakeCommandBuffer(text, out)) return -1;
-  LogLine(log, "Get_AT_MD5SUM():" + text);
+  report.Log("Get_AT_MD5SUM():" + text);
   return 1;
 }
 
-int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out) {
+int Get_AT_DELTA(const FotaConfig& cfg, const Reporter& report, FotaBuffer* out) {
   std::string text = cfg.deltaName + (cfg.variant == FotaVariant::V575 ? "=1\r\n" : "\r\n");
   if (!MakeCommandBuffer(text, out)) return -1;
-  LogLine(log, "Get_AT_DELTA()");
+  report.Log("Get_AT_DELTA()");
   return 1;
 }
 
@@ -177,7 +174,7 @@ std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out) {
   return written;
 }
 
-int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
+int Get_File_Info(const Reporter& report, const char* fileName, FotaFileFacts* facts) {
   std::uintmax_t size = 0;
   if (!FileSize(fileName, &size) || size > INT32_MAX) return -1;
   facts->size = static_cast<std::int32_t>(size);
@@ -209,7 +206,7 @@ int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts) {
   Md5Final(&md5, digest);
   const std::string hex = Md5Hex(digest);
   std::memcpy(facts->md5, hex.c_str(), hex.size() + 1);
-  LogLine(log, Format("Get_File_Info():file_name=%s, checksum=%" PRIu64 ", file_size=%d, md5=%s", fileName,
+  report.Log(Format("Get_File_Info():file_name=%s, checksum=%" PRIu64 ", file_size=%d, md5=%s", fileName,
                       facts->checksum, facts->size, facts->md5));
   return 0;
 }
@@ -252,7 +249,7 @@ int Get_File_MD5(const char* fileName, FotaFileFacts* facts) {
   return 0;
 }
 
-bool FillFotaFileFacts(FotaVariant variant, FotaLog log, const char* fileName, FotaFileFacts* facts) {
+bool FillFotaFileFacts(FotaVariant variant, const Reporter& report, const char* fileName, FotaFileFacts* facts) {
   if (variant == FotaVariant::V575) return Get_File_MD5(fileName, facts) == 0;
-  return Get_File_Info(log, fileName, facts) == 0;
+  return Get_File_Info(report, fileName, facts) == 0;
 }

@@ -3,9 +3,10 @@
 //
 // Each builder hands back heap buffers (array new) owned by the caller until it hands
 // them to a send operation of the serial link, which frees them after writing. One copy
-// serves both front ends: with FotaLog::Gui a builder also writes its line to
-// "Quenmark_Foat.log".
+// serves both front ends: a builder writes its line into the reporter's log, if it has one.
 #pragma once
+#include "device/Reporter.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <vector>
 
 enum class FotaVariant { Default, V575 };
-enum class FotaLog { Console, Gui };
 
 // Packet size of each variant, in bytes.
 constexpr std::int32_t kFotaPacketBytesDefault = 0xFC00;
@@ -76,7 +76,7 @@ struct FotaFileFacts {
 
 // Announce. Returns the number of characters, or -1 (nothing allocated) when the
 // command would not fit its buffer.
-int Get_AT_total_len_checksum(const FotaConfig& cfg, FotaLog log, std::uint64_t checksum,
+int Get_AT_total_len_checksum(const FotaConfig& cfg, const Reporter& report, std::uint64_t checksum,
                               std::int32_t fileSize, FotaBuffer* out);
 
 // Next packet read from `file` at its current position, into `out`, reusing its
@@ -87,12 +87,12 @@ FotaBuild BuildFotaPacket(const FotaConfig& cfg, std::FILE* file, std::int32_t f
                           std::int32_t* totalSent, std::int32_t* packetSize, FotaWirePacket* out);
 // What the builder says of a packet when its turn comes: its log line ("read failed!" on
 // standard output after a short read; a line in the log for a command too long).
-void ReportFotaPacket(FotaLog log, FotaBuild result, const FotaWirePacket& packet, int packetIndex);
+void ReportFotaPacket(const Reporter& report, FotaBuild result, const FotaWirePacket& packet, int packetIndex);
 
 // MD5 check. 1, or -1 when the command would not fit.
-int Get_AT_MD5SUM(const FotaConfig& cfg, FotaLog log, const char* md5, FotaBuffer* out);
+int Get_AT_MD5SUM(const FotaConfig& cfg, const Reporter& report, const char* md5, FotaBuffer* out);
 // Delta start. 1, or -1 when the command would not fit.
-int Get_AT_DELTA(const FotaConfig& cfg, FotaLog log, FotaBuffer* out);
+int Get_AT_DELTA(const FotaConfig& cfg, const Reporter& report, FotaBuffer* out);
 
 // Copies `size` raw bytes to `out` with every 0x1A doubled; the stuffed length. `out`
 // has room for twice `size`.
@@ -101,10 +101,10 @@ std::size_t StuffCtrlZ(const char* raw, std::size_t size, char* out);
 // Default variant: size, whole-file checksum and MD5 (the latter two only for files
 // longer than kFotaSmallFileBytes). 0 success; -1 when the file is missing, is no
 // regular file, is larger than a signed 32-bit size or cannot be read.
-int Get_File_Info(FotaLog log, const char* fileName, FotaFileFacts* facts);
+int Get_File_Info(const Reporter& report, const char* fileName, FotaFileFacts* facts);
 // "575" variant: size and MD5. 0 success, -1 failure (with a line on standard output).
 int Get_File_MD5(const char* fileName, FotaFileFacts* facts);
 // The file facts of a FOTA run, computed once whichever front end runs it: the default
 // variant's or the "575" variant's. False when a fact the transfer needs is missing.
-bool FillFotaFileFacts(FotaVariant variant, FotaLog log, const char* fileName, FotaFileFacts* facts);
+bool FillFotaFileFacts(FotaVariant variant, const Reporter& report, const char* fileName, FotaFileFacts* facts);
 

@@ -45,10 +45,10 @@ public:
     for (int index = 0; more; ++index) {
       if (m_built != FotaBuild::Built) {
         ReportProgress();
-        ReportFotaPacket(FotaBuilderLog(m_report), m_built, m_packet, index);
+        ReportFotaPacket(m_report, m_built, m_packet, index);
         return false;
       }
-      ReportFotaPacket(FotaBuilderLog(m_report), m_built, m_packet, index);
+      ReportFotaPacket(m_report, m_built, m_packet, index);
       more = m_sent < m_facts.size;
       const bool ok = m_variant == FotaVariant::V575 ? Send575(index, more) : SendDefault(index, more);
       if (!ok) {
@@ -73,10 +73,10 @@ private:
   bool WriteData() { return m_link->SendData(m_direct, m_port, m_packet.data.data(), m_packet.wireLength, kReplyLimitMs); }
 
   bool SendDefault(int index, bool more) {
-    m_link->SendExpect(m_port, kReplyLimitMs, CommandForSend(m_packet.command),
+    m_link->SendExpect(m_report, m_port, kReplyLimitMs, CommandForSend(m_packet.command),
                        static_cast<int>(m_packet.command.size()), nullptr);
     ReportProgress();
-    if (m_link->SendExpect(m_port, kReplyLimitMs, nullptr, 0, ">") != 1) {
+    if (m_link->SendExpect(m_report, m_port, kReplyLimitMs, nullptr, 0, ">") != 1) {
       m_report.Say(fota_text::PacketCommandRefused);
       return false;
     }
@@ -85,7 +85,7 @@ private:
       return false;
     }
     if (more) Build(index + 1);
-    if (m_link->SendExpect(m_port, kReplyLimitMs, nullptr, 0, "OK") != 1) {
+    if (m_link->SendExpect(m_report, m_port, kReplyLimitMs, nullptr, 0, "OK") != 1) {
       m_report.Say(fota_text::EndMarkRefused);
       return false;
     }
@@ -96,13 +96,13 @@ private:
   bool Send575(int index, bool more) {
     char* command = CommandForSend(m_packet.command);
     const int length = static_cast<int>(m_packet.command.size());
-    const int r = index == 0 ? m_link->SendExpectPrompt(m_port, kReplyLimitMs, command, length, ">")
-                             : m_link->SendExpectLine(m_port, command, length);
+    const int r = index == 0 ? m_link->SendExpectPrompt(m_report, m_port, kReplyLimitMs, command, length, ">")
+                             : m_link->SendExpectLine(m_report, m_port, command, length);
     if (r != 1) {
       m_report.Say(fota_text::PacketCommandRefused575);
       return false;
     }
-    if (!WriteData() || m_link->SendPackage(m_port, nullptr, 0, index) != 1) {
+    if (!WriteData() || m_link->SendPackage(m_report, m_port, nullptr, 0, index) != 1) {
       m_report.Say(fota_text::PacketDataRefused575);
       return false;
     }
@@ -141,8 +141,6 @@ private:
 
 }  // namespace
 
-FotaLog FotaBuilderLog(const Reporter& report) { return report.Console() ? FotaLog::Console : FotaLog::Gui; }
-
 bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE* file, const FotaFileFacts& facts,
                      int* lastProgress) {
   CSerialPort* port = &link->m_Port;
@@ -150,8 +148,8 @@ bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE*
   // between threads.
   CSerialPort::DirectUse direct(*port);
   FotaBuffer announce;
-  if (Get_AT_total_len_checksum(CurrentFotaConfig(), FotaBuilderLog(report), facts.checksum, facts.size, &announce) < 0 ||
-      link->SendExpect(port, kReplyLimitMs, announce.Release(), announce.length, "OK") != 1) {
+  if (Get_AT_total_len_checksum(CurrentFotaConfig(), report, facts.checksum, facts.size, &announce) < 0 ||
+      link->SendExpect(report, port, kReplyLimitMs, announce.Release(), announce.length, "OK") != 1) {
     report.Say(fota_text::AnnounceRefused);
     return false;
   }
@@ -162,13 +160,13 @@ bool SendFotaPackage(ComThread_Process* link, const Reporter& report, std::FILE*
   report.Say(fota_text::Md5Checking);
   FotaConfig cfg = CurrentFotaConfig();
   FotaBuffer check;
-  if (Get_AT_MD5SUM(cfg, FotaBuilderLog(report), facts.md5, &check) < 0) {
+  if (Get_AT_MD5SUM(cfg, report, facts.md5, &check) < 0) {
     report.Say(fota_text::Md5Refused);
     return false;
   }
   int result = cfg.variant == FotaVariant::V575
-                   ? link->SendExpectPrompt(port, kMd5ReplyLimitMs, check.Release(), check.length, "OK")
-                   : link->SendExpect(port, kMd5ReplyLimitMs, check.Release(), check.length, "OK");
+                   ? link->SendExpectPrompt(report, port, kMd5ReplyLimitMs, check.Release(), check.length, "OK")
+                   : link->SendExpect(report, port, kMd5ReplyLimitMs, check.Release(), check.length, "OK");
   if (result != 1) {
     report.Say(fota_text::Md5Refused);
     return false;

@@ -8,9 +8,6 @@
 class ComThread_Process;
 class Reporter;
 
-// The builders log in the window's form only.
-FotaLog FotaBuilderLog(const Reporter& report);
-
 // Pauses of the transfer that belong to the protocol (not to the link).
 constexpr unsigned FOTA_PAUSE_575_PACKET_MS = 200;   // after each "575" packet
 constexpr unsigned FOTA_PAUSE_AFTER_PACKETS_MS = 200;

@@ -12,7 +12,6 @@
 #include "platform/core/Clock.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -29,14 +28,9 @@ constexpr int kDeltaRetryCountdownS = 3;
 
 class FotaRun {
 public:
-  FotaRun(ComThread_Process* link, const Reporter& report)
-      : m_link(link), m_report(report), m_exchange(report.Console() ? Exchange::Console : Exchange::Logged), m_port(&link->m_Port) {
-    const ThreadSlot& slot = link->Slot(MODE_FOAT);
-    m_ownerThread = slot.threadId;
-    const WorkflowInputs inputs = link->InputsOf(MODE_FOAT);
-    m_comNumber = inputs.fotaComNumber;
-    m_fileName = inputs.fotaFile;
-  }
+  FotaRun(ComThread_Process* link, const WorkflowRun& run)
+      : m_link(link), m_report(*run.report), m_port(&link->m_Port), m_ownerThread(run.ownerThreadId),
+        m_portType(run.inputs.portType), m_comNumber(run.inputs.fotaComNumber), m_fileName(run.inputs.fotaFile) {}
 
   // The whole run; true on success. The slot is left to the caller.
   bool Run() {
@@ -73,8 +67,8 @@ private:
   FotaConfig Config() const { return CurrentFotaConfig(); }  // read afresh for every command
 
   // The module queries in the run's form (the window's log their exchanges).
-  int IsModuleReady(int limit) { return m_link->IsModuleReady(m_report, m_exchange, m_port, limit); }
-  int GetVersion(std::string* version) { return m_link->Get_VER(m_report, m_exchange, m_port, version); }
+  int IsModuleReady(int limit) { return m_link->IsModuleReady(m_report, m_port, limit); }
+  int GetVersion(std::string* version) { return m_link->Get_VER(m_report, m_port, version); }
 
   // Steps 3 to 6: version before, file facts, then the transfer. Nothing is sent
   // without a version to compare with after the reboot (an empty one would make any
@@ -88,7 +82,7 @@ private:
 
     m_report.Say(fota_text::FileReading);
     FotaVariant variant = Config().variant;
-    if (!FillFotaFileFacts(variant, FotaBuilderLog(m_report), m_fileName.c_str(), &m_facts)) {
+    if (!FillFotaFileFacts(variant, m_report, m_fileName.c_str(), &m_facts)) {
       m_report.Say(fota_text::FileFailed, m_fileName);
       return false;
     }
@@ -100,8 +94,8 @@ private:
 
   int SendDelta() {
     FotaBuffer delta;
-    if (Get_AT_DELTA(Config(), FotaBuilderLog(m_report), &delta) < 0) return -1;
-    return m_link->SendExpectPrompt(m_port, kReplyLimitMs, delta.Release(), delta.length, "OK");
+    if (Get_AT_DELTA(Config(), m_report, &delta) < 0) return -1;
+    return m_link->SendExpectPrompt(m_report, m_port, kReplyLimitMs, delta.Release(), delta.length, "OK");
   }
 
   // Step 7: the delta start with its retry ladder, then the restart countdown.
@@ -149,12 +143,12 @@ private:
   // Step 8: the module restarts and comes back with a new version.
   bool AwaitNewFirmware() {
     m_report.Say(fota_text::Restarting);
-    if (m_link->WaitPortsDisappear(m_report, "") == -1) {
+    if (m_link->WaitPortsDisappear(m_report, m_portType, "") == -1) {
       m_report.Say(fota_text::PortsStayed);
       return false;
     }
     int newCom = -1;
-    if (m_link->WaitReboot(m_report, &newCom, true) == -1) {
+    if (m_link->WaitReboot(m_report, m_portType, &newCom, true) == -1) {
       m_report.Say(fota_text::NoReturn);
       return false;
     }
@@ -231,11 +225,11 @@ private:
 
   ComThread_Process* m_link;
   const Reporter& m_report;
-  const Exchange m_exchange;
   CSerialPort* m_port;
-  DWORD m_ownerThread = 0;
-  int m_comNumber = 0;
-  std::string m_fileName;
+  DWORD m_ownerThread;
+  const int m_portType;
+  const int m_comNumber;
+  const std::string m_fileName;
   std::string m_versionBefore;
   FotaFileFacts m_facts;
   std::FILE* m_file = nullptr;
@@ -244,28 +238,13 @@ private:
 
 }  // namespace
 
-void FoatUpdate(ComThread_Process* link) {
-  const WindowReporter report(link->Slot(MODE_FOAT).hwnd, LogTarget::Fota);
-  FotaRun(link, report).Run();
+void FoatUpdate(ComThread_Process* link, const WorkflowRun& run) {
+  FotaRun(link, run).Run();
   EndWorkflowRun(link, MODE_FOAT);
 }
 
-int FoatUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId, std::uintptr_t threadHandle,
-                         HWND hwnd) {
-  ThreadSlot& slot = link->Slot(MODE_FOAT);
-  slot.platform = platform;
-  slot.threadId = ownerThreadId;
-  slot.hThread = threadHandle;
-  slot.hwnd = hwnd;
-  const ConsoleReporter report(LogTarget::Fota);
-  bool ok = FotaRun(link, report).Run();
+int FoatUpdateForCmdLine(ComThread_Process* link, const WorkflowRun& run) {
+  bool ok = FotaRun(link, run).Run();
   EndWorkflowRun(link, MODE_FOAT);
   return ok ? 1 : -1;
-}
-
-int SetFotaFilePath(ComThread_Process* link, const std::string& path) {
-  std::memset(link->m_szFotaFile, 0, sizeof link->m_szFotaFile);
-  if (path.size() >= sizeof link->m_szFotaFile) return -1;
-  std::memcpy(link->m_szFotaFile, path.data(), path.size());
-  return 1;
 }

@@ -4,6 +4,7 @@
 #include "device/PortDiscovery.h"
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "device/WorkflowRun.h"
 #include "engine/DownloadMode.h"
 #include "engine/EngineWorkflows.h"
 #include "engine/LoaderCommands.h"
@@ -115,11 +116,10 @@ constexpr DownloadModePauses kSaharaPauses = {.beforeAtSwitchMs = 0, .beforeDiag
 // One run of a manual mode, on the copies of its inputs.
 class ManualRun {
 public:
-  ManualRun(ComThread_Process* link, int mode)
-      : m_link(link), m_mode(mode), m_texts(TextsOf(mode)), m_slot(link->Slot(mode)),
-        m_portName(link->InputsOf(mode).portName), m_fwFile(link->InputsOf(mode).fwFile),
-        m_nvFile(link->InputsOf(mode).nvFile), m_report(m_slot.hwnd, LogTarget::WholePackage),
-        m_road(link, m_slot.threadId, m_report, m_texts.road, Sahara() ? kSaharaPauses : kNvPauses) {}
+  ManualRun(ComThread_Process* link, int mode, const WorkflowRun& run)
+      : m_link(link), m_mode(mode), m_texts(TextsOf(mode)), m_portName(run.inputs.portName),
+        m_fwFile(run.inputs.fwFile), m_nvFile(run.inputs.nvFile), m_report(*run.report),
+        m_road(link, run.ownerThreadId, m_report, m_texts.road, Sahara() ? kSaharaPauses : kNvPauses) {}
 
   int Run();
 
@@ -132,11 +132,10 @@ private:
   ComThread_Process* m_link;
   const int m_mode;
   const ModeTexts& m_texts;
-  const ThreadSlot m_slot;
   const std::wstring m_portName;
   const std::wstring m_fwFile;
   const std::wstring m_nvFile;
-  const WindowReporter m_report;
+  const Reporter& m_report;
   DownloadModeRoad m_road;
   std::unique_ptr<CUpdateEngine> m_engine;
   int m_qdlComNumber = 0;
@@ -175,9 +174,9 @@ bool ManualRun::InDownloadMode() {
 }
 
 int ManualRun::EngineSequence() {
-  if (m_mode == MODE_NV_BACKUP) return m_engine->NvBackupFirehose(m_slot.hwnd, m_fwFile, m_qdlComNumber);
-  if (m_mode == MODE_NV_RESTORE) return m_engine->NvRestoreFirehose(m_slot.hwnd, m_fwFile, m_nvFile, m_qdlComNumber);
-  return m_engine->SaharaReset(m_qdlComNumber, m_fwFile, m_slot.hwnd);
+  if (m_mode == MODE_NV_BACKUP) return m_engine->NvBackupFirehose(m_report, m_fwFile, m_qdlComNumber);
+  if (m_mode == MODE_NV_RESTORE) return m_engine->NvRestoreFirehose(m_report, m_fwFile, m_nvFile, m_qdlComNumber);
+  return m_engine->SaharaReset(m_report, m_qdlComNumber, m_fwFile);
 }
 
 void ManualRun::Finish() {
@@ -195,14 +194,21 @@ int SaharaFailure(const Reporter& report, const std::string& text, int code) {
 
 }  // namespace
 
-int RunManualWorkflow(ComThread_Process* link, int mode) { return ManualRun(link, mode).Run(); }
+int RunManualWorkflow(ComThread_Process* link, int mode, const WorkflowRun& run) {
+  return ManualRun(link, mode, run).Run();
+}
 
-void WholePackageUpdate3(ComThread_Process* link) { RunManualWorkflow(link, MODE_NV_BACKUP); }
-void WholePackageUpdate4(ComThread_Process* link) { RunManualWorkflow(link, MODE_NV_RESTORE); }
-void WholePackageUpdate5(ComThread_Process* link) { RunManualWorkflow(link, MODE_SAHARA_RESET); }
+void WholePackageUpdate3(ComThread_Process* link, const WorkflowRun& run) {
+  RunManualWorkflow(link, MODE_NV_BACKUP, run);
+}
+void WholePackageUpdate4(ComThread_Process* link, const WorkflowRun& run) {
+  RunManualWorkflow(link, MODE_NV_RESTORE, run);
+}
+void WholePackageUpdate5(ComThread_Process* link, const WorkflowRun& run) {
+  RunManualWorkflow(link, MODE_SAHARA_RESET, run);
+}
 
-int CUpdateEngine::SaharaReset(int comNumber, std::wstring programmerPath, HWND hwnd) {
-  const WindowReporter report(hwnd, LogTarget::WholePackage);
+int CUpdateEngine::SaharaReset(const Reporter& report, int comNumber, std::wstring programmerPath) {
   const std::wstring port = LoaderPortPath(comNumber);
   report.Status("[SAHARA]: Check the associated file. Please waiting!!!");
   const std::wstring protocolServer = QualcommLoaderPath(PROTOCOL_SERVER_EXE);

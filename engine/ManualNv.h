@@ -1,21 +1,21 @@
 // Manual NV backup (mode 3), NV restore (mode 4) and Sahara reset (mode 5): each brings
 // the module from the chosen port into download mode, waits for its QDLoader port,
-// counts down and runs one engine sequence. They report to the window of their slot
-// with status lines and banners in "WholePKUpdate.log"; they do not lock the window.
+// counts down and runs one engine sequence. They report through the run's reporter (the
+// window's status lines, banners in "WholePKUpdate.log"); they do not lock the window.
 #pragma once
 
 class ComThread_Process;
+struct WorkflowRun;
 
 // Thread functions of modes 3, 4 and 5.
-void WholePackageUpdate3(ComThread_Process* link);
-void WholePackageUpdate4(ComThread_Process* link);
-void WholePackageUpdate5(ComThread_Process* link);
+void WholePackageUpdate3(ComThread_Process* link, const WorkflowRun& run);
+void WholePackageUpdate4(ComThread_Process* link, const WorkflowRun& run);
+void WholePackageUpdate5(ComThread_Process* link, const WorkflowRun& run);
 
-// Their common body. It copies the mode's slot and the inputs (port text, programmer
-// and NV file) first, works only on the copies, and ends as every run does
-// (EndWorkflowRun). The result is -1 until the engine sequence ran, then the
-// sequence's DownloadError code.
-int RunManualWorkflow(ComThread_Process* link, int mode);
+// Their common body. It works on the run's inputs (port text, programmer and NV file)
+// and ends as every run does (EndWorkflowRun). The result is -1 until the engine
+// sequence ran, then the sequence's DownloadError code.
+int RunManualWorkflow(ComThread_Process* link, int mode, const WorkflowRun& run);
 
 // Status line of a failed manual restore.
 constexpr const char* MANUAL_RESTORE_FAILED_TEXT = "Manual restore NV fail!!!";

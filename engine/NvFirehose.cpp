@@ -74,14 +74,13 @@ std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePath
                                     : ShortHandshakeCommand(paths.protocolServer, paths.portPath, programmerPath);
 }
 
-int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber) {
-  const WindowReporter report(hwnd, LogTarget::WholePackage);
+int CUpdateEngine::NvBackupFirehose(const Reporter& report, std::wstring programmerPath, int comNumber) {
   m_nProgress = 0;
   const std::wstring readStem = NvReadStem(*this);
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kBackupMissing);
 
   if (AllEmpty(m_csNvReserve) &&
-      MessageBox(hwnd, NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
+      report.Ask(NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
     return DL_OK;
   }
   const std::wstring sn = AnsiToWide(m_csSN);
@@ -120,8 +119,8 @@ int CUpdateEngine::NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int 
         .error = DL_ERR_RESET}});
 }
 
-int CUpdateEngine::NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber) {
-  const WindowReporter report(hwnd, LogTarget::WholePackage);
+int CUpdateEngine::NvRestoreFirehose(const Reporter& report, std::wstring programmerPath, std::wstring nvFilePath,
+                                     int comNumber) {
   m_nProgress = 0;
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kRestoreMissing);
 

@@ -96,9 +96,9 @@ public:
   bool KeepEarlierNvDumps(const Reporter& report);
 
   // Firehose NV partition backup and restore, and the Sahara reset (NvFirehose.cpp, ManualNv.cpp); DownloadError codes.
-  int NvBackupFirehose(HWND hwnd, std::wstring programmerPath, int comNumber);
-  int NvRestoreFirehose(HWND hwnd, std::wstring programmerPath, std::wstring nvFilePath, int comNumber);
-  int SaharaReset(int comNumber, std::wstring programmerPath, HWND hwnd);
+  int NvBackupFirehose(const Reporter& report, std::wstring programmerPath, int comNumber);
+  int NvRestoreFirehose(const Reporter& report, std::wstring programmerPath, std::wstring nvFilePath, int comNumber);
+  int SaharaReset(const Reporter& report, int comNumber, std::wstring programmerPath);
 
   // QMSL NV backup and restore over the Diagnostics port.
   int LoadNvItemList(const std::wstring& listPath, int* count);

@@ -5,6 +5,7 @@
 #include "device/PortDiscovery.h"
 #include "device/Messages.h"
 #include "device/SharedTypes.h"
+#include "device/WorkflowRun.h"
 #include "engine/DownloadMode.h"
 #include "engine/EngineWorkflows.h"
 #include "engine/UpdateEngine.h"
@@ -45,11 +46,11 @@ enum class Ending { Success, Failure, Quiet };
 // One run of the road; the reporter holds what differs between the two front ends.
 class WholePackageRun {
 public:
-  WholePackageRun(ComThread_Process* link, const Reporter& report)
-      : m_link(link), m_report(report), m_slot(link->Slot(MODE_WHOLE_PACKAGE)),
-        m_portName(link->InputsOf(MODE_WHOLE_PACKAGE).portName),
-        m_fwFile(link->InputsOf(MODE_WHOLE_PACKAGE).fwFile),
-        m_road(link, m_slot.threadId, report, wp_text::Road, kRoadPauses) {}
+  WholePackageRun(ComThread_Process* link, const WorkflowRun& run)
+      : m_link(link), m_report(*run.report), m_ownerThreadId(run.ownerThreadId), m_platform(run.inputs.platform),
+        m_portType(run.inputs.portType), m_portName(run.inputs.portName), m_fwFile(run.inputs.fwFile),
+        m_choices{.eraseAll = run.inputs.eraseAll, .backupNv = run.inputs.backupNv},
+        m_road(link, m_ownerThreadId, m_report, wp_text::Road, kRoadPauses) {}
 
   // The run's result (the console twin returns it).
   int Run();
@@ -80,11 +81,12 @@ private:
 
   ComThread_Process* m_link;
   const Reporter& m_report;
-  ThreadSlot& m_slot;
+  const DWORD m_ownerThreadId;
+  const int m_platform;
+  const int m_portType;
   const std::wstring m_portName;
   const std::wstring m_fwFile;
-  // The front end's choices as they were when the run started.
-  const DownloadChoices m_choices{.eraseAll = g_eraseAll == 1, .backupNv = g_backupNv == 1};
+  const DownloadChoices m_choices;
   DownloadModeRoad m_road;
   std::unique_ptr<CUpdateEngine> m_engine;
   int m_qdlComNumber = 0;
@@ -99,11 +101,11 @@ int WholePackageRun::Run() {
   m_failureCode = -1;
   Ending ending = Ending::Failure;
   int rebootKind = 2;
-  if (m_slot.platform == PLAT_MTK) {
+  if (m_platform == PLAT_MTK) {
     m_engine = std::make_unique<CUpdateEngine>();
     m_result = m_engine->RunMtkDownload(m_report, m_fwFile, m_choices.eraseAll);
     ending = m_result == 0 ? Ending::Success : Ending::Failure;
-  } else if (m_slot.platform == PLAT_QUALCOMM) {
+  } else if (m_platform == PLAT_QUALCOMM) {
     m_engine = std::make_unique<CUpdateEngine>();
     m_nvMethod = LeadingNumber(m_engine->m_csNvMethod);
     int kind = ClassifyPortName(m_portName);
@@ -144,7 +146,7 @@ bool WholePackageRun::ModuleMatchesPackage() {
     return false;
   };
   m_report.Say(wp_text::AtAskingVersion);
-  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT_S) == -1) {
+  if (m_link->IsModuleReady(m_report, Port(), READY_LIMIT_S) == -1) {
     return fail(wp_text::ModuleSilent, 0);
   }
   qm::Pause(STEP_PAUSE_MS);
@@ -207,7 +209,7 @@ Ending WholePackageRun::AtReturn() {
   m_report.Say(wp_text::ReturnWaiting);
   qm::WaitDeadline wait(RETURN_LIMIT_MS);
   int found = 0;
-  while (FindModulePort(&found) != 1) {
+  while (FindModulePort(m_portType, &found) != 1) {
     DWORD elapsedMs = 0;
     if (wait.Expired(&elapsedMs)) {
       m_failureCode = WHOLE_PACKAGE_NO_RETURN;
@@ -222,11 +224,11 @@ Ending WholePackageRun::AtReturn() {
   m_report.Say(wp_text::ReturnFound);
   m_report.Say(wp_text::ReturnConnecting);
   Sleep(RETURN_SETTLE_MS);
-  DWORD owner = m_slot.threadId;
+  DWORD owner = m_ownerThreadId;
   if (OpenPort(found, &owner, Port()) != 1) return Fail(false, wp_text::ReturnOpenFailed);
   m_report.Say(wp_text::ReturnChecking);
   Sleep(BEFORE_READY_CHECK_MS);
-  if (m_link->IsModuleReady(m_report, Exchange::Logged, Port(), READY_LIMIT_S) == -1) {
+  if (m_link->IsModuleReady(m_report, Port(), READY_LIMIT_S) == -1) {
     Ending e = Fail(true, wp_text::ReturnSilent);
     ClosePort();
     return e;
@@ -271,22 +273,8 @@ std::string ModelTextFromReply(const std::string& reply) {
   return qm::ToUpperAscii(text.substr(open + 1, close - open - 1));
 }
 
-void WholePackageUpdate(ComThread_Process* link) {
-  const ThreadSlot& slot = link->Slot(MODE_WHOLE_PACKAGE);
-  WindowReporter report(slot.hwnd, LogTarget::WholePackage);
-  WholePackageRun(link, report).Run();
-}
+void WholePackageUpdate(ComThread_Process* link, const WorkflowRun& run) { WholePackageRun(link, run).Run(); }
 
-int WholePackageUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId,
-                                 const std::wstring& portName, const std::wstring& firmwareFile, void* threadHandle,
-                                 HWND /*hwnd*/) {
-  ThreadSlot& slot = link->Slot(MODE_WHOLE_PACKAGE);
-  slot.threadId = ownerThreadId;
-  slot.hThread = reinterpret_cast<std::uintptr_t>(threadHandle);
-  slot.hwnd = nullptr;
-  slot.platform = platform;
-  link->m_csPortName = portName;
-  link->m_csFwFile = firmwareFile;
-  ConsoleReporter report(LogTarget::WholePackage);
-  return WholePackageRun(link, report).Run();
+int WholePackageUpdateForCmdLine(ComThread_Process* link, const WorkflowRun& run) {
+  return WholePackageRun(link, run).Run();
 }

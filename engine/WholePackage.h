@@ -6,17 +6,16 @@
 #include <string>
 
 class ComThread_Process;
+struct WorkflowRun;
 
-// Thread function of mode 1; reports to the window of the mode's slot.
-void WholePackageUpdate(ComThread_Process* link);
+// Thread function of mode 1; reports through the run's reporter (the window's form).
+void WholePackageUpdate(ComThread_Process* link, const WorkflowRun& run);
 
 // Console twin, on the calling thread (which receives the serial replies); prints its
 // steps. 0 success, -1 a failure before the download or after a good one (the module
 // silent, the NV items not written back), 556 the module did not come back, otherwise the
 // download's error code.
-int WholePackageUpdateForCmdLine(ComThread_Process* link, int platform, DWORD ownerThreadId,
-                                 const std::wstring& portName, const std::wstring& firmwareFile,
-                                 void* threadHandle, HWND hwnd = nullptr);
+int WholePackageUpdateForCmdLine(ComThread_Process* link, const WorkflowRun& run);
 
 // Failure code of a module that did not come back after the download.
 constexpr int WHOLE_PACKAGE_NO_RETURN = 556;

@@ -114,8 +114,6 @@ void CDuiFrameWnd::InitWindow() {
     title->SetText((L"Quenmark: " + settings->m_PROJNFO + L" V" + version).c_str());
   }
 
-  g_eraseAll = 0;
-  g_backupNv = 0;
   for (qm::Process*& process : m_childProcs) process = nullptr;
 
   DetectPlatformOfDevices(&m_nPlatform);

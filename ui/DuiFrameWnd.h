@@ -3,6 +3,7 @@
 // and shows what they report.
 #pragma once
 #include "app/StartChecks.h"
+#include "device/SharedTypes.h"
 #include "platform/core/Process.h"
 #include "platform/dui/UIWindow.h"
 
@@ -62,6 +63,7 @@ public:
   void HighlightOption(int chosen, DuiLib::CControlUI* panel);
 
   int m_nPlatform = 0;
+  int m_nPortType = PORT_TYPE_NONE;  // kind of the port last chosen with Select...
   int m_bManualNv = 0;
   HWND m_hHostWnd = nullptr;
   HWND m_hSelfWnd = nullptr;

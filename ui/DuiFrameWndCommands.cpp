@@ -6,7 +6,7 @@
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
 #include "device/SharedTypes.h"
-#include "engine/FotaWorkflow.h"
+#include "device/WorkflowRun.h"
 #include "engine/InputFiles.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Text.h"
@@ -45,10 +45,15 @@ bool RefusedWhileAModeRuns() {
   return true;
 }
 
-// Starts `mode`; when it cannot start, says why. True when the run started.
-bool StartOrSay(HWND window, int platform, int mode) {
+// Starts `mode` on `inputs`, reporting to `window`; when it cannot start, says why. True
+// when the run started.
+bool StartOrSay(HWND window, RunInputs inputs, int mode) {
   ComThread_Process* link = ComThread_Process::GetInstance();
-  if (link->StartWorkflow(window, platform, mode)) return true;
+  WorkflowRun run;
+  run.inputs = std::move(inputs);
+  run.report =
+      std::make_shared<WindowReporter>(window, mode == MODE_FOAT ? LogTarget::Fota : LogTarget::WholePackage);
+  if (link->StartWorkflow(std::move(run), mode)) return true;
   Box(link->AnyRunBusy() ? kModuleBusy : L"The task could not be started!!!");
   return false;
 }
@@ -227,16 +232,18 @@ void CDuiFrameWnd::OnManualNvCommand(int mode) {
     Box(kInvalidInputs);
     return;
   }
+  RunInputs inputs;
   if (mode != MODE_SAHARA_RESET) {
-    g_eraseAll = m_pEraseAll->IsSelected() ? 1 : 0;
-    g_backupNv = m_pBackupNv->IsSelected() ? 1 : 0;
+    inputs.eraseAll = m_pEraseAll->IsSelected();
+    inputs.backupNv = m_pBackupNv->IsSelected();
   }
-  ComThread_Process* link = ComThread_Process::GetInstance();
-  link->m_csPortName = port;
-  link->m_csFwFile = m_pFwFile->GetText();
-  if (mode == MODE_NV_RESTORE) link->m_csNvFile = nvFile;
+  inputs.portName = port;
+  inputs.fwFile = m_pFwFile->GetText();
+  if (mode == MODE_NV_RESTORE) inputs.nvFile = nvFile;
+  inputs.portType = m_nPortType;
+  inputs.platform = PLAT_QUALCOMM;
   WarnIfProcessRunning(PROCESS_QPSTSERVER);
-  StartOrSay(GetHWND(), PLAT_QUALCOMM, mode);
+  StartOrSay(GetHWND(), std::move(inputs), mode);
 }
 
 void CDuiFrameWnd::OnDownload() {
@@ -251,36 +258,32 @@ void CDuiFrameWnd::OnDownload() {
     Box(kInvalidInputs);
     return;
   }
-  ComThread_Process* link = ComThread_Process::GetInstance();
+  RunInputs inputs;
+  inputs.portType = m_nPortType;
 
   if (type == TYPE_WHOLE_PACKAGE) {
     const int chosenPlatform = m_pPlatQualcomm->IsSelected() ? PLAT_QUALCOMM
                                : m_pPlatMtk->IsSelected()    ? PLAT_MTK
                                                              : PLAT_NONE;
     if (RefusedForInputFiles(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected())) return;
-    if (m_pEraseAll->IsSelected()) {
-      g_eraseAll = 1;
-      if (MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F", L"Query",
-                     MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
-        return;
-      }
-    } else {
-      g_eraseAll = 0;
+    inputs.eraseAll = m_pEraseAll->IsSelected();
+    if (inputs.eraseAll && MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F",
+                                      L"Query", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+      return;
     }
     // An erase-all keeps the NV partitions, as the console's erase-all does: the firmware
     // package does not hold them.
-    g_backupNv = g_eraseAll == 1 || m_pBackupNv->IsSelected() ? 1 : 0;
+    inputs.backupNv = inputs.eraseAll || m_pBackupNv->IsSelected();
     LockUiForTask();
-    link->m_csPortName = port;
-    link->m_csFwFile = file;
-    int platform = PLAT_NONE;
+    inputs.portName = port;
+    inputs.fwFile = file;
     if (m_pPlatQualcomm->IsSelected()) {
-      platform = PLAT_QUALCOMM;
+      inputs.platform = PLAT_QUALCOMM;
       WarnIfProcessRunning(PROCESS_QPSTSERVER);
     } else if (m_pPlatMtk->IsSelected()) {
-      platform = PLAT_MTK;
+      inputs.platform = PLAT_MTK;
     }
-    if (!StartOrSay(GetHWND(), platform, MODE_WHOLE_PACKAGE)) UnlockUi();
+    if (!StartOrSay(GetHWND(), std::move(inputs), MODE_WHOLE_PACKAGE)) UnlockUi();
     return;
   }
 
@@ -296,14 +299,15 @@ void CDuiFrameWnd::OnDownload() {
       m_pPortName->SetText(L"");
       return;
     }
-    if (SetFotaFilePath(link, WideToAnsi(file)) == -1) {  // too long for the link: refused, not cut
+    if (qm::SetFotaFilePath(&inputs, WideToAnsi(file)) == -1) {  // too long: refused, not cut
       Box(L"File Path Is Invalid!");
       return;
     }
     if (RefusedForInputFiles(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false)) return;
     LockUiForTask();
-    link->m_nFotaComNumber = comNumber;
-    if (!StartOrSay(GetHWND(), PLAT_QUALCOMM, MODE_FOAT)) UnlockUi();
+    inputs.fotaComNumber = comNumber;
+    inputs.platform = PLAT_QUALCOMM;
+    if (!StartOrSay(GetHWND(), std::move(inputs), MODE_FOAT)) UnlockUi();
   }
 }
 
@@ -314,7 +318,7 @@ void CDuiFrameWnd::OnSelectPort() {
   chooser.ShowModal();
   DuiLib::SetWindowPos(m_hHostWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
   m_pPortName->SetText(chooser.m_strPort.c_str());
-  g_portType = PortTypeFromText(chooser.m_strPort);
+  m_nPortType = PortTypeFromText(chooser.m_strPort);
   chooser.DestroyWindow();
 }
 

@@ -27,13 +27,10 @@ protected:
   void SetUp() override {
     root = qmtest::MakeTempDir("qm-discovery");
     ::setenv("QUENMARK_DEVICE_ROOT", root.c_str(), 1);
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
   }
   void TearDown() override {
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT] = ThreadSlot{};
     qm::UseRealClock();
     qm::SetClockSpeed(0);
-    g_portType = PORT_TYPE_NONE;
     ::unsetenv("QUENMARK_DEVICE_ROOT");
     fs::remove_all(root);
   }
@@ -52,6 +49,7 @@ protected:
 
   std::string root;
   ComThread_Process* link = ComThread_Process::GetInstance();
+  int portType = PORT_TYPE_NONE;  // the kind of port the run's waits look for
   qmtest::StatusWindow window;
 };
 
@@ -74,16 +72,16 @@ TEST(PortTexts, ComparePortListsConsumesTheList) {
 TEST_F(ModuleTree, LaterPortInTheEnumerationWinsAndModemsUsePortName) {
   Module("1-1", 2);
   Module("1-2", 8);
-  g_portType = PORT_TYPE_AT;
+  portType = PORT_TYPE_AT;
   int com = 0;
-  EXPECT_EQ(FindModulePort(&com), 1);
+  EXPECT_EQ(FindModulePort(portType, &com), 1);
   EXPECT_EQ(com, 9);
-  g_portType = PORT_TYPE_MODEM;
-  EXPECT_EQ(FindModulePort(&com), 1);
+  portType = PORT_TYPE_MODEM;
+  EXPECT_EQ(FindModulePort(portType, &com), 1);
   EXPECT_EQ(com, 10);
-  g_portType = PORT_TYPE_QDLOADER;
+  portType = PORT_TYPE_QDLOADER;
   com = 77;
-  EXPECT_EQ(FindModulePort(&com), -1);
+  EXPECT_EQ(FindModulePort(portType, &com), -1);
   EXPECT_EQ(com, 77);
 }
 
@@ -154,7 +152,7 @@ TEST_F(ModuleTree, UnreadableDeviceListIsLogged) {
 
 TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
   Module("1-1", 8);  // AT port COM9
-  g_portType = PORT_TYPE_AT;
+  portType = PORT_TYPE_AT;
   // A pass every 200 real ms: the announcer has long run before the next pass.
   qm::SetClockSpeed(5);
   std::atomic<bool> done{false};
@@ -165,7 +163,7 @@ TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), portType, &com, true), 1);
   done = true;
   announcer.join();
   EXPECT_EQ(com, 9);
@@ -176,7 +174,7 @@ TEST_F(ModuleTree, RebootSucceedsAtOnceWhenTheFoundPortWasAnnounced) {
 
 TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
   Module("1-1", 8);
-  g_portType = PORT_TYPE_AT;
+  portType = PORT_TYPE_AT;
   qm::SetClockSpeed(200);
   std::atomic<bool> done{false};
   std::thread announcer([&] {
@@ -186,7 +184,7 @@ TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
     }
   });
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), portType, &com, true), 1);
   done = true;
   announcer.join();
   auto statuses = window.StatusesEndingWith("Device reboot succeeded !");
@@ -196,10 +194,10 @@ TEST_F(ModuleTree, RebootNeedsFiveFindingsWhenOnlyOtherPortsWereAnnounced) {
 
 TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
   Module("1-1", 8);
-  g_portType = PORT_TYPE_AT;
+  portType = PORT_TYPE_AT;
   qm::UseManualClock(1000);
   int com = -1;
-  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), -1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), portType, &com, true), -1);
   EXPECT_GE(GetTickCount() - 1000, REBOOT_LIMIT_MS);
   auto statuses = window.StatusesEndingWith("Device reboot overtime! Update failed !");
   EXPECT_EQ(statuses.back(), "Device reboot overtime! Update failed !");
@@ -207,9 +205,9 @@ TEST_F(ModuleTree, RebootNeverSucceedsOnFindingAloneAndEndsAfterSixMinutes) {
 }
 
 TEST_F(ModuleTree, PortsDisappearAtOnceWhenNoneIsPresent) {
-  g_portType = PORT_TYPE_AT;
+  portType = PORT_TYPE_AT;
   qm::UseManualClock(5);
-  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), ""), 1);
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), portType, ""), 1);
   EXPECT_EQ(GetTickCount(), 5u);
 }
 

@@ -85,17 +85,17 @@ TEST_F(ReplyWait, TextFromBeforeTheCommandIsDroppedAndLogged) {
   CSerialPort idle;  // not open: writes go nowhere, the module stays silent
 
   PostChunk("\r\nOK\r\n");
-  EXPECT_EQ(link->SendExpect(&idle, 3000, NewCommand("AT\r\n"), 4, "OK"), -1);
+  EXPECT_EQ(link->SendExpect(ConsoleReporter(LogTarget::None), &idle, 3000, NewCommand("AT\r\n"), 4, "OK"), -1);
 
   PostChunk(std::string("late\0x", 6));
   PostChunk("OK");
   PostThreadMessage(GetCurrentThreadId(), WM_COMM_ERR_DETECTED, COMM_ERR_READ, 0);
   std::string reply = "old";
-  link->Send_Recv_A_While(LOG_TARGET_FOTA, &idle, 2000, "ATI\r\n", &reply);
+  link->Send_Recv_A_While(ConsoleReporter(LogTarget::Fota), &idle, 2000, "ATI\r\n", &reply);
   EXPECT_EQ(reply, "");
 
   PostChunk("+URC: 1\r\n");
-  Send_Recv_A_WhileCmdLine(&idle, 2000, "", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(ConsoleReporter(LogTarget::None), &idle, 2000, "", &reply);
   EXPECT_EQ(reply, "+URC: 1\r\n");
 
   const std::string log = foat.Text();
@@ -109,7 +109,7 @@ TEST_F(ReplyWait, ExchangeGathersEachChunkUpToItsFirstNul) {
   PostChunk(std::string("AB\0CD", 5));
   PostChunk("EF");
   std::string reply;
-  Send_Recv_A_WhileCmdLine(nullptr, 2000, "", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(ConsoleReporter(LogTarget::None), nullptr, 2000, "", &reply);
   EXPECT_EQ(reply, "ABEF");
 }
 
@@ -120,7 +120,7 @@ TEST_F(ReplyWait, LongReplyIsGatheredWholeAndLoggedAsTheWriterCutsIt) {
   const std::string pieces[] = {std::string(3000, 'a'), std::string(3000, 'b'), std::string(3000, 'c')};
   for (const std::string& piece : pieces) PostChunk(piece);
   std::string reply;
-  ComThread_Process::GetInstance()->Send_Recv_A_While(LOG_TARGET_FOTA, nullptr, 2000, "", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(ConsoleReporter(LogTarget::Fota), nullptr, 2000, "", &reply);
   EXPECT_EQ(reply, pieces[0] + pieces[1] + pieces[2]);
 
   const std::string log = foat.Text();

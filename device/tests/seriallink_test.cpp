@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The send operations' reporter where the test looks only at their results.
+const ConsoleReporter kQuiet(LogTarget::None);
+
 // Where the module must answer within a window, the clock runs slower, so a loaded
 // machine still answers in time (a 3000 ms window is 600 real ms). Elsewhere it runs
 // fast: nothing races the windows.
@@ -153,16 +156,16 @@ protected:
     };
     const Case cases[] = {
         {"SendExpect", "\r\nOK\r\n",
-         [&] { return link->SendExpect(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, "OK"); }},
-        {"SendPackage", "\r\nOK\r\n", [&] { return link->SendPackage(&link->m_Port, NewCommand("data"), 4, 2); }},
+         [&] { return link->SendExpect(kQuiet, &link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, "OK"); }},
+        {"SendPackage", "\r\nOK\r\n", [&] { return link->SendPackage(kQuiet, &link->m_Port, NewCommand("data"), 4, 2); }},
         {"SendExpectPrompt", "\r\n> ",
-         [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+         [&] { return link->SendExpectPrompt(kQuiet, &link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
         {"SendExpectPrompt after a late error", "\r\nERROR\r\n",
-         [&] { return link->SendExpectPrompt(&link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
-        {"SendExpectLine", "\r\n", [&] { return link->SendExpectLine(&link->m_Port, NewCommand("AT+B\r\n"), 6); }},
+         [&] { return link->SendExpectPrompt(kQuiet, &link->m_Port, 3000, NewCommand("AT+B\r\n"), 6, ">"); }},
+        {"SendExpectLine", "\r\n", [&] { return link->SendExpectLine(kQuiet, &link->m_Port, NewCommand("AT+B\r\n"), 6); }},
     };
     for (const Case& c : cases) {
-      EXPECT_EQ(link->SendExpect(&link->m_Port, 1000, NewCommand("AT+A\r\n"), 6, "OK"), -1) << c.name;
+      EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 1000, NewCommand("AT+A\r\n"), 6, "OK"), -1) << c.name;
       arriveLate(c.late);
       EXPECT_EQ(c.next(), -1) << c.name;
     }
@@ -177,7 +180,7 @@ TEST_F(SerialLink, ReplySplitAcrossReadsIsJudgedAsAWhole) {
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(Open());
   AnswerWith({"\r\nO", "K\r\n"});
-  EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
+  EXPECT_EQ(link->SendPackage(kQuiet, &link->m_Port, NewCommand("AT+QXUD=1\r\n"), 11, 1), 1);
 }
 
 // (How the exchange gathers chunks that hold a NUL is shown on posted chunks in the
@@ -186,7 +189,7 @@ TEST_F(SerialLink, NulBytesAreSearched) {
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   ASSERT_TRUE(Open());
   AnswerWith({std::string("\0\0O", 3), std::string("K\0\r\n", 4)});
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
+  EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 15000, NewCommand("AT\r\n"), 4, "OK"), 1);
 }
 
 TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
@@ -195,7 +198,7 @@ TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37 + 11) % 256 == 'O' ? 0xFF : (i * 37 + 11) % 256);
   AnswerWith({garbage});
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, NewCommand("AT\r\n"), 4, "OK"), -1);
+  EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 3000, NewCommand("AT\r\n"), 4, "OK"), -1);
   EXPECT_GE(GetTickCount() - start, 3000u);
   EXPECT_TRUE(link->m_Port.IsOpen());
 }
@@ -203,14 +206,14 @@ TEST_F(SerialLink, GarbageNeverMatchesAndTheWaitEndsAtItsLimit) {
 TEST_F(SerialLink, HugeReplyWithoutLineEndFailsWithinTheLimit) {
   ASSERT_TRUE(Open());
   AnswerWith({std::string(1 << 20, 'x')});
-  EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), -1);
+  EXPECT_EQ(link->SendExpectLine(kQuiet, &link->m_Port, NewCommand("AT\r\n"), 4), -1);
   FinishAnswer();
   // The rest of the first reply lies in the queue when the next command is written.
   WaitUntilAllQueued();
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   AnswerWith({std::string(1 << 20, 'y')});
   std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(kQuiet, &link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_GT(reply.size(), 0u);
   EXPECT_LE(reply.size(), std::size_t(1) << 20);
   EXPECT_EQ(reply.find_first_not_of('y'), std::string::npos);
@@ -227,7 +230,7 @@ TEST_F(SerialLink, LateReplyAnswersNoLaterCommand) {
   qm::SetClockSpeed(ANSWERING_CLOCK_SPEED);
   AnswerWith({"fresh\r\n"}, "ATI\r\n");
   std::string reply;
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 3000, "ATI\r\n", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(kQuiet, &link->m_Port, 3000, "ATI\r\n", &reply);
   EXPECT_EQ(reply, "fresh\r\n");
 }
 
@@ -241,9 +244,9 @@ TEST_F(SerialLink, LateReplyAnswersNoLaterCommandInDirectUse) {
 
   ArriveLateAtTheDevice("\r\nOK\r\n");
   EXPECT_TRUE(link->SendData(direct, &link->m_Port, "data", 4, 1000));
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, nullptr, 0, "OK"), -1);
+  EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 3000, nullptr, 0, "OK"), -1);
   std::string reply = "old";
-  Send_Recv_A_WhileCmdLine(&link->m_Port, 1000, "", &reply);
+  ComThread_Process::GetInstance()->Send_Recv_A_While(kQuiet, &link->m_Port, 1000, "", &reply);
   EXPECT_EQ(reply, "");
   EXPECT_TRUE(captions.empty());
 }
@@ -257,7 +260,7 @@ TEST_F(SerialLink, DeviceGoneBeforeADirectCommandEndsItsWaitAtOnce) {
   ASSERT_TRUE(direct.Active());
   ModuleVanishes();
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("AT\r\n"), 4, "OK"), -1);
+  EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 60000, NewCommand("AT\r\n"), 4, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 60000u);
   EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
   EXPECT_FALSE(link->m_Port.IsOpen());
@@ -302,11 +305,13 @@ TEST_F(SerialLink, WrittenBytesReachTheModule) {
 std::atomic<int> g_runs[ComThread_Process::MODE_COUNT + 1];
 std::atomic<bool> g_release{false};
 ThreadSlot g_seenSlot;
+WorkflowRun g_seenRun;
 
 // Holds its mode busy until released.
 template <int Mode>
-void TestWorkflow(ComThread_Process* link) {
+void TestWorkflow(ComThread_Process* link, const WorkflowRun& run) {
   g_seenSlot = link->Slot(Mode);
+  g_seenRun = run;
   ++g_runs[Mode];
   while (!g_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   link->ClearSlot(Mode);
@@ -321,32 +326,36 @@ TEST(Workflows, StartRunsTheRegisteredFunctionWhileNoModeRuns) {
   ComThread_Process* link = ComThread_Process::GetInstance();
   ComThread_Process::RegisterWorkflow(MODE_NV_BACKUP, &TestWorkflow<MODE_NV_BACKUP>);
   ComThread_Process::RegisterWorkflow(MODE_WHOLE_PACKAGE, &TestWorkflow<MODE_WHOLE_PACKAGE>);
-  HWND window = reinterpret_cast<HWND>(0x1234);
-  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, 0));
-  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, 6));
-  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_FOAT)) << "no function registered";
-  ASSERT_TRUE(link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP));
+  const auto report = std::make_shared<WindowReporter>(reinterpret_cast<HWND>(0x1234), LogTarget::WholePackage);
+  auto runOn = [&](int platform) {
+    WorkflowRun run;
+    run.inputs.platform = platform;
+    run.report = report;
+    return run;
+  };
+  EXPECT_FALSE(link->StartWorkflow(runOn(PLAT_QUALCOMM), 0));
+  EXPECT_FALSE(link->StartWorkflow(runOn(PLAT_QUALCOMM), 6));
+  EXPECT_FALSE(link->StartWorkflow(runOn(PLAT_QUALCOMM), MODE_FOAT)) << "no function registered";
+  ASSERT_TRUE(link->StartWorkflow(runOn(PLAT_MTK), MODE_NV_BACKUP));
   EXPECT_TRUE(link->IsBusy(MODE_NV_BACKUP));
   // The run holds the module: a start of any mode, its own or another, would take its port.
-  EXPECT_FALSE(link->StartWorkflow(window, PLAT_MTK, MODE_NV_BACKUP));
-  EXPECT_FALSE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_WHOLE_PACKAGE));
+  EXPECT_FALSE(link->StartWorkflow(runOn(PLAT_MTK), MODE_NV_BACKUP));
+  EXPECT_FALSE(link->StartWorkflow(runOn(PLAT_QUALCOMM), MODE_WHOLE_PACKAGE));
   ASSERT_TRUE(WaitUntil([] { return g_runs[MODE_NV_BACKUP] == 1; }));
   EXPECT_NE(g_seenSlot.threadId, 0u);  // complete before the worker ran
   EXPECT_NE(g_seenSlot.hThread, 0u);
-  EXPECT_EQ(g_seenSlot.hwnd, window);
-  EXPECT_EQ(g_seenSlot.platform, PLAT_MTK);
-  EXPECT_TRUE(g_seenSlot.inputs.taken);
+  EXPECT_EQ(g_seenRun.ownerThreadId, g_seenSlot.threadId);  // the worker receives the run's replies
+  EXPECT_EQ(g_seenRun.report, report);
+  EXPECT_EQ(g_seenRun.inputs.platform, PLAT_MTK);
   g_release = true;
   EXPECT_TRUE(WaitUntil([&] { return !link->AnyRunBusy(); }));
   EXPECT_EQ(g_runs[MODE_WHOLE_PACKAGE], 0);
   const ThreadSlot& cleared = link->Slot(MODE_NV_BACKUP);
   EXPECT_EQ(cleared.threadId, 0u);
-  EXPECT_EQ(cleared.hwnd, nullptr);
-  EXPECT_EQ(cleared.platform, 0);
-  EXPECT_FALSE(cleared.inputs.taken);
+  EXPECT_EQ(cleared.hThread, 0u);
 
   // Free again: the next run, of any mode, starts.
-  ASSERT_TRUE(link->StartWorkflow(window, PLAT_QUALCOMM, MODE_WHOLE_PACKAGE));
+  ASSERT_TRUE(link->StartWorkflow(runOn(PLAT_QUALCOMM), MODE_WHOLE_PACKAGE));
   EXPECT_TRUE(WaitUntil([&] { return g_runs[MODE_WHOLE_PACKAGE] == 1 && !link->AnyRunBusy(); }));
 }
 

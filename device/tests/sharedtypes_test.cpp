@@ -20,10 +20,3 @@ TEST(SharedTypes, PortTypeFromTextFirstHitDecides) {
   };
   for (const Case& c : cases) EXPECT_EQ(PortTypeFromText(c.text), c.type) << c.text;
 }
-
-// The codes' numbers are checked where they are declared (static_assert).
-TEST(SharedTypes, InitialFlags) {
-  EXPECT_EQ(g_portType, PORT_TYPE_NONE);
-  EXPECT_EQ(g_eraseAll, 0);
-  EXPECT_EQ(g_backupNv, 0);
-}

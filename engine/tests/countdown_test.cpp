@@ -21,6 +21,8 @@ public:
   void Result(UINT, WPARAM, LPARAM) const override {}
   void ToolStarted(const void*) const override {}
   void ToolEnded(const void*) const override {}
+  void ExchangeText(const std::string&) const override {}
+  int Ask(const std::wstring&, const std::wstring&, UINT) const override { return 0; }
   mutable std::vector<std::string> lines;
 };
 

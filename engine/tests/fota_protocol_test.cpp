@@ -83,20 +83,20 @@ TEST(FotaProtocol, FixedCommandsOfBothVariants) {
     const char* expected;
   } rows[] = {
       {"announce", FotaVariant::Default,
-       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, FotaLog::Console, 18446744073709551322ull, 64513, b); },
+       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, ConsoleReporter(LogTarget::None), 18446744073709551322ull, 64513, b); },
        "AT+QXUDSET=1,18446744073709551322,64513\r\n"},
       {"announce 575", FotaVariant::V575,
-       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, FotaLog::Console, 99, 64513, b); },
+       [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_total_len_checksum(c, ConsoleReporter(LogTarget::None), 99, 64513, b); },
        "AT+QXUDSET=64513\r\n"},
-      {"md5", FotaVariant::Default, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, md5, b); },
+      {"md5", FotaVariant::Default, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, ConsoleReporter(LogTarget::None), md5, b); },
        "AT+QXUDCHECK=\"900150983cd24fb0d6963f7d28e17f72\"\r\n"},
-      {"md5 empty", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, "", b); },
+      {"md5 empty", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, ConsoleReporter(LogTarget::None), "", b); },
        "AT+QXUDCHECK=\"\"\r\n"},
-      {"md5 575", FotaVariant::V575, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, FotaLog::Console, md5, b); },
+      {"md5 575", FotaVariant::V575, [&](const FotaConfig& c, FotaBuffer* b) { return Get_AT_MD5SUM(c, ConsoleReporter(LogTarget::None), md5, b); },
        "AT+QXUDCHECK=900150983cd24fb0d6963f7d28e17f72\r\n"},
-      {"delta", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, FotaLog::Console, b); },
+      {"delta", FotaVariant::Default, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, ConsoleReporter(LogTarget::None), b); },
        "AT+QXDELTA\r\n"},
-      {"delta 575", FotaVariant::V575, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, FotaLog::Console, b); },
+      {"delta 575", FotaVariant::V575, [](const FotaConfig& c, FotaBuffer* b) { return Get_AT_DELTA(c, ConsoleReporter(LogTarget::None), b); },
        "AT+QXDELTA=1\r\n"},
   };
   for (auto& row : rows) {
@@ -112,10 +112,10 @@ TEST(FotaProtocol, CommandThatDoesNotFitItsBufferIsRefused) {
   FotaConfig cfg = Config(FotaVariant::Default);
   cfg.md5CheckName = "AT+" + std::string(60, 'Q');  // 63 + 2 quotes + 32 digits + CR LF = 99 > 98
   FotaBuffer b;
-  EXPECT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), -1);
+  EXPECT_EQ(Get_AT_MD5SUM(cfg, ConsoleReporter(LogTarget::None), "900150983cd24fb0d6963f7d28e17f72", &b), -1);
   EXPECT_FALSE(b.data);
   cfg.md5CheckName = "AT+" + std::string(59, 'Q');  // exactly 99 characters with CR LF
-  ASSERT_EQ(Get_AT_MD5SUM(cfg, FotaLog::Console, "900150983cd24fb0d6963f7d28e17f72", &b), 1);
+  ASSERT_EQ(Get_AT_MD5SUM(cfg, ConsoleReporter(LogTarget::None), "900150983cd24fb0d6963f7d28e17f72", &b), 1);
   EXPECT_EQ(Take(b).size(), 99u);
 }
 
@@ -258,7 +258,7 @@ TEST(FotaProtocol, FileInfoComputesChecksumAndMd5OnlyAboveThirtySixBytes) {
   };
   for (auto& row : rows) {
     FotaFileFacts facts;
-    EXPECT_EQ(Get_File_Info(FotaLog::Console, row.path.c_str(), &facts), row.result) << row.name;
+    EXPECT_EQ(Get_File_Info(ConsoleReporter(LogTarget::None), row.path.c_str(), &facts), row.result) << row.name;
     EXPECT_EQ(facts.size, row.size) << row.name;
     EXPECT_EQ(facts.checksum, row.checksum) << row.name;
     char md5[33] = {};
@@ -300,7 +300,7 @@ TEST(FotaProtocol, RunFactsAreThoseOfTheVariant) {
   };
   for (const Row& row : rows) {
     FotaFileFacts facts;
-    EXPECT_EQ(FillFotaFileFacts(row.variant, FotaLog::Console, row.path.c_str(), &facts), row.ok) << row.name;
+    EXPECT_EQ(FillFotaFileFacts(row.variant, ConsoleReporter(LogTarget::None), row.path.c_str(), &facts), row.ok) << row.name;
     EXPECT_EQ(facts.checksum, row.checksum) << row.name;
     EXPECT_STREQ(facts.md5, row.md5) << row.name;
     EXPECT_EQ(facts.size, row.ok ? 1000 : 0) << row.name;
@@ -349,7 +349,7 @@ TEST(FotaProtocol, PacketsBuiltIntoKeptBuffersCarryOnlyTheirOwnBytes) {
     EXPECT_EQ(sent, total);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     testing::internal::CaptureStdout();
-    ReportFotaPacket(FotaLog::Console, FotaBuild::ShortRead, packet, 3);
+    ReportFotaPacket(ConsoleReporter(LogTarget::None), FotaBuild::ShortRead, packet, 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "read failed!\n");
   }
 }

@@ -1,5 +1,6 @@
 // The Firehose NV backup and restore sequences and the Sahara reset against scripted
 // loaders: command lines, status lines, failure texts and codes.
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/NvFirehose.h"
 #include "engine/UpdateEngine.h"
@@ -29,11 +30,13 @@ protected:
     engine->m_csNvReadFile.clear();
     engine->m_csNvWriteFile.clear();
   }
-  int Backup() { return engine->NvBackupFirehose(window.Handle(), AnsiToWide(Programmer()), 12); }
+  int Backup() { return engine->NvBackupFirehose(Report(), AnsiToWide(Programmer()), 12); }
   int Restore(const std::string& dump) {
-    return engine->NvRestoreFirehose(window.Handle(), AnsiToWide(Programmer()), AnsiToWide(dump), 12);
+    return engine->NvRestoreFirehose(Report(), AnsiToWide(Programmer()), AnsiToWide(dump), 12);
   }
-  int Sahara() { return engine->SaharaReset(12, AnsiToWide(Programmer()), window.Handle()); }
+  int Sahara() { return engine->SaharaReset(Report(), 12, AnsiToWide(Programmer())); }
+  // The manual runs' reporter: the main window's.
+  WindowReporter Report() const { return WindowReporter(window.Handle(), LogTarget::WholePackage); }
 
   std::string ShortHandshake() const { return "ProtocolServer.exe -p " + kPort + " -s 13:" + Programmer(); }
   std::string LongHandshake() const { return "ProtocolServer.exe -v 1 -p " + kPort + " -s 13:" + Programmer() + " -c 1 -x"; }

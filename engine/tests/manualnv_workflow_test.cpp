@@ -6,6 +6,7 @@
 #include "engine/ManualNv.h"
 #include "engine/tests/manualnv_support.h"
 #include "platform/core/Text.h"
+#include "tests/support/WorkflowRuns.h"
 #include "settings/ConfigUpdater.h"
 
 #include <chrono>
@@ -55,26 +56,32 @@ protected:
     std::ofstream(m_dir / "root/dev/ttyUSB0") << "";  // a port counts once its node is there
   }
 
+  // The inputs of a manual run as the main window gathers them.
+  RunInputs ManualInputs(const std::string& port, const std::string& nvFile) const {
+    RunInputs inputs;
+    inputs.portName = AnsiToWide(port);
+    inputs.fwFile = AnsiToWide(Programmer());
+    inputs.nvFile = AnsiToWide(nvFile);
+    inputs.platform = PLAT_QUALCOMM;
+    return inputs;
+  }
+
   // Starts `mode` as the main window would and waits for its end.
   RunRecord Start(int mode, const std::string& port, const std::string& nvFile = "") {
     window.Clear();
-    link->m_csPortName = AnsiToWide(port);
-    link->m_csFwFile = AnsiToWide(Programmer());
-    link->m_csNvFile = AnsiToWide(nvFile);
     RunRecord run;
     // A run that fails at once may have ended before StartWorkflow returns: its answer,
     // not the slot, tells that it started.
-    run.started = link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, mode);
+    run.started = link->StartWorkflow(
+        qmtest::WindowRun(ManualInputs(port, nvFile), window.Handle(), LogTarget::WholePackage), mode);
     EXPECT_TRUE(run.started) << "mode " << mode;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (link->IsBusy(mode) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     window.WaitFor(0xFFFF, 1, 100);
     const ThreadSlot& slot = link->Slot(mode);
-    // The slot is emptied; the window's inputs stay as it wrote them (the run had its copies).
-    run.cleared = !link->IsBusy(mode) && slot.threadId == 0 && slot.hwnd == nullptr && slot.platform == 0 &&
-                  link->m_csPortName == AnsiToWide(port) && link->m_csFwFile == AnsiToWide(Programmer()) &&
-                  link->m_csNvFile == AnsiToWide(nvFile);
+    // The slot is emptied.
+    run.cleared = !link->IsBusy(mode) && slot.threadId == 0 && slot.hThread == 0;
     std::size_t lastStatus = 0, lastRetry = 0;
     const auto records = window.Records();
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -201,10 +208,10 @@ TEST_F(ManualWorkflowTest, TheRunsResultIsTheSequencesCodeAfterItsFailureText) {
   ShowQdloaderPort();
   FailOn("--sendxml");
   ThreadSlot& slot = link->Slot(MODE_NV_BACKUP);
-  slot = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
-  link->m_csPortName = AnsiToWide(kQdlPort);
-  link->m_csFwFile = AnsiToWide(Programmer());
-  EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP), DL_ERR_NV_READ);
+  slot = ThreadSlot{GetCurrentThreadId(), 1};
+  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, ""), window.Handle(), LogTarget::WholePackage);
+  run.ownerThreadId = GetCurrentThreadId();
+  EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP, run), DL_ERR_NV_READ);
   EXPECT_FALSE(link->IsBusy(MODE_NV_BACKUP));
   const std::vector<std::string> status = Status(15);
   ASSERT_GE(status.size(), 2u);

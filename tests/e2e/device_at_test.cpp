@@ -20,6 +20,8 @@ namespace {
 
 // The FOTA run's queries log into "Quenmark_Foat.log" (whatever the form of the reporter).
 const ConsoleReporter kFotaLog(LogTarget::Fota);
+// The console's FOTA run: its queries log nothing.
+const ConsoleReporter kQuiet(LogTarget::None);
 
 constexpr int AT_PORT_COM = 3;
 // For exchanges the module answers: fast enough for short tests, slow enough that a
@@ -61,7 +63,6 @@ protected:
   }
   void TearDown() override {
     link->m_Port.ClosePort();
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT] = ThreadSlot{};
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
     qm::SetMessageBoxHandler({});
   }
@@ -69,11 +70,8 @@ protected:
     DWORD self = GetCurrentThreadId();
     return OpenPort(com, &self, &link->m_Port) == 1;
   }
-  // Routes the exchanges' window lines to a recording window.
-  void WatchLines() {
-    window.Clear();
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
-  }
+  // The exchanges' window lines, as the FOTA run's window gets them, start afresh.
+  void WatchLines() { window.Clear(); }
   std::vector<std::string> Lines() {
     std::vector<std::string> texts;
     for (const auto& record : window.Records()) texts.push_back(record.text);
@@ -82,6 +80,7 @@ protected:
 
   ComThread_Process* link = ComThread_Process::GetInstance();
   qm::RecordingWindow window{&WorkflowMessageText};
+  const WindowReporter watched{window.Handle(), LogTarget::Fota};  // the FOTA run's window
   std::vector<std::string> Boxes() {
     std::lock_guard<std::mutex> lock(boxesLock);
     return boxes;
@@ -96,11 +95,11 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
 
-  EXPECT_EQ(link->IsModuleReady(ConsoleReporter(LogTarget::WholePackage), Exchange::Logged, &link->m_Port, 60), 1);
+  EXPECT_EQ(link->IsModuleReady(ConsoleReporter(LogTarget::WholePackage), &link->m_Port, 60), 1);
   std::string model, version, sn, imei;
   EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_Modual_Name(&link->m_Port, &model) == 1; }));
   EXPECT_NE(model.find("\"QX200-GL\""), std::string::npos) << model;  // the whole reply
-  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version) == 1; }));
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, &link->m_Port, &version) == 1; }));
   EXPECT_EQ(version, "QX200GLR01A05");
   link->Set_SYS_EN(&link->m_Port);
   EXPECT_TRUE(AskUntilAnswered([&] {
@@ -117,8 +116,8 @@ TEST_F(DeviceAt, ReadyModuleAnswersEveryQuery) {
 
   // The console forms take the same road.
   std::string consoleVersion;
-  EXPECT_EQ(link->IsModuleReady(kFotaLog, Exchange::Console, &link->m_Port, 15), 1);
-  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Console, &link->m_Port, &consoleVersion) == 1; }));
+  EXPECT_EQ(link->IsModuleReady(kQuiet, &link->m_Port, 15), 1);
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kQuiet, &link->m_Port, &consoleVersion) == 1; }));
   EXPECT_EQ(consoleVersion, "QX200GLR01A05");
 
   // The module saw exactly the commands built from the settings.
@@ -133,7 +132,7 @@ TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) 
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->IsModuleReady(kFotaLog, Exchange::Logged, &link->m_Port, 15), -1);
+  EXPECT_EQ(link->IsModuleReady(kFotaLog, &link->m_Port, 15), -1);
   const DWORD spent = GetTickCount() - start;
   EXPECT_GE(spent, 12000u);  // six tries of a 1000 ms window and a 1000 ms pause
   // The module reads in order: once it has the last command, it has every one before.
@@ -143,7 +142,7 @@ TEST_F(DeviceAt, SilentModuleIsNotReadyAfterFivePhaseOneTriesAndOnePhaseTwoTry) 
   EXPECT_EQ(Count(journal, "AT <- AT+CGMR?"), 1) << journal;
 
   std::string version;
-  EXPECT_EQ(link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version), -1);
+  EXPECT_EQ(link->Get_VER(kFotaLog, &link->m_Port, &version), -1);
   EXPECT_EQ(version, "");
 }
 
@@ -153,11 +152,11 @@ TEST_F(DeviceAt, SplitRepliesAreJudgedAsAWhole) {
   ASSERT_TRUE(Open());
   WatchLines();
 
-  EXPECT_EQ(link->SendPackage(&link->m_Port, NewCommand("AT\r\n"), 4, 7), 1);
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("ATI8\r\n"), 6, "\r\nOK\r\n"), 1);
-  EXPECT_EQ(link->SendExpectPrompt(&link->m_Port, 15000, NewCommand("at\r\n"), 4, "OK"), 1);
+  EXPECT_EQ(link->SendPackage(watched, &link->m_Port, NewCommand("AT\r\n"), 4, 7), 1);
+  EXPECT_EQ(link->SendExpect(watched, &link->m_Port, 15000, NewCommand("ATI8\r\n"), 6, "\r\nOK\r\n"), 1);
+  EXPECT_EQ(link->SendExpectPrompt(watched, &link->m_Port, 15000, NewCommand("at\r\n"), 4, "OK"), 1);
   std::string version;
-  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, Exchange::Logged, &link->m_Port, &version) == 1; }));
+  EXPECT_TRUE(AskUntilAnswered([&] { return link->Get_VER(kFotaLog, &link->m_Port, &version) == 1; }));
   EXPECT_FALSE(version.empty());
 
   ASSERT_TRUE(window.WaitFor(UM_LOG_TEXT, 3, 10000));
@@ -174,23 +173,23 @@ TEST_F(DeviceAt, SendOperationsOnAnswersAndErrors) {
   WatchLines();
 
   // A null expectation writes and returns at once, posting nothing.
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 15000, NewCommand("AT\r\n"), 4, nullptr), 1);
+  EXPECT_EQ(link->SendExpect(watched, &link->m_Port, 15000, NewCommand("AT\r\n"), 4, nullptr), 1);
   // A line end ends SendExpectLine.
-  EXPECT_EQ(link->SendExpectLine(&link->m_Port, NewCommand("AT\r\n"), 4), 1);
+  EXPECT_EQ(link->SendExpectLine(watched, &link->m_Port, NewCommand("AT\r\n"), 4), 1);
   // An error reply ends the prompt wait at once with 2 instead of running to its limit.
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->SendExpectPrompt(&link->m_Port, 60000, NewCommand("AT+NOSUCH\r\n"), 11, ">"), 2);
+  EXPECT_EQ(link->SendExpectPrompt(watched, &link->m_Port, 60000, NewCommand("AT+NOSUCH\r\n"), 11, ">"), 2);
   EXPECT_LT(GetTickCount() - start, 10000u);
   // Expected text never sent: the whole limit, then -1.
   const DWORD start2 = GetTickCount();
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 3000, NewCommand("AT\r\n"), 4, "CONNECT"), -1);
+  EXPECT_EQ(link->SendExpect(watched, &link->m_Port, 3000, NewCommand("AT\r\n"), 4, "CONNECT"), -1);
   EXPECT_GE(GetTickCount() - start2, 3000u);
 
   // Send_Recv_A_While takes its whole window even when the reply came at once.
   EXPECT_TRUE(AskUntilAnswered([&] {
     std::string reply;
     const DWORD start3 = GetTickCount();
-    link->Send_Recv_A_While(-1, &link->m_Port, 2000, "ATI8\r\n", &reply);
+    link->Send_Recv_A_While(watched, &link->m_Port, 2000, "ATI8\r\n", &reply);
     EXPECT_GE(GetTickCount() - start3, 2000u);
     return reply.find("OK") != std::string::npos;
   }));
@@ -206,7 +205,7 @@ TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(Open());
   const DWORD start = GetTickCount();
-  EXPECT_EQ(link->SendExpect(&link->m_Port, 60000, NewCommand("ATI8\r\n"), 6, "OK"), -1);
+  EXPECT_EQ(link->SendExpect(watched, &link->m_Port, 60000, NewCommand("ATI8\r\n"), 6, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 30000u);  // ended by the read error, not the limit
   EXPECT_FALSE(link->m_Port.IsOpen());
   std::vector<std::string> shown = Boxes();
@@ -231,7 +230,7 @@ TEST_F(DeviceAt, ExchangeEndsAtOnceWhenThePortVanishes) {
   ASSERT_TRUE(Open());
   std::string reply;
   const DWORD start = GetTickCount();
-  link->Send_Recv_A_While(-1, &link->m_Port, 60000, "ATI8\r\n", &reply);
+  link->Send_Recv_A_While(kQuiet, &link->m_Port, 60000, "ATI8\r\n", &reply);
   EXPECT_LT(GetTickCount() - start, 30000u);
   EXPECT_FALSE(link->m_Port.IsOpen());
   EXPECT_TRUE(reply.empty() || reply.rfind("ATI8", 0) == 0) << reply;  // at most the echo came

@@ -21,24 +21,22 @@ class DevicePorts : public ::testing::Test {
 protected:
   void SetUp() override {
     CConfigUpdater::GetInstance()->Load(AnsiToWide(Modsim::BinDir() + "ATSettings.ini"));
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT].hwnd = window.Handle();
   }
   void TearDown() override {
     link->StopPortArrivalWatch();
     link->m_Port.ClosePort();
-    link->m_threadSlots[ComThread_Process::MODE_FOAT_SLOT] = ThreadSlot{};
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
-    g_portType = PORT_TYPE_NONE;
   }
   // Asks the module on its AT port to restart into download mode.
   void RebootToDownload() {
     DWORD self = GetCurrentThreadId();
     ASSERT_EQ(OpenPort(3, &self, &link->m_Port), 1);
     std::string reply;
-    link->Send_Recv_A_While(-1, &link->m_Port, 500, "at+qsyscmd=\"sys_reboot edl\"\r\n", &reply);
+    link->Send_Recv_A_While(ConsoleReporter(LogTarget::None), &link->m_Port, 500, "at+qsyscmd=\"sys_reboot edl\"\r\n", &reply);
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();
+  int portType = PORT_TYPE_NONE;  // the kind of port the run's waits look for
   qmtest::StatusWindow window;
 };
 
@@ -48,14 +46,14 @@ TEST_F(DevicePorts, FindsEachKindOfPortAndListsThemForTheChooser) {
   struct Case { int portType; int com; } cases[] = {
       {PORT_TYPE_AT, 3}, {PORT_TYPE_MODEM, 4}, {PORT_TYPE_DIAGNOSTICS, 1}, {PORT_TYPE_NONE, 3}};
   for (const Case& c : cases) {
-    g_portType = c.portType;
+    portType = c.portType;
     int com = -1;
-    EXPECT_EQ(FindModulePort(&com), 1) << c.portType;
+    EXPECT_EQ(FindModulePort(portType, &com), 1) << c.portType;
     EXPECT_EQ(com, c.com) << c.portType;
   }
-  g_portType = PORT_TYPE_QDLOADER;
+  portType = PORT_TYPE_QDLOADER;
   int com = -1;
-  EXPECT_EQ(FindModulePort(&com), -1);
+  EXPECT_EQ(FindModulePort(portType, &com), -1);
   EXPECT_EQ(com, -1);
 
   const std::vector<std::wstring> expected = {L"USB Diagnostics Port [ttyUSB0] (COM1)", L"USB AT Port [ttyUSB2] (COM3)",
@@ -70,15 +68,15 @@ TEST_F(DevicePorts, FollowsTheModuleThroughItsRebootIntoDownloadMode) {
   link->StartPortArrivalWatch();
   RebootToDownload();
 
-  g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), ""), 1);
+  portType = PORT_TYPE_AT;
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), portType, ""), 1);
   int com = -1;
-  EXPECT_EQ(FindModulePort(&com), -1);
+  EXPECT_EQ(FindModulePort(portType, &com), -1);
 
   // The download port comes back renumbered (ttyUSB10, COM11) and is announced.
-  g_portType = PORT_TYPE_QDLOADER;
+  portType = PORT_TYPE_QDLOADER;
   com = -1;
-  EXPECT_EQ(link->WaitReboot(window.Reporter(), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(window.Reporter(), portType, &com, true), 1);
   EXPECT_EQ(com, 11);
   std::vector<std::string> statuses = window.StatusesEndingWith("Device reboot succeeded !");
   ASSERT_FALSE(statuses.empty());
@@ -94,12 +92,12 @@ TEST_F(DevicePorts, ConsoleWaitsFollowTheSameRoad) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   link->StartPortArrivalWatch();
   RebootToDownload();
-  g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(ConsoleReporter(LogTarget::Fota), "x"), 1);
-  g_portType = PORT_TYPE_QDLOADER;
+  portType = PORT_TYPE_AT;
+  EXPECT_EQ(link->WaitPortsDisappear(ConsoleReporter(LogTarget::Fota), portType, "x"), 1);
+  portType = PORT_TYPE_QDLOADER;
   int com = -1;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(link->WaitReboot(ConsoleReporter(LogTarget::Fota), &com, true), 1);
+  EXPECT_EQ(link->WaitReboot(ConsoleReporter(LogTarget::Fota), portType, &com, true), 1);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(com, 1);
   EXPECT_EQ(printed.rfind("[Foat Info]---> Step 8: Waiting module restart times(1)... \n", 0), 0u) << printed;
@@ -109,8 +107,8 @@ TEST_F(DevicePorts, ConsoleWaitsFollowTheSameRoad) {
 TEST_F(DevicePorts, PortsThatNeverGoAwayTimeOut) {
   Modsim sim({}, 200);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
-  g_portType = PORT_TYPE_AT;
-  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), "pre"), -1);
+  portType = PORT_TYPE_AT;
+  EXPECT_EQ(link->WaitPortsDisappear(window.Reporter(), portType, "pre"), -1);
   std::vector<std::string> statuses = window.StatusesEndingWith("Overtime! Please Retry!");
   ASSERT_GE(statuses.size(), 3u);
   EXPECT_EQ(statuses[1], "pre Waiting device's ports disappear. Now is 1 s");

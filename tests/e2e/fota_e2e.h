@@ -2,11 +2,14 @@
 // through StartWorkflow and a recording window, console form on the test thread), or its
 // transfer alone, and gathers what it reported.
 #pragma once
+#include "app/StartChecks.h"
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
 #include "device/Messages.h"
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "device/WorkflowRun.h"
+#include "tests/support/WorkflowRuns.h"
 #include "engine/FotaProtocol.h"
 #include "engine/FotaTransfer.h"
 #include "engine/FotaWorkflow.h"
@@ -101,7 +104,6 @@ protected:
   void SetUp() override {
     ComThread_Process::RegisterWorkflow(MODE_FOAT, &FoatUpdate);
     LoadSettings(Modsim::BinDir() + "ATSettings.ini");
-    g_portType = PORT_TYPE_AT;
     qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
     m_dir = qmtest::MakeTempDir("qm-fota-e2e");
     std::filesystem::create_directories(m_dir);
@@ -147,13 +149,23 @@ protected:
     return args;
   }
 
+  // The inputs of a FOTA run of `package` through the AT port COM<com>.
+  static RunInputs FotaInputs(const std::string& package, int com = kAtPortCom) {
+    RunInputs inputs;
+    inputs.fotaComNumber = com;
+    EXPECT_EQ(qm::SetFotaFilePath(&inputs, package), 1);
+    inputs.portType = PORT_TYPE_AT;
+    inputs.platform = PLAT_QUALCOMM;
+    return inputs;
+  }
+
   // The GUI form: started as mode 2 for a recording window, run to its end.
   Outcome RunGui(const std::string& package, int com = kAtPortCom) {
     window.Clear();
-    link->m_nFotaComNumber = com;
-    EXPECT_EQ(SetFotaFilePath(link, package), 1);
     WatchArrivals();
-    EXPECT_TRUE(link->StartWorkflow(window.Handle(), PLAT_QUALCOMM, MODE_FOAT)) << "the run did not start";
+    EXPECT_TRUE(link->StartWorkflow(qmtest::WindowRun(FotaInputs(package, com), window.Handle(), LogTarget::Fota),
+                                    MODE_FOAT))
+        << "the run did not start";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (link->IsBusy(MODE_FOAT) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -164,7 +176,7 @@ protected:
                     window.RecordsOf(UM_UPDATE_FAILED).empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Outcome out;
-    out.slotCleared = !link->IsBusy(MODE_FOAT) && link->Slot(MODE_FOAT).hwnd == nullptr;
+    out.slotCleared = !link->IsBusy(MODE_FOAT) && link->Slot(MODE_FOAT).threadId == 0;
     for (const auto& r : window.Records()) {
       if (r.message == UM_STATUS_TEXT) out.statusTexts.push_back(r.text);
       if (r.message == UM_PROGRESS) out.progress.push_back(static_cast<int>(r.wParam));
@@ -179,7 +191,7 @@ protected:
   bool RunTransfer(const std::string& package, std::vector<int>* progress) {
     window.Clear();
     FotaFileFacts facts;
-    EXPECT_EQ(Get_File_Info(FotaLog::Gui, package.c_str(), &facts), 0);
+    EXPECT_EQ(Get_File_Info(WindowReporter(window.Handle(), LogTarget::Fota), package.c_str(), &facts), 0);
     DWORD self = GetCurrentThreadId();
     if (OpenPort(kAtPortCom, &self, &link->m_Port) != 1) {
       ADD_FAILURE() << "the AT port did not open";

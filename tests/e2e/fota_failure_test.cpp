@@ -174,9 +174,9 @@ TEST_F(FotaE2e, EarlyFailuresClearTheSlotSoTheNextRunCanStart) {
 }
 
 TEST(FotaPath, PathThatDoesNotFitIsRefusedNotCut) {
-  ComThread_Process* link = ComThread_Process::GetInstance();
-  EXPECT_EQ(SetFotaFilePath(link, "/tmp/" + std::string(506, 'a')), 1);  // 511 bytes
-  EXPECT_EQ(std::string(link->m_szFotaFile).size(), 511u);
-  EXPECT_EQ(SetFotaFilePath(link, "/tmp/" + std::string(507, 'a')), -1);  // 512 bytes
-  EXPECT_STREQ(link->m_szFotaFile, "");
+  RunInputs inputs;
+  EXPECT_EQ(qm::SetFotaFilePath(&inputs, "/tmp/" + std::string(506, 'a')), 1);  // 511 bytes
+  EXPECT_EQ(inputs.fotaFile.size(), 511u);
+  EXPECT_EQ(qm::SetFotaFilePath(&inputs, "/tmp/" + std::string(507, 'a')), -1);  // 512 bytes
+  EXPECT_EQ(inputs.fotaFile, "");
 }

@@ -36,7 +36,7 @@ protected:
   int Exchange(const Step& step) {
     char* buffer = new char[step.bytes.size() + 1];
     std::memcpy(buffer, step.bytes.data(), step.bytes.size());
-    return link->SendExpectPrompt(&link->m_Port, kReplyMs, buffer, static_cast<int>(step.bytes.size()), step.expect);
+    return link->SendExpectPrompt(ConsoleReporter(LogTarget::None), &link->m_Port, kReplyMs, buffer, static_cast<int>(step.bytes.size()), step.expect);
   }
   bool Open() {
     // What an earlier test's port left in this thread's queue (its read error when its
@@ -152,7 +152,7 @@ TEST_F(FotaModule, ATransferLeftHalfwayIsDroppedAfter120SecondsOfSilence) {
   auto exchange = [&](const std::string& bytes, const char* expect) {
     char* buffer = new char[bytes.size() + 1];
     std::memcpy(buffer, bytes.data(), bytes.size());
-    return link->SendExpectPrompt(&link->m_Port, kWindowMs, buffer, static_cast<int>(bytes.size()), expect);
+    return link->SendExpectPrompt(ConsoleReporter(LogTarget::None), &link->m_Port, kWindowMs, buffer, static_cast<int>(bytes.size()), expect);
   };
   const std::string pkg = RandomPackage(100, 12);
   ASSERT_EQ(exchange(Announce(pkg, Checksum(pkg)), "OK"), 1) << sim.Journal();

@@ -87,12 +87,12 @@ TEST_F(FotaE2e, ConsoleRunFollowsAModuleThatReturnsOnAnotherComNumber) {
   Modsim sim(ModsimArgs({"--renumber"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   std::string package = RandomPackage(70000, 5);
-  ASSERT_EQ(SetFotaFilePath(link, WritePackage(package)), 1);
-  link->m_nFotaComNumber = kAtPortCom;
+  // The console's FOTA run logs nothing.
+  const WorkflowRun run = qmtest::ConsoleRun(FotaInputs(WritePackage(package)), LogTarget::None);
   WatchArrivals();
 
   testing::internal::CaptureStdout();
-  int result = FoatUpdateForCmdLine(link, PLAT_QUALCOMM, GetCurrentThreadId(), 1, nullptr);
+  int result = FoatUpdateForCmdLine(link, run);
   std::string printed = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(result, 1) << printed;

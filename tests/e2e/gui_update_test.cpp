@@ -50,7 +50,6 @@ protected:
              fs::copy_options::recursive);
     m_oldDir = fs::current_path();
     fs::current_path(m_dir / "work");  // generated files and the whole-package log land here
-    g_eraseAll = g_backupNv = 0;
   }
   void TearDown() override {
     WaitAllSlotsFree();
@@ -124,7 +123,7 @@ TEST_F(GuiUpdateTest, WholePackageUpdateThroughTheWindow) {
 
   ASSERT_TRUE(ChoosePort(L"AT Port", /*byDoubleClick=*/false));
   EXPECT_EQ(Text(L"SelectPoName"), kAtPort);
-  EXPECT_EQ(g_portType, PORT_TYPE_AT);
+  EXPECT_EQ(Frame().m_nPortType, PORT_TYPE_AT);
   ChooseFiles({Programmer()});
   ASSERT_TRUE(Click(L"BrowseFileBT"));
   EXPECT_EQ(Text(L"SelectFwFilesEd"), Programmer());
@@ -240,7 +239,7 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   Started(sim);
   OpenMainWindow();
   ASSERT_TRUE(ChoosePort(L"Diagnostics", /*byDoubleClick=*/false));
-  EXPECT_EQ(g_portType, PORT_TYPE_DIAGNOSTICS);
+  EXPECT_EQ(Frame().m_nPortType, PORT_TYPE_DIAGNOSTICS);
   ChooseFiles({Programmer()});
   ASSERT_TRUE(Click(L"BrowseFileBT"));
   ASSERT_TRUE(Click(L"Manual_CKB"));

@@ -65,7 +65,6 @@ TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
   EXPECT_EQ(out.status.back(), "Manual restore NV success!!!");
   EXPECT_TRUE(out.Said("[NV RESTORE]: Finish set active partition..."));
   EXPECT_TRUE(out.slotCleared);
-  EXPECT_EQ(link->m_csNvFile, AnsiToWide(efs2Dump));  // the NV file is not emptied
   EXPECT_EQ(out.childStarted, 4);  // handshake, NV write, set active, reset
   EXPECT_EQ(Partition(sim, "efs2"), saved);
   EXPECT_EQ(Partition(sim, "fsg"), fsg);
@@ -105,12 +104,12 @@ TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
   ASSERT_TRUE(EnterDownloadMode(sim));
   fs::remove_all(Work("ZVAK"));
   window.Clear();
-  link->Slot(MODE_NV_BACKUP) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
-  link->m_csPortName = AnsiToWide(kQdlPort);
-  link->m_csFwFile = AnsiToWide(Programmer());
+  link->Slot(MODE_NV_BACKUP) = ThreadSlot{GetCurrentThreadId(), 1};
+  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), ""), window.Handle(), LogTarget::WholePackage);
+  run.ownerThreadId = GetCurrentThreadId();
 
   ::setenv("QUENMARK_LOADER_FAULT", "short-dump:efs2", 1);
-  const int result = RunManualWorkflow(link, MODE_NV_BACKUP);
+  const int result = RunManualWorkflow(link, MODE_NV_BACKUP, run);
   ::unsetenv("QUENMARK_LOADER_FAULT");
 
   EXPECT_EQ(result, DL_ERR_NV_READ);
@@ -151,12 +150,12 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
     ASSERT_TRUE(EnterDownloadMode(sim));
     window.Clear();
     // This thread runs the workflow as its worker would.
-    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1, window.Handle(), PLAT_QUALCOMM, {}};
-    link->m_csPortName = AnsiToWide(kQdlPort);
-    link->m_csFwFile = AnsiToWide(Programmer());
-    link->m_csNvFile = AnsiToWide(dump);
+    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1};
+    WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), dump), window.Handle(),
+                                        LogTarget::WholePackage);
+    run.ownerThreadId = GetCurrentThreadId();
 
-    EXPECT_EQ(RunManualWorkflow(link, c.mode), c.code);
+    EXPECT_EQ(RunManualWorkflow(link, c.mode, run), c.code);
 
     EXPECT_FALSE(link->IsBusy(c.mode));
     Outcome out = Gather(window);

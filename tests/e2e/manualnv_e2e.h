@@ -5,6 +5,7 @@
 #include "engine/EngineWorkflows.h"
 #include "engine/ManualNv.h"
 #include "platform/diag/DiagFrames.h"
+#include "tests/support/WorkflowRuns.h"
 #include "tests/e2e/wholepackage_e2e.h"
 
 #include <fcntl.h>
@@ -98,14 +99,20 @@ protected:
     });
   }
 
-  // Writes the inputs as the main window does and starts `mode` for `target`; true when
-  // the run started.
+  // The inputs of a manual run as the main window gathers them.
+  static RunInputs ManualInputs(const std::string& port, const std::string& firmware, const std::string& nvFile) {
+    RunInputs inputs;
+    inputs.portName = AnsiToWide(port);
+    inputs.fwFile = AnsiToWide(firmware);
+    inputs.nvFile = AnsiToWide(nvFile);
+    inputs.platform = PLAT_QUALCOMM;
+    return inputs;
+  }
+  // Starts `mode` for `target` as the main window does; true when the run started.
   bool Begin(int mode, const std::string& port, const std::string& firmware, const std::string& nvFile,
              const qm::RecordingWindow& target) {
-    link->m_csPortName = AnsiToWide(port);
-    link->m_csFwFile = AnsiToWide(firmware);
-    link->m_csNvFile = AnsiToWide(nvFile);
-    return link->StartWorkflow(target.Handle(), PLAT_QUALCOMM, mode);
+    return link->StartWorkflow(
+        qmtest::WindowRun(ManualInputs(port, firmware, nvFile), target.Handle(), LogTarget::WholePackage), mode);
   }
   // Waits (real time) for the end of the run of `mode`.
   bool WaitForEnd(int mode, int realSeconds = 120) {
@@ -121,7 +128,7 @@ protected:
     EXPECT_TRUE(ended) << "mode " << mode << " did not end";
     Outcome out = Gather(window);
     const ThreadSlot& slot = link->Slot(mode);
-    out.slotCleared = ended && slot.hwnd == nullptr && slot.threadId == 0 && slot.platform == 0;
+    out.slotCleared = ended && slot.threadId == 0 && slot.hThread == 0;
     return out;
   }
 

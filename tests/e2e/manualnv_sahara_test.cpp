@@ -93,11 +93,9 @@ TEST_F(ManualNvE2e, WhileARunHoldsTheModuleEveryOtherStartIsRefused) {
   ASSERT_TRUE(window.WaitFor(UM_STATUS_TEXT, 1));  // waiting for the QDLoader port
 
   // Each of these would open the module's port while the restore switches it (opening
-  // the one port object closes what the restore holds). The shared inputs they overwrite
-  // do not reach the running restore.
+  // the one port object closes what the restore holds).
   qm::RecordingWindow other(&WorkflowMessageText);
   for (int mode = 1; mode <= ComThread_Process::MODE_COUNT; ++mode) {
-    link->m_nFotaComNumber = 3;
     EXPECT_FALSE(Begin(mode, kAtPort, (m_dir / "elsewhere/other_programmer.mbn").string(),
                        Work("ZVAK/Other_fsg_x.zvak"), other))
         << "mode " << mode;

@@ -13,8 +13,8 @@ TEST_F(WholePackageE2e, AtRoadKeepsNvPartitionsThroughEraseAllAndSeesTheModuleRe
   ASSERT_TRUE(sim.WaitForPort(3));
   const std::string efs2 = Partition(sim, "efs2"), fsg = Partition(sim, "fsg");
   ASSERT_FALSE(efs2.empty());
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
 
   Outcome out = RunGui(kAtPort, Programmer());
 
@@ -100,8 +100,8 @@ TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(sim.WaitForPort(3));
   const std::string efs2 = Partition(sim, "efs2"), fsg = Partition(sim, "fsg");
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
 
   std::string printed;
   ASSERT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
@@ -144,8 +144,8 @@ TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
 // back: the run says which dumps hold them and where.
 TEST_F(WholePackageE2e, EraseAllWithoutWriteBackNamesTheDumpsKept) {
   UseSettings({"MODULE=ZX310"});
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
   const std::string line = "NV partitions not written back, kept in " + fs::current_path().string() +
                            "/ZVAK/: 8640_efs2_nvbak.zvak, 8640_fsg_nvbak.zvak";
   for (bool console : {false, true}) {

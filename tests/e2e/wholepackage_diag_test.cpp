@@ -20,8 +20,8 @@ class WholePackageDiag : public WholePackageE2e {
 protected:
   void SetUp() override {
     WholePackageE2e::SetUp();
-    g_portType = PORT_TYPE_DIAGNOSTICS;
-    g_eraseAll = 1;
+    choices.portType = PORT_TYPE_DIAGNOSTICS;
+    choices.eraseAll = true;
   }
   // The one backup file under NVBAK.
   std::string BackupFile() {
@@ -123,7 +123,7 @@ TEST_F(WholePackageDiag, EraseAllWithoutAnNvItemToKeepIsRefusedBeforeTheSwitch) 
 }
 
 TEST_F(WholePackageDiag, WithoutEraseAllAMissingNvListIsOnlyNoted) {
-  g_eraseAll = 0;
+  choices.eraseAll = false;
   fs::remove(m_dir / "fw/NVbackup_modem.txt");
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();

@@ -5,6 +5,8 @@
 #include "device/AnsiText.h"
 #include "device/ComThreadProcess.h"
 #include "device/SharedTypes.h"
+#include "device/WorkflowRun.h"
+#include "tests/support/WorkflowRuns.h"
 #include "engine/WholePackage.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
@@ -91,9 +93,8 @@ protected:
     fs::current_path(m_dir / "work");  // generated XML files, dumps, backups and the log land here
     qm::SetExecutableDirForTests(Modsim::BinDir());
     UseSettings({});
-    g_portType = PORT_TYPE_AT;
-    g_eraseAll = 0;
-    g_backupNv = 0;
+    choices = RunInputs{};
+    choices.portType = PORT_TYPE_AT;
     qm::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring&, UINT) {
       boxes.push_back(WideToAnsi(text));
       return IDOK;
@@ -132,6 +133,15 @@ protected:
     return args;
   }
 
+  // The inputs of a run of `firmware` through `portName` with the test's choices.
+  RunInputs InputsOf(const std::string& portName, const std::string& firmware, int platform) const {
+    RunInputs inputs = choices;
+    inputs.portName = AnsiToWide(portName);
+    inputs.fwFile = AnsiToWide(firmware);
+    inputs.platform = platform;
+    return inputs;
+  }
+
   // The windowed form: started as mode 1 for the recording window, run to its end.
   Outcome RunGui(const std::string& portName, const std::string& firmware, int platform = PLAT_QUALCOMM) {
     StartGui(portName, firmware, platform);
@@ -139,9 +149,10 @@ protected:
   }
   void StartGui(const std::string& portName, const std::string& firmware, int platform = PLAT_QUALCOMM) {
     window.Clear();
-    link->m_csPortName = AnsiToWide(portName);
-    link->m_csFwFile = AnsiToWide(firmware);
-    EXPECT_TRUE(link->StartWorkflow(window.Handle(), platform, MODE_WHOLE_PACKAGE)) << "the run did not start";
+    EXPECT_TRUE(link->StartWorkflow(
+        qmtest::WindowRun(InputsOf(portName, firmware, platform), window.Handle(), LogTarget::WholePackage),
+        MODE_WHOLE_PACKAGE))
+        << "the run did not start";
   }
   Outcome FinishGui() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
@@ -149,7 +160,7 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     window.WaitFor(0xFFFF, 1, 300);  // let the window take the last posts
     Outcome out;
-    out.slotCleared = !link->IsBusy(MODE_WHOLE_PACKAGE) && link->Slot(MODE_WHOLE_PACKAGE).hwnd == nullptr;
+    out.slotCleared = !link->IsBusy(MODE_WHOLE_PACKAGE) && link->Slot(MODE_WHOLE_PACKAGE).threadId == 0;
     for (const auto& r : window.Records()) {
       if (r.message == UM_STATUS_TEXT) out.status.push_back(r.text);
       if (r.message == UM_TOOL_OUTPUT) out.toolOutput.push_back(r.text);
@@ -169,7 +180,7 @@ protected:
     std::string command = "AT+QSYSCMD=\"sys_reboot edl\"\r\n";
     char* buffer = new char[command.size() + 1]();
     command.copy(buffer, command.size());
-    link->SendExpect(&link->m_Port, 15000, buffer, static_cast<int>(command.size()), nullptr);
+    link->SendExpect(ConsoleReporter(LogTarget::None), &link->m_Port, 15000, buffer, static_cast<int>(command.size()), nullptr);
     link->m_Port.ClosePort();
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
     ASSERT_TRUE(sim.WaitForJournal("ports up: download mode")) << sim.Journal();
@@ -179,8 +190,8 @@ protected:
   int RunConsole(const std::string& portName, const std::string& firmware, std::string* printed,
                  int platform = PLAT_QUALCOMM) {
     testing::internal::CaptureStdout();
-    int result = WholePackageUpdateForCmdLine(link, platform, GetCurrentThreadId(), AnsiToWide(portName),
-                                              AnsiToWide(firmware), reinterpret_cast<void*>(1));
+    int result = WholePackageUpdateForCmdLine(
+        link, qmtest::ConsoleRun(InputsOf(portName, firmware, platform), LogTarget::WholePackage));
     *printed = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(link->IsBusy(MODE_WHOLE_PACKAGE));
     return result;
@@ -194,6 +205,7 @@ protected:
   }
 
   ComThread_Process* link = ComThread_Process::GetInstance();
+  RunInputs choices;  // the front end's choices for the test's runs (port type, erase-all, NV backup)
   qm::RecordingWindow window{&WorkflowMessageText};
   std::vector<std::string> boxes;
   fs::path m_dir, m_oldDir;

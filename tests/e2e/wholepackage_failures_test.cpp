@@ -12,8 +12,8 @@ namespace {
 
 TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
   UseSettings({"NVFASTFLASH=0"});
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
   struct Case { const char* step; int code; const char* printed; };
   const Case cases[] = {
       {"sahara", DL_ERR_SAHARA, "[Error]---->: Download fail! Please retry! Error code: 2 \n"},
@@ -43,8 +43,8 @@ TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
 // erase with the backup's code, and the module keeps its NV partitions.
 TEST_F(WholePackageE2e, BackupLoaderThatDiesOrLeavesAShortDumpStopsTheRunBeforeTheErase) {
   UseSettings({"NVFASTFLASH=0"});
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
   struct Case { const char* fault; const char* printed; };
   const Case cases[] = {
       // Both dumps complete, then killed before it could end.
@@ -112,7 +112,7 @@ TEST_F(WholePackageE2e, WrongProgrammerExtensionStartsNoLoader) {
 }
 
 TEST_F(WholePackageE2e, ModuleThatNeverEntersDownloadModeFailsTheSwitch) {
-  g_portType = PORT_TYPE_DIAGNOSTICS;
+  choices.portType = PORT_TYPE_DIAGNOSTICS;
   Modsim sim(ModsimArgs({"--fault", "no-qdloader"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(sim.WaitForPort(1));
@@ -178,8 +178,8 @@ TEST_F(WholePackageE2e, PackageForAnotherModelIsRefusedBeforeTheSwitch) {
 
 TEST_F(WholePackageE2e, NvXmlThatCannotBeGeneratedStopsBeforeTheHandshakeAndTheErase) {
   UseSettings({"NVFASTFLASH=0"});
-  g_eraseAll = 1;
-  g_backupNv = 1;
+  choices.eraseAll = true;
+  choices.backupNv = true;
   std::ofstream(m_dir / "fw/rawprogram_nand_p4k_b256k.xml", std::ios::trunc) << "<data><program label=";
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
@@ -227,7 +227,7 @@ TEST_F(WholePackageE2e, ModuleSilentAfterAGoodDownloadIsNoSuccessInEitherFrontEn
 
 TEST_F(WholePackageE2e, UnusableDiagnosticsPortIsLoggedInUtf8) {
   UseSettings({"NVMETHOD=1"});
-  g_portType = PORT_TYPE_DIAGNOSTICS;
+  choices.portType = PORT_TYPE_DIAGNOSTICS;
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   struct Case { const char* port; const char* logged; };

@@ -5,7 +5,7 @@ namespace wholepackage_e2e {
 namespace {
 
 TEST_F(WholePackageE2e, QdloaderRoadDownloadsWithoutWaitingForTheReturn) {
-  g_portType = PORT_TYPE_QDLOADER;
+  choices.portType = PORT_TYPE_QDLOADER;
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(sim.WaitForPort(3));
@@ -24,7 +24,7 @@ TEST_F(WholePackageE2e, QdloaderRoadDownloadsWithoutWaitingForTheReturn) {
 }
 
 TEST_F(WholePackageE2e, MediaTekFormatDownloadWritesEveryImage) {
-  g_eraseAll = 1;
+  choices.eraseAll = true;
   Modsim sim(ModsimArgs({"--family", "mediatek"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(sim.WaitForPort(3));

@@ -34,16 +34,18 @@ const wchar_t* const kNmeaPort = L"USB NMEA Port [ttyUSB1] (COM2)";
 // the test lets it go (10 s at most).
 std::atomic<int> g_started[6];
 std::atomic<int> g_heldMode{0};
-void NoteStart(ComThread_Process* link, int mode) {
+RunInputs g_inputs[6];  // what each mode's last run was handed
+void NoteStart(ComThread_Process* link, int mode, const WorkflowRun& run) {
+  g_inputs[mode] = run.inputs;
   ++g_started[mode];
   for (int i = 0; i < 10000 && g_heldMode == mode; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   link->ClearSlot(mode);
 }
-void FakeBackup(ComThread_Process* link) { NoteStart(link, MODE_NV_BACKUP); }
-void FakeRestore(ComThread_Process* link) { NoteStart(link, MODE_NV_RESTORE); }
-void FakeSahara(ComThread_Process* link) { NoteStart(link, MODE_SAHARA_RESET); }
-void FakeWhole(ComThread_Process* link) { NoteStart(link, MODE_WHOLE_PACKAGE); }
-void FakeFota(ComThread_Process* link) { NoteStart(link, MODE_FOAT); }
+void FakeBackup(ComThread_Process* link, const WorkflowRun& run) { NoteStart(link, MODE_NV_BACKUP, run); }
+void FakeRestore(ComThread_Process* link, const WorkflowRun& run) { NoteStart(link, MODE_NV_RESTORE, run); }
+void FakeSahara(ComThread_Process* link, const WorkflowRun& run) { NoteStart(link, MODE_SAHARA_RESET, run); }
+void FakeWhole(ComThread_Process* link, const WorkflowRun& run) { NoteStart(link, MODE_WHOLE_PACKAGE, run); }
+void FakeFota(ComThread_Process* link, const WorkflowRun& run) { NoteStart(link, MODE_FOAT, run); }
 
 class MainWindowTest : public UiFixture {
 protected:
@@ -246,7 +248,7 @@ TEST_F(MainWindowTest, DiffPackageOnTheWrongPortEmptiesThePortText) {
 }
 
 TEST_F(MainWindowTest, ChooserAsksForARowAndLeavesThePortEmptyWhenClosed) {
-  g_portType = PORT_TYPE_AT;
+  Frame().m_nPortType = PORT_TYPE_AT;
   bool stayedOpen = false;
   WhenOpen(L"pownd", [&](CWindowWnd* chooser) {
     uitest::Click(chooser, L"ComPortConfirm");
@@ -257,7 +259,7 @@ TEST_F(MainWindowTest, ChooserAsksForARowAndLeavesThePortEmptyWhenClosed) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Please Choose Port!"});
   EXPECT_EQ(Text(L"SelectPoName"), L"");
-  EXPECT_EQ(g_portType, PORT_TYPE_NONE);
+  EXPECT_EQ(Frame().m_nPortType, PORT_TYPE_NONE);
 }
 
 TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
@@ -278,11 +280,11 @@ TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
   AnswerBoxesWith(IDOK);
   ASSERT_TRUE(Click(L"DownLoadBt"));
   EXPECT_TRUE(StartedOnce(MODE_WHOLE_PACKAGE));
-  EXPECT_EQ(g_eraseAll, 1);
+  EXPECT_TRUE(g_inputs[MODE_WHOLE_PACKAGE].eraseAll);
   EXPECT_FALSE(Enabled(L"DownLoadBt"));
   EXPECT_FALSE(MouseOn(L"radio1"));
-  EXPECT_EQ(ComThread_Process::GetInstance()->m_csPortName, kAtPort);
-  EXPECT_EQ(ComThread_Process::GetInstance()->m_csFwFile, kProgrammer);
+  EXPECT_EQ(g_inputs[MODE_WHOLE_PACKAGE].portName, kAtPort);
+  EXPECT_EQ(g_inputs[MODE_WHOLE_PACKAGE].fwFile, kProgrammer);
 }
 
 TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
@@ -294,9 +296,8 @@ TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
   SetFile(kDiffPackage.c_str());
   ASSERT_TRUE(Click(L"DownLoadBt"));
   EXPECT_TRUE(StartedOnce(MODE_FOAT));
-  ComThread_Process* link = ComThread_Process::GetInstance();
-  EXPECT_EQ(link->m_nFotaComNumber, 3);
-  EXPECT_EQ(link->m_szFotaFile, qm::WideToUtf8(kDiffPackage));
+  EXPECT_EQ(g_inputs[MODE_FOAT].fotaComNumber, 3);
+  EXPECT_EQ(g_inputs[MODE_FOAT].fotaFile, qm::WideToUtf8(kDiffPackage));
   EXPECT_FALSE(Enabled(L"SelectPo"));
 }
 
@@ -321,7 +322,7 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
     EXPECT_TRUE(LooksIdle());
     EXPECT_TRUE(Visible(L"Opt_Y_co"));
   }
-  EXPECT_EQ(ComThread_Process::GetInstance()->m_csNvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
+  EXPECT_EQ(g_inputs[MODE_NV_RESTORE].nvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
   Grab("main_window_manual_nv.png");
   EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
   EXPECT_EQ(FileSuffixes(), std::vector<std::wstring>{L"zvak"});
