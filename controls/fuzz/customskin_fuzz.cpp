@@ -73,9 +73,7 @@ void DriveOver(CustomSkinWindow* window, const RECT& rc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!InitGuiThread()) std::abort();
-  CPaintManagerUI::SetResourcePath(qm::Utf8ToWide(qmfuzz::ScratchDir().string()).c_str());
+  if (!uitest::StartOffscreen(qm::Utf8ToWide(qmfuzz::ScratchDir().string()))) std::abort();
   return 0;
 }
 

@@ -2,15 +2,14 @@
 #include "engine/NvXml.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 namespace fs = std::filesystem;
 
@@ -36,21 +35,6 @@ TEST(KeptBackupName, StampFollowsTheOwnerSoTheRestoreStillFindsTheLabel) {
   }
 }
 
-// Sets the file's modification time to 2024-03-05 06:07:08 local time.
-void SetStampTime(const std::string& path) {
-  std::tm parts{};
-  parts.tm_year = 124;
-  parts.tm_mon = 2;
-  parts.tm_mday = 5;
-  parts.tm_hour = 6;
-  parts.tm_min = 7;
-  parts.tm_sec = 8;
-  parts.tm_isdst = -1;
-  const std::time_t when = std::mktime(&parts);
-  const utimbuf times{when, when};
-  ASSERT_EQ(utime(path.c_str(), &times), 0);
-}
-
 TEST(KeepEarlierBackup, RenamesByModificationTimeAndNeverOverwrites) {
   const std::string dir = qmtest::MakeTempDir("kept_backups");
   const std::string path = dir + "8640_efs2_nvbak.zvak";
@@ -67,7 +51,7 @@ TEST(KeepEarlierBackup, RenamesByModificationTimeAndNeverOverwrites) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string content = "backup " + std::to_string(i);
     ASSERT_TRUE(qm::WriteFile(path, content));
-    SetStampTime(path);
+    ASSERT_TRUE(qmtest::DateTheFile(path));
     EXPECT_TRUE(KeepEarlierBackup(path, &kept, &reason)) << reason;
     EXPECT_EQ(kept, expected[i]);
     EXPECT_FALSE(fs::exists(path));

@@ -6,7 +6,6 @@
 #include "device/ComThreadProcess.h"
 #include "device/SharedTypes.h"
 #include "device/WorkflowRun.h"
-#include "tests/support/WorkflowRuns.h"
 #include "engine/WholePackage.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
@@ -14,19 +13,19 @@
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowRuns.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <utime.h>
 #include <vector>
 
 namespace wholepackage_e2e {
@@ -46,20 +45,8 @@ inline std::string ReadBytes(const std::string& path) {
   return text.str();
 }
 
-// Sets the file's modification time to 2024-03-05 06:07:08 local time.
-inline void DateTheFile(const std::string& path) {
-  std::tm parts{};
-  parts.tm_year = 124;
-  parts.tm_mon = 2;
-  parts.tm_mday = 5;
-  parts.tm_hour = 6;
-  parts.tm_min = 7;
-  parts.tm_sec = 8;
-  parts.tm_isdst = -1;
-  const std::time_t when = std::mktime(&parts);
-  const utimbuf times{when, when};
-  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
-}
+// The kept names carry the earlier file's time: a fixed one.
+inline void DateTheFile(const std::string& path) { ASSERT_TRUE(qmtest::DateTheFile(path)) << path; }
 
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -13,8 +13,16 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace DuiLib::uitest {
+
+bool StartOffscreen(const std::wstring& resourcePath) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!InitGuiThread()) return false;
+  CPaintManagerUI::SetResourcePath(resourcePath.c_str());
+  return true;
+}
 
 void Layout(CWindowWnd* wnd) {
   if (!wnd) return;

@@ -8,6 +8,10 @@
 
 namespace DuiLib::uitest {
 
+// Qt on its offscreen platform, the GUI thread set up and skins read from
+// `resourcePath`: what a program that only drives skins needs first. False on failure.
+bool StartOffscreen(const std::wstring& resourcePath);
+
 // Lays the window out now (so control positions are current).
 void Layout(CWindowWnd* wnd);
 CControlUI* FindControl(CWindowWnd* wnd, LPCTSTR name);
