@@ -7,15 +7,13 @@
 #include "platform/core/Threads.h"
 
 #include <cstring>
+#include "tests/support/NewCommand.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-char* NewCommand(const std::string& text) {
-  char* buffer = new char[text.size() + 1];
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return buffer;
-}
+using qmtest::NewCommand;
 
 // Queues `text` (NULs included) for this thread as one received chunk.
 void PostChunk(const std::string& text) {

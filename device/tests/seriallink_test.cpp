@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "tests/support/NewCommand.h"
+
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <thread>
@@ -32,11 +34,7 @@ const ConsoleReporter kQuiet(LogTarget::None);
 constexpr double ANSWERING_CLOCK_SPEED = 5;
 constexpr double SILENT_CLOCK_SPEED = 100;
 
-char* NewCommand(const std::string& text) {
-  char* buffer = new char[text.size() + 1];
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return buffer;
-}
+using qmtest::NewCommand;
 
 class SerialLink : public qmtest::PtyModuleTest {
 protected:

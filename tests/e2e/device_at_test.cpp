@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <functional>
+#include "tests/support/NewCommand.h"
+
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -30,11 +32,7 @@ constexpr double ANSWERING_CLOCK_SPEED = 2;
 // For a module that never answers: nothing races the windows.
 constexpr double SILENT_CLOCK_SPEED = 100;
 
-char* NewCommand(const std::string& text) {
-  char* buffer = new char[text.size() + 1];
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return buffer;
-}
+using qmtest::NewCommand;
 
 // Asks again (five times at most) while the answer is missing: on a loaded machine the
 // module's reply can miss a query's window, which is no fault of the query. Whatever an
