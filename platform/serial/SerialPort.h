@@ -5,10 +5,19 @@
 #include "platform/core/Types.h"
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <sys/types.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace qm {
+class Deadline;
+namespace serial {
+class BoundedWrite;
+}
+}  // namespace qm
 
 // Thread messages posted by the receive thread to the owner thread.
 constexpr UINT WM_COMM_ERR_DETECTED = 0x471;  // wParam: the kit's own code; lParam 0
@@ -88,14 +97,18 @@ public:
 
     bool Active() const { return m_generation != 0; }
     // Writes the bytes (after any still pending) straight from `data`, waiting up to
-    // `limitMs` on the program's clock for the device to take them all: true when it
+    // `limitMs` on the program's clock for the device to take them all (inside one
+    // blocking write, so a bulk transfer costs no wake-up per chunk): true when it
     // did. Otherwise (time up, or the port failed) the rest stays pending. When the use
     // is not active, the bytes are queued as WriteToPort queues them.
     bool Write(const char* data, std::size_t size, DWORD limitMs);
 
   private:
+    // Writes what the device takes before the deadline, blocking meanwhile.
+    ssize_t WriteWaiting(int fd, const char* data, std::size_t size, const qm::Deadline& deadline);
     CSerialPort& m_port;
     unsigned m_generation = 0;  // of the port's open; 0: inactive
+    std::unique_ptr<qm::serial::BoundedWrite> m_blockingWrite;  // made by the first write
   };
   static constexpr int DIRECT_TAKEOVER_MS = 1000;  // real time
 

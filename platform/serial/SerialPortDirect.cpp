@@ -3,6 +3,7 @@
 #include "platform/serial/SerialPort.h"
 
 #include "platform/core/Clock.h"
+#include "platform/serial/BoundedWrite.h"
 #include "platform/serial/KitError.h"
 
 #include <cerrno>
@@ -70,7 +71,7 @@ bool CSerialPort::DirectUse::Write(const char* data, std::size_t size, DWORD lim
     if (!m_port.PushPending(fd)) break;
     if (m_port.m_directPending.empty() && size > 0) {
       // Nothing waits before these bytes: they go from the caller's buffer.
-      const ssize_t n = ::write(fd, data, size);
+      const ssize_t n = manualClock ? ::write(fd, data, size) : WriteWaiting(fd, data, size, deadline);
       if (n < 0 && errno != EAGAIN && errno != EINTR) break;
       if (n > 0) {
         data += n;
@@ -90,6 +91,12 @@ bool CSerialPort::DirectUse::Write(const char* data, std::size_t size, DWORD lim
   }
   m_port.m_directPending.insert(m_port.m_directPending.end(), data, data + size);
   return false;
+}
+
+ssize_t CSerialPort::DirectUse::WriteWaiting(int fd, const char* data, std::size_t size, const qm::Deadline& deadline) {
+  if (!m_blockingWrite) m_blockingWrite = std::make_unique<qm::serial::BoundedWrite>();
+  if (!m_blockingWrite->Ready()) return ::write(fd, data, size);
+  return m_blockingWrite->Write(fd, data, size, qm::RealMsFor(deadline.RemainingMs() + 1));
 }
 
 bool CSerialPort::HeldDirectly() const {
@@ -144,30 +151,34 @@ int CSerialPort::ReadDirect(char* buffer, std::size_t size, DWORD limitMs) {
   }
   const qm::Deadline deadline(limitMs);
   const bool manualClock = qm::IsManualClock();
+  bool readable = false;  // poll() said input was there
   for (;;) {
     PushPending(fd);  // a failing device shows on the read side
+    // What has arrived is read at once; only a wait for more takes a poll(). With no
+    // byte there the raw port's read gives 0 (or EAGAIN); after poll() said there was
+    // input, 0 is a device that hung up.
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n > 0) return static_cast<int>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return FailDirect(errno, L"COM ReadFile Error");
+    if (n == 0 && readable) return FailDirect(EIO, L"COM ReadFile Error");
     const bool writing = m_directPendingAt < m_directPending.size();
+    const bool waits = !manualClock && limitMs != 0 && !deadline.Expired();
+    if (!waits && !writing) break;
     pollfd fds{fd, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
-    const int timeout = manualClock || limitMs == 0 || deadline.Expired() ? 0 : PollMsFor(deadline);
-    const int ready = ::poll(&fds, 1, timeout);
+    const int ready = ::poll(&fds, 1, waits ? PollMsFor(deadline) : 0);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return FailDirect(errno, L"COM WaitCommEvent Error");
     }
-    if (fds.revents & POLLIN) {
-      const ssize_t n = ::read(fd, buffer, size);
-      if (n > 0) return static_cast<int>(n);
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      return FailDirect(n == 0 ? EIO : errno, L"COM ReadFile Error");
-    }
+    readable = (fds.revents & POLLIN) != 0;
+    if (readable) continue;
     if (fds.revents & (POLLHUP | POLLERR | POLLNVAL)) return FailDirect(EIO, L"COM ReadFile Error");
     if (ready > 0) continue;  // room for the pending bytes
-    if (manualClock) {
-      qm::AdvanceClock(limitMs);
-      return 0;
-    }
-    if (limitMs == 0 || deadline.Expired()) return 0;
+    if (!waits || deadline.Expired()) break;
   }
+  if (manualClock) qm::AdvanceClock(limitMs);
+  return 0;
 }
 
 int CSerialPort::FailDirect(int error, const wchar_t* caption) {

@@ -1,7 +1,8 @@
 // Direct use of a port over a pseudo-terminal played by the test: the holder's bytes go
 // to the device and back without the port's thread, in their order even when the device
 // takes them slowly, and the port's thread takes over again at the end; a vanished device
-// and a silent one end a read as the port's thread would end it.
+// and a silent one end a read as the port's thread would end it, and a device that
+// stops reading ends a write at its limit.
 #include "platform/serial/SerialPort.h"
 
 #include "platform/core/Clock.h"
@@ -142,6 +143,23 @@ TEST_F(DirectUse, BytesTheDeviceCannotTakeYetKeepTheirOrder) {
   readThird = true;
   module.join();
   EXPECT_TRUE(received == first + second + third) << "received " << received.size() << " bytes";
+}
+
+TEST_F(DirectUse, AWriteToADeviceThatStopsReadingEndsAtItsLimit) {
+  // The write waits inside the kernel for the device: it must still end when the device
+  // takes nothing more, and what it did not take goes out later in its order.
+  const std::string bulk = Pattern(300000, 4);
+  std::string received;
+  {
+    CSerialPort::DirectUse direct(port);
+    ASSERT_TRUE(direct.Active());
+    const DWORD before = GetTickCount();
+    EXPECT_FALSE(direct.Write(bulk.data(), bulk.size(), 15000));
+    EXPECT_GE(GetTickCount() - before, 15000u);
+    EXPECT_TRUE(port.IsOpen());
+  }
+  received = ModuleReads(bulk.size());
+  EXPECT_TRUE(received == bulk) << "received " << received.size() << " bytes";
 }
 
 TEST_F(DirectUse, VanishedDeviceIsAReadErrorThatClosesThePort) {
