@@ -32,7 +32,10 @@ namespace wholepackage_e2e {
 
 namespace fs = std::filesystem;
 
-constexpr double kClockSpeed = 20;  // pauses run far faster; reply windows stay long enough on a busy machine
+// Pauses run far faster. The shortest reply window the checks depend on (the serial
+// number's, 800 ms) is then 80 ms of real time: at 20 a busy machine running two suites
+// at once missed it, and the dumps were named after the time instead.
+constexpr double kClockSpeed = 10;
 const std::string kAtPort = "USB AT Port [ttyUSB2] (COM3)";
 const std::string kDiagPort = "USB Diagnostics Port [ttyUSB0] (COM1)";
 const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
