@@ -50,13 +50,13 @@ BoundedWrite::~BoundedWrite() {
 }
 
 bool BoundedWrite::Arm(std::int64_t realMs) {
-  itimerspec spec{};
+  itimerspec ring{};
   if (realMs > 0) {
-    spec.it_value.tv_sec = static_cast<time_t>(realMs / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(realMs % 1000) * 1000000L;
-    spec.it_interval.tv_nsec = kRepeatNs;
+    ring.it_value.tv_sec = static_cast<time_t>(realMs / 1000);
+    ring.it_value.tv_nsec = static_cast<long>(realMs % 1000) * 1000000L;
+    ring.it_interval.tv_nsec = kRepeatNs;
   }
-  return ::timer_settime(m_timer, 0, &spec, nullptr) == 0;
+  return ::timer_settime(m_timer, 0, &ring, nullptr) == 0;
 }
 
 long BoundedWrite::Write(int fd, const char* data, std::size_t size, std::int64_t realMs) {
