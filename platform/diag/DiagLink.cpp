@@ -29,7 +29,7 @@ bool DiagLink::Open(const std::string& devicePath) {
 }
 
 void DiagLink::Close() {
-  if (m_fd >= 0) ::close(m_fd);
+  qm::CloseRawPort(m_fd);
   m_fd = -1;
 }
 

@@ -57,11 +57,17 @@ RawPort OpenRawPort(const std::string& devicePath, const LineFraming& framing) {
       !SetUpLine(fd, framing)) {
     port.failure = RawOpenFailure::SetUp;
     port.error = errno;
-    ::close(fd);
+    CloseRawPort(fd);
     return port;
   }
   port.fd = fd;
   return port;
+}
+
+void CloseRawPort(int fd) {
+  if (fd < 0) return;
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
 }
 
 std::string RawOpenFailureText(const RawPort& port) {

@@ -29,6 +29,10 @@ struct RawPort {
 // control, with the framing.
 RawPort OpenRawPort(const std::string& devicePath, const LineFraming& framing = {});
 
+// Clears the exclusive mode and closes. A pseudo-terminal whose other side stays open keeps
+// its exclusive mode past the last close of this side, and then only root can open it again.
+void CloseRawPort(int fd);
+
 // What went wrong with a failed open, for the user ("cannot be opened: ..." or
 // "cannot be set up: ..."), with the remedy where there is one.
 std::string RawOpenFailureText(const RawPort& port);

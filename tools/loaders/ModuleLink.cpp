@@ -18,8 +18,12 @@ long long NowMs() {
 }
 }  // namespace
 
+// The exclusive mode is cleared first: a pseudo-terminal that the module keeps open would
+// hold it past this close, and then only root could open the port again.
 ModuleLink::~ModuleLink() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  ::ioctl(m_fd, TIOCNXCL);
+  ::close(m_fd);
 }
 
 bool ModuleLink::Open(const std::string& devicePath, std::string* error) {
@@ -31,6 +35,7 @@ bool ModuleLink::Open(const std::string& devicePath, std::string* error) {
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
     *error = "port " + devicePath + " is no serial port";
+    ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return false;
   }

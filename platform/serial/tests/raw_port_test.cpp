@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,6 +64,19 @@ TEST_F(RawPortTest, APortIsOneHoldersUntilClosed) {
   const qm::RawPort third = qm::OpenRawPort(m_node);
   EXPECT_GE(third.fd, 0);
   ::close(third.fd);
+}
+
+// The other side (the module) stays open, so the terminal would keep an exclusive mode
+// left set, and only root could open it again.
+TEST_F(RawPortTest, ClosingClearsTheExclusiveMode) {
+  const qm::RawPort port = qm::OpenRawPort(m_node);
+  ASSERT_GE(port.fd, 0);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(m_slave, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1);
+  qm::CloseRawPort(port.fd);
+  ASSERT_EQ(::ioctl(m_slave, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
 }
 
 TEST(RawPort, NodesThatAreNoPortFail) {
