@@ -28,36 +28,13 @@ export QUENMARK_CLOCK_SPEED=20   # every wait of the tool and the simulator runs
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export XDG_RUNTIME_DIR="$demo_dir"  # the single-instance lock of this demo
 
-modsim_pid=""
-stop_modsim() {
-  if [ -n "$modsim_pid" ]; then
-    kill "$modsim_pid" 2>/dev/null || true
-    wait "$modsim_pid" 2>/dev/null || true
-    modsim_pid=""
-  fi
-}
+modsim_out="$demo_dir/modsim.out"
+source scripts/modsim.sh
 cleanup() {
   stop_modsim
   rm -rf "$demo_dir"
 }
 trap cleanup EXIT
-
-# Starts the simulated module and waits until its ports are there. The module takes
-# 15 seconds (of the sped-up clock) to restart, as a real one does.
-start_modsim() {
-  "$bin/modsim" --root "$device_root" --settings "$bin/ATSettings.ini" \
-    --version QM100_FW_V01.00.00 --new-version QM100_FW_V01.00.01 --reboot-ms 15000 \
-    >"$demo_dir/modsim.out" 2>&1 &
-  modsim_pid=$!
-  for _ in $(seq 1 200); do
-    if grep -q "modsim ready" "$demo_dir/modsim.out"; then return 0; fi
-    if ! kill -0 "$modsim_pid" 2>/dev/null; then break; fi
-    sleep 0.05
-  done
-  echo "modsim did not start:" >&2
-  cat "$demo_dir/modsim.out" >&2
-  exit 1
-}
 
 bold="" plain=""
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi

@@ -2,6 +2,8 @@
 # Installs what the build needs (only what is missing), then:
 #  - builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 #    build-asan/ and runs every test there, leaks checked;
+#  - runs the demo's roads and erase-all updates with that build as a user who is not
+#    root (scripts/unprivileged-runs.sh: as nobody when this script runs as root);
 #  - builds the tests that start threads (with the programs they start) with
 #    ThreadSanitizer into build-tsan/ and runs them there;
 #  - builds the fuzz targets (and only what they link) with clang's libFuzzer into
@@ -16,6 +18,7 @@ jobs="$(nproc)"
 cmake -S . -B build-asan -G Ninja -DQM_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+scripts/unprivileged-runs.sh build-asan/bin
 
 cmake -S . -B build-tsan -G Ninja -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target qm_thread_tests
