@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/diag/DiagFrames.h"
 #include "platform/diag/QLib.h"
 
 #include <cerrno>
@@ -27,6 +28,12 @@ std::string IdList(const std::vector<int>& ids) {
   std::string list;
   for (int id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
   return list;
+}
+
+// A read the module answered as "never written" or "no such item": the item holds nothing
+// an erase could lose. No answer, a refused packet or any other status says nothing of it.
+bool NothingToLose(unsigned char result, unsigned short status) {
+  return result == 1 && (status == qm::diag::NV_NOT_ACTIVE || status == qm::diag::NV_BAD_PARAM);
 }
 
 bool Connected(QLIB_HANDLE handle) { return handle != nullptr && handle != QLIB_INVALID_HANDLE; }
@@ -74,7 +81,7 @@ int CUpdateEngine::LoadNvItemList(const std::wstring& listPath, int* count) {
 }
 
 int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& baseFolder, std::wstring* backupPath,
-                               int count, int comNumber) {
+                               int count, int comNumber, bool eraseAll) {
   std::string folder = WideToAnsi(baseFolder) + "/NVBAK";
   if (!qm::FileExists(folder)) qm::MakeDirs(folder);
   std::string path = folder + qm::FormatCut(64, "/Time_%d_nvbak.bin", static_cast<int>(GetTickCount()));
@@ -93,6 +100,7 @@ int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& base
     return 0;
   }
   std::vector<int> notRead;
+  std::vector<int> mayBeLost;
   std::uintmax_t records = 0;
   bool written = true;
   for (int i = 0; i < count && i < NV_ITEM_SLOTS; ++i) {
@@ -108,6 +116,7 @@ int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& base
     item.backedUp = result == 1 && status == 0;
     if (!item.backedUp) {
       notRead.push_back(item.id);
+      if (!NothingToLose(result, status)) mayBeLost.push_back(item.id);
       continue;
     }
     ++records;
@@ -125,6 +134,10 @@ int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& base
     const std::string what = error ? error.message()
                                    : std::to_string(size) + " of " + std::to_string(expected) + " bytes written";
     report.Say(wp_text::NvBackupFileFailed, path, what);
+    return 0;
+  }
+  if (eraseAll && !mayBeLost.empty()) {
+    report.Say(wp_text::NvItemsWouldBeLost, IdList(mayBeLost));
     return 0;
   }
   return 1;

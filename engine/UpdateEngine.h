@@ -104,9 +104,10 @@ public:
   int LoadNvItemList(const std::wstring& listPath, int* count);
   // The backup file is made anew (an earlier one of that name is kept) and must hold every
   // item read, or the backup fails; items not read are named. The restore fails when an
-  // item is not written back, naming those items. Both: 1 done, 0 failed.
+  // item is not written back, naming those items. Both: 1 done, 0 failed. Before an erase
+  // all (`eraseAll`), an item that may hold a value but was not read fails the backup.
   int QmslBackupNv(const Reporter& report, const std::wstring& baseFolder, std::wstring* backupPath, int count,
-                   int comNumber);
+                   int comNumber, bool eraseAll);
   int QmslRestoreNv(const Reporter& report, int count, int comNumber);
 
   int m_nProgress = 0;

@@ -185,7 +185,7 @@ bool WholePackageRun::BackUpNv(int comNumber) {
   }
   m_report.Say(wp_text::NvBackingUp);
   std::wstring backupPath;
-  if (m_engine->QmslBackupNv(m_report, L".", &backupPath, m_nvCount, comNumber) == 0) {
+  if (m_engine->QmslBackupNv(m_report, L".", &backupPath, m_nvCount, comNumber, m_choices.eraseAll) == 0) {
     m_report.Say(wp_text::NvBackupFailed);
     return false;
   }

@@ -81,6 +81,14 @@ constexpr TextRow<S> NvItemsLine(qm::TextForm<S> window, qm::TextForm<S> console
 constexpr TextRow<S> NvItemsNotRead =
     NvItemsLine("NV items not read, left out of the backup: %s",
                 "[Warning]---->: In Diagnostics Port(Step 0-3): NV items not read, left out of the backup: %s \n");
+// Before an erase all: items the module may hold but did not give; shown in a box as well.
+constexpr TextRow<S> NvItemsWouldBeLost = {
+    {{"NV items not read: %s. Erase all would lose them! To update without them, remove them from "
+      "NVbackup_modem.txt.",
+      TO_STATUS | TO_LOG | TO_OUTPUT | TO_BOX, 0},
+     {"[Error]---->: In Diagnostics Port(Step 0-3): NV items not read: %s. Erase all would lose them! To update "
+      "without them, remove them from NVbackup_modem.txt. \n",
+      0, TO_LOG | TO_PRINT}}};
 constexpr TextRow<S, S> NvBackupFileFailed = {
     {{"NV backup file %s not written: %s", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: In Diagnostics Port(Step 0-3): NV backup file %s not written: %s \n", 0, TO_LOG | TO_PRINT}}};

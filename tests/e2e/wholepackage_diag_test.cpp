@@ -62,8 +62,11 @@ TEST_F(WholePackageDiag, NvItemsSurviveAnEraseAllDownload) {
   }
 }
 
-TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
-  Modsim sim(ModsimArgs({"--fault", "nv-read-fail:453"}), kClockSpeed);
+// An item the module answers as "no such item" (453) or "never written" (4711, which it
+// does not hold) has nothing an erase could lose: it is named and left out.
+TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemThatHoldsNothing) {
+  std::ofstream(m_dir / "fw/NVbackup_modem.txt", std::ios::app) << "4711 nv_unwritten\n";
+  Modsim sim(ModsimArgs({"--fault", "nv-read-no-item:453"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(sim.WaitForPort(1));
   const std::string item10 = NvItemBytes(sim, 10), item550 = NvItemBytes(sim, 550);
@@ -75,8 +78,8 @@ TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
   EXPECT_TRUE(Has(printed, "[Info]---->: In Diagnostics Port(Step 3-1): Find and check Diagnostics port... \n"));
   EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate SUCCEED  ********************\n"));
   EXPECT_TRUE(Has(printed, "[Warning]---->: In Diagnostics Port(Step 0-3): NV items not read, left out of the backup: "
-                           "453 \n"));
-  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "NV items not read, left out of the backup: 453"));
+                           "453, 4711 \n"));
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "NV items not read, left out of the backup: 453, 4711"));
   std::string backup = ReadBytes(BackupFile());
   ASSERT_EQ(backup.size(), 3u * kNvItemBufferBytes);
   EXPECT_EQ(backup.substr(0, kNvItemBytes), item10);
@@ -86,6 +89,41 @@ TEST_F(WholePackageDiag, ConsoleLeavesOutAnItemWhoseReadFailed) {
   EXPECT_EQ(NvItemBytes(sim, 550), item550);
   EXPECT_FALSE(fs::exists(sim.StateDir() + "nv/453.bin"));
   EXPECT_FALSE(Has(sim.Journal(), "diag: nv write 453"));
+}
+
+// An item whose read failed may hold a value: an erase all stops before the switch and
+// says how to go on; without erase all the run goes on with the warning.
+TEST_F(WholePackageDiag, AnItemWhoseReadFailedStopsAnEraseAllBeforeTheSwitch) {
+  const char* kStop = "NV items not read: 453. Erase all would lose them! To update without them, remove them from "
+                      "NVbackup_modem.txt.";
+  struct Case { bool eraseAll; bool console; };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.eraseAll ? "erase all" : "no erase all") + (c.console ? ", console" : ", windowed"));
+    choices.eraseAll = c.eraseAll;
+    boxes.clear();
+    fs::remove(Work("WholePKUpdate.log"));
+    Modsim sim(ModsimArgs({"--fault", "nv-read-fail:453"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(1));
+    const std::string item453 = NvItemBytes(sim, 453);
+
+    if (c.console) {
+      std::string printed;
+      EXPECT_EQ(RunConsole(kDiagPort, Programmer(), &printed), c.eraseAll ? -1 : 0) << printed;
+      EXPECT_EQ(Has(printed, std::string("[Error]---->: In Diagnostics Port(Step 0-3): ") + kStop), c.eraseAll)
+          << printed;
+      EXPECT_TRUE(Has(printed, "NV items not read, left out of the backup: 453")) << printed;
+    } else {
+      Outcome out = RunGui(kDiagPort, Programmer());
+      EXPECT_EQ(out.failedRetry, std::vector<LPARAM>{-1});
+      EXPECT_TRUE(out.succeededReboot.empty());
+      EXPECT_NE(std::find(boxes.begin(), boxes.end(), kStop), boxes.end());
+    }
+    EXPECT_EQ(Has(ReadBytes(Work("WholePKUpdate.log")), kStop), c.eraseAll);
+    const std::string journal = sim.Journal();
+    EXPECT_EQ(Has(journal, "reboot to download mode"), !c.eraseAll) << journal;
+    EXPECT_EQ(NvItemBytes(sim, 453), item453);
+  }
 }
 
 TEST_F(WholePackageDiag, EraseAllWithoutAnNvItemToKeepIsRefusedBeforeTheSwitch) {
@@ -196,7 +234,7 @@ TEST_F(WholePackageDiag, ItemsNotWrittenBackFailTheRestoreAndAreNamed) {
   for (bool console : {true, false}) {
     SCOPED_TRACE(console ? "console" : "windowed");
     fs::remove(Work("WholePKUpdate.log"));
-    Modsim sim(ModsimArgs({"--fault", "nv-write-fail:550", "--fault", "nv-read-fail:453"}), kClockSpeed);
+    Modsim sim(ModsimArgs({"--fault", "nv-write-fail:550", "--fault", "nv-read-no-item:453"}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     ASSERT_TRUE(sim.WaitForPort(1));
     const std::string item10 = NvItemBytes(sim, 10);
@@ -272,7 +310,7 @@ TEST_F(WholePackageDiag, AnNvBackupFileThatExistsIsKept) {
   ConsoleReporter report(LogTarget::WholePackage);
   std::wstring path;
   testing::internal::CaptureStdout();
-  const int result = engine.QmslBackupNv(report, L".", &path, count, 1);
+  const int result = engine.QmslBackupNv(report, L".", &path, count, 1, true);
   const std::string printed = testing::internal::GetCapturedStdout();
   qm::UseRealClock();
 

@@ -79,6 +79,8 @@ private:
     std::string data(diag::NV_ITEM_BYTES, '\0');
     if (m_module.HasFault("nv-read-fail", &failId) && failId == std::to_string(request.itemId)) {
       status = diag::NV_FAIL;
+    } else if (m_module.HasFault("nv-read-no-item", &failId) && failId == std::to_string(request.itemId)) {
+      status = diag::NV_BAD_PARAM;
     } else if (auto item = flash::ReadNvItem(m_module, request.itemId)) {
       data = *item;
       data.resize(diag::NV_ITEM_BYTES, '\0');

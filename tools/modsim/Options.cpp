@@ -18,6 +18,7 @@ const FaultInfo kFaults[] = {
     {"version-error", "", false, "version queries (ATI8 and the CGMR command) answer ERROR"},
     {"no-qdloader", "", false, "switches to download mode (AT or DIAG) are taken but not acted on"},
     {"nv-read-fail", "ID", true, "a DIAG read of NV item ID answers the failure status"},
+    {"nv-read-no-item", "ID", true, "a DIAG read of NV item ID answers bad parameter (no such item)"},
     {"nv-write-fail", "ID", true, "a DIAG write of NV item ID answers the failure status"},
     {"at-busy-after-download", "", false,
      "after a visit to download mode the returning AT port is held by another program and cannot be opened"},
