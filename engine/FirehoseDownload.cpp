@@ -5,6 +5,7 @@
 #include "engine/FirehoseSteps.h"
 #include "engine/FirehoseTexts.h"
 #include "engine/LoaderCommands.h"
+#include "engine/ModuleTextNames.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
@@ -138,7 +139,7 @@ int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std
   int eraseMode = ERASE_MODE_ALL;
   if (backupNv) {
     std::wstring rawprogramPath = v.firmwareFolder + L"/" + v.rawprogramName;
-    std::wstring sn = AnsiToWide(engine.m_csSN);
+    std::wstring sn = SerialNumberForDumpNames(report, engine.m_csSN);
     if (engine.GenerateReadWriteXML(rawprogramPath, v.firmwareFolder, sn, &eraseMode) == -1) {
       report.Say(fh_text::XmlGenerationInputs, WideToAnsi(rawprogramPath), WideToAnsi(sn));
       report.Say(fh_text::XmlGenerationFailed);

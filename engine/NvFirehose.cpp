@@ -6,6 +6,7 @@
 #include "device/SharedTypes.h"
 #include "engine/FirehoseSteps.h"
 #include "engine/LoaderCommands.h"
+#include "engine/ModuleTextNames.h"
 #include "engine/NvFirehoseTexts.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
@@ -83,7 +84,7 @@ int CUpdateEngine::NvBackupFirehose(const Reporter& report, std::wstring program
       report.Ask(NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
     return DL_OK;
   }
-  const std::wstring sn = AnsiToWide(m_csSN);
+  const std::wstring sn = SerialNumberForDumpNames(report, m_csSN);
   if (GenerateReadWriteXML(paths.rawprogramPath, paths.firmwareFolder, sn) == -1) {
     report.Log("[NV BACKUP]: GenerateReadWriteXML: bak_file_path=" + WideToAnsi(paths.rawprogramPath) +
                ", m_csSN=" + WideToAnsi(sn) + " \n");

@@ -93,6 +93,38 @@ TEST_F(WholePackageE2e, ConsoleAtRoadWithoutFastChecksGoesStraightToTheSwitch) {
   EXPECT_FALSE(Has(journal, "qdloader: erase"));
 }
 
+// The module's serial number chooses no folder and no label: one that cannot name a file
+// gives way to Time<tick>, and the log says why.
+TEST_F(WholePackageE2e, ASerialNumberThatCannotNameAFileGivesWayToTheTime) {
+  const struct { const char* sn; const char* why; } rows[] = {
+      {"../../x/pwn", "it holds '/'"},
+      {"AB_12", "it holds '_'"},
+  };
+  fs::create_directories(m_dir / "x");
+  choices.backupNv = true;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sn);
+    fs::remove_all(Work("ZVAK"));
+    fs::remove(Work("WholePKUpdate.log"));
+    Modsim sim(ModsimArgs({"--sn", row.sn}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    const std::string efs2 = Partition(sim, "efs2");
+
+    std::string printed;
+    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
+
+    EXPECT_TRUE(fs::is_empty(m_dir / "x"));
+    const std::vector<std::string> dumps = qm::ListFiles(Work("ZVAK"), "Time*_efs2_nvbak.zvak");
+    ASSERT_EQ(dumps.size(), 1u) << printed;
+    EXPECT_EQ(ReadBytes(Work("ZVAK/" + dumps[0])), efs2);
+    EXPECT_EQ(qm::ListFiles(Work("ZVAK"), "*").size(), 2u);  // efs2 and fsg, nothing else
+    const std::string log = ReadBytes(Work("WholePKUpdate.log"));
+    EXPECT_TRUE(Has(log, std::string("The module's serial number does not name the NV dumps (") + row.why +
+                             "): they are named Time<tick>.")) << log;
+  }
+}
+
 // A retry after an erase-all run reads the module's NV again: the dumps of the earlier
 // runs are kept under names of their own, which each run reports.
 TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
