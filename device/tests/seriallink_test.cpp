@@ -246,7 +246,7 @@ TEST_F(SerialLink, LateReplyAnswersNoLaterCommandInDirectUse) {
   std::string reply = "old";
   ComThread_Process::GetInstance()->Send_Recv_A_While(kQuiet, &link->m_Port, 1000, "", &reply);
   EXPECT_EQ(reply, "");
-  EXPECT_TRUE(captions.empty());
+  EXPECT_TRUE(Captions().empty());
 }
 
 // A device that vanishes while a command's backlog is dropped in direct use: the wait
@@ -260,7 +260,7 @@ TEST_F(SerialLink, DeviceGoneBeforeADirectCommandEndsItsWaitAtOnce) {
   const DWORD start = GetTickCount();
   EXPECT_EQ(link->SendExpect(kQuiet, &link->m_Port, 60000, NewCommand("AT\r\n"), 4, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 60000u);
-  EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
+  EXPECT_EQ(Captions(1), std::vector<std::string>{"COM ReadFile Error"});
   EXPECT_FALSE(link->m_Port.IsOpen());
 }
 
@@ -268,8 +268,8 @@ TEST_F(SerialLink, NodeThatIsNoTerminalFailsToOpen) {
   fs::remove(root + "dev/ttyUSB2");
   std::ofstream(root + "dev/ttyUSB2") << "not a terminal";
   EXPECT_FALSE(Open());
-  ASSERT_EQ(captions.size(), 2u);
-  EXPECT_EQ(captions[0], "COM InitPort Error");
+  ASSERT_EQ(Captions().size(), 2u);
+  EXPECT_EQ(Captions()[0], "COM InitPort Error");
   EXPECT_FALSE(link->m_Port.IsOpen());
 }
 
@@ -277,7 +277,7 @@ TEST_F(SerialLink, PortIsOpenedForExclusiveUseAndClosesTwice) {
   ASSERT_TRUE(Open());
   CSerialPort second;
   EXPECT_FALSE(second.InitPortEX(GetCurrentThreadId(), 3));
-  EXPECT_EQ(captions.size(), 1u);
+  EXPECT_EQ(Captions().size(), 1u);
   link->m_Port.ClosePort();
   link->m_Port.ClosePort();
   EXPECT_FALSE(link->m_Port.IsOpen());

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qm::serial {
 
@@ -48,7 +49,7 @@ BOOL CSerialPort::InitPortEX(DWORD ownerThreadId, UINT portNr, UINT baud, char p
   const int fd = port.fd;
   int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake < 0) {
-    ::close(fd);
+    qm::CloseRawPort(fd);
     ShowKitError("Port " + name + ": no event object.", L"COM InitPort Error");
     return FALSE;
   }
@@ -87,22 +88,33 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
   // However the thread ends, a direct use waiting for it to stand aside hears of it.
   struct EndNotice {
     CSerialPort* port;
+    bool armed = true;  // off once the thread no longer touches the port
     ~EndNotice() {
+      if (!armed) return;
       std::lock_guard<std::mutex> lock(port->m_lock);
       port->m_threadRunning = false;
       port->m_directChange.notify_all();
     }
   } endNotice{port};
+  // With the port's lock held: the thread ends by showing the error's box, unless the port
+  // is closing anyway. The box waits for the user on this thread alone: a close meanwhile
+  // lets the thread go, and from here on it touches nothing of the port.
+  auto endReporting = [&](std::unique_lock<std::mutex>& lock, std::string text, const wchar_t* caption) {
+    if (port->m_stop) return;
+    port->m_threadReporting = true;
+    port->m_threadRunning = false;
+    port->m_directChange.notify_all();
+    endNotice.armed = false;
+    lock.unlock();
+    ShowKitError(text, caption);
+  };
   auto fail = [&](WPARAM code) {
-    {
-      std::lock_guard<std::mutex> lock(port->m_lock);
-      if (port->m_stop) return;  // closing anyway: no error to report
-    }
-    ShowKitError("Port COM" + std::to_string(port->m_portNr) + ": " + std::strerror(errno),
-                 code == COMM_ERR_READ ? L"COM ReadFile Error" : L"COM WaitCommEvent Error");
-    std::lock_guard<std::mutex> lock(port->m_lock);
+    std::string text = "Port COM" + std::to_string(port->m_portNr) + ": " + std::strerror(errno);
+    std::unique_lock<std::mutex> lock(port->m_lock);
+    if (port->m_stop) return;  // closing anyway: no error to report
     if (port->m_owner) PostThreadMessage(port->m_owner, WM_COMM_ERR_DETECTED, code, 0);
     port->CloseDeviceLocked();
+    endReporting(lock, std::move(text), code == COMM_ERR_READ ? L"COM ReadFile Error" : L"COM WaitCommEvent Error");
   };
   std::vector<char> buffer(MAX_CHUNK_BYTES);
   for (;;) {
@@ -115,6 +127,12 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
         port->m_directChange.notify_all();
         port->m_directChange.wait(lock, [port] { return !port->m_directRequested || port->m_stop; });
         port->m_threadStandsAside = false;
+        if (port->m_directFailureCaption != nullptr) {
+          // The holder met a read error and closed the device: its box is shown here.
+          const wchar_t* caption = std::exchange(port->m_directFailureCaption, nullptr);
+          endReporting(lock, std::move(port->m_directFailureText), caption);
+          return;
+        }
       }
       if (port->m_stop) {
         // A command queued just before the close still goes out (best effort).
@@ -204,7 +222,7 @@ void CSerialPort::WriteToPort(const char* data, int count) {
 }
 
 void CSerialPort::CloseDeviceLocked() {
-  if (m_fd >= 0) ::close(m_fd);
+  qm::CloseRawPort(m_fd);
   m_fd = -1;
   m_owner = 0;
   m_writeQueue.clear();
@@ -215,15 +233,18 @@ void CSerialPort::CloseDeviceLocked() {
 
 void CSerialPort::ClosePort() {
   std::thread thread;
+  bool reporting;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stop = true;
     if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
     m_directChange.notify_all();
     thread = std::move(m_thread);
+    reporting = std::exchange(m_threadReporting, false);
   }
   if (thread.joinable()) {
-    if (thread.get_id() == std::this_thread::get_id())
+    // A thread showing an error's box is done with the port: nobody waits for the box.
+    if (reporting || thread.get_id() == std::this_thread::get_id())
       thread.detach();
     else
       thread.join();

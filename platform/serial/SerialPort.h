@@ -63,8 +63,9 @@ public:
   BOOL StartCommThread();
 
   // Body of the port's thread: posts chunks and errors, writes queued data. On a read
-  // failure it shows a message box ("COM ReadFile Error" / "COM WaitCommEvent Error"),
-  // posts WM_COMM_ERR_DETECTED, closes the port and ends.
+  // failure it posts WM_COMM_ERR_DETECTED, closes the device, and ends by showing a
+  // message box ("COM ReadFile Error" / "COM WaitCommEvent Error"); a close meanwhile
+  // does not wait for the box.
   static void CommThreadEX(CSerialPort* port);
 
   // Queues a copy of the bytes for the port's thread; returns at once. (In direct use the
@@ -117,8 +118,8 @@ public:
   // For the holder: waits up to `limitMs` (program clock; a manual clock is advanced by
   // all of it when nothing comes) for bytes, pushing out pending writes meanwhile, and
   // reads at most `size`. The byte count; 0 when the time is up; -1 on a read error,
-  // which is reported as the port's thread reports one (a message box) and closes the
-  // port. -1 also when the calling thread is not the holder.
+  // which closes the device and is reported by the port's thread (a message box the
+  // holder does not wait for). -1 also when the calling thread is not the holder.
   int ReadDirect(char* buffer, std::size_t size, DWORD limitMs);
 
 private:
@@ -127,7 +128,8 @@ private:
   void WriteDirect(int fd, const char* data, std::size_t size);
   // One write of the pending bytes, as much as the device takes; false on a write error.
   bool PushPending(int fd);
-  // Reports a failed read as the port's thread does, and closes the port. -1.
+  // Closes the device after a failed read; the port's thread shows the error's box and
+  // ends, as it does on a read error of its own. -1.
   int FailDirect(int error, const wchar_t* caption);
 
   mutable std::mutex m_lock;
@@ -146,6 +148,9 @@ private:
   bool m_threadStandsAside = false;
   bool m_threadRunning = false;
   std::thread::id m_holder;
+  std::string m_directFailureText;                // a holder's read error, for the thread's box
+  const wchar_t* m_directFailureCaption = nullptr;  // set while such an error waits
+  bool m_threadReporting = false;                 // the thread shows an error's box and ends
   std::vector<char> m_directPending;
   std::size_t m_directPendingAt = 0;
 };

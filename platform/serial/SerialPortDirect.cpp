@@ -4,7 +4,6 @@
 
 #include "platform/core/Clock.h"
 #include "platform/serial/BoundedWrite.h"
-#include "platform/serial/KitError.h"
 
 #include <cerrno>
 #include <chrono>
@@ -182,11 +181,12 @@ int CSerialPort::ReadDirect(char* buffer, std::size_t size, DWORD limitMs) {
 }
 
 int CSerialPort::FailDirect(int error, const wchar_t* caption) {
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_stop) return -1;  // closing anyway: no error to report
-  }
-  qm::serial::ShowKitError("Port COM" + std::to_string(PortNumber()) + ": " + std::strerror(error), caption);
-  ClosePort();
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_stop) return -1;  // closing anyway: no error to report
+  // The box is the port's thread's to show (it stands aside and wakes to the close): the
+  // holder, a workflow, goes on without waiting for the user.
+  m_directFailureText = "Port COM" + std::to_string(m_portNr) + ": " + std::strerror(error);
+  m_directFailureCaption = caption;
+  CloseDeviceLocked();
   return -1;
 }

@@ -277,6 +277,34 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the reset reported through the status line";
 }
 
+// The Diagnostics port goes away in the switch, as it must. Nobody presses OK on the
+// serial port kit's box about it: the box stays up (the window keeps handling events, as
+// a modal box does) and the command runs on to its end meanwhile.
+TEST_F(GuiUpdateTest, ASwitchThroughTheDiagnosticsPortWaitsForNoBox) {
+  constexpr int kBoxUpLimitMs = 90000;
+  Modsim sim(WholePackageArgs(), kClockSpeed);
+  Started(sim);
+  OpenMainWindow();
+  ASSERT_TRUE(ChoosePort(L"Diagnostics", /*byDoubleClick=*/false));
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  ASSERT_TRUE(Click(L"Manual_CKB"));
+  int portBoxes = 0;
+  bool endedWhileUp = false;
+  SetMessageBoxPresenter([&](const std::wstring&, const std::wstring& title, UINT type) {
+    if (title != L"COM ReadFile Error") return qm::DefaultAnswer(type);
+    ++portBoxes;
+    endedWhileUp = Pump([&] { return !SlotBusy(MODE_NV_BACKUP); }, kBoxUpLimitMs);
+    return IDOK;
+  });
+  ASSERT_TRUE(Click(L"BackupBTN"));
+  ASSERT_TRUE(Pump([&] { return !SlotBusy(MODE_NV_BACKUP); }, kRunLimitMs));
+  EXPECT_EQ(portBoxes, 1);
+  EXPECT_TRUE(endedWhileUp);
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Manual backup NV success!!!"; }, 5000))
+      << qm::WideToUtf8(Text(L"Tips_LB"));
+}
+
 TEST_F(GuiUpdateTest, AWorkflowsMessageBoxIsShownByTheWindowThread) {
   Modsim sim(WholePackageArgs(), kClockSpeed);
   Started(sim);

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <pty.h>
 #include <string>
 #include <termios.h>
+#include <thread>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -34,7 +37,8 @@ protected:
     std::filesystem::create_symlink(::ttyname(slave), root + "dev/ttyUSB2");
     qm::SetClockSpeed(m_clockSpeed);
     qm::SetMessageBoxHandler([this](HWND, const std::wstring&, const std::wstring& caption, UINT) {
-      captions.push_back(std::string(caption.begin(), caption.end()));
+      std::lock_guard<std::mutex> lock(m_captionsLock);
+      m_captions.push_back(std::string(caption.begin(), caption.end()));
       return IDOK;
     });
   }
@@ -54,11 +58,25 @@ protected:
     master = -1;
   }
 
+  // The captions of the boxes shown so far; with `awaited`, after waiting (in real time,
+  // a few seconds at most) for that many: the port's thread shows its boxes itself.
+  std::vector<std::string> Captions(std::size_t awaited = 0) {
+    for (int waitedMs = 0;; waitedMs += 10) {
+      {
+        std::lock_guard<std::mutex> lock(m_captionsLock);
+        if (m_captions.size() >= awaited || waitedMs >= CAPTION_WAIT_REAL_MS) return m_captions;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
   std::string root;
   int master = -1, slave = -1;
-  std::vector<std::string> captions;
 
 private:
+  static constexpr int CAPTION_WAIT_REAL_MS = 10000;
+  std::mutex m_captionsLock;
+  std::vector<std::string> m_captions;
   std::string m_rootName;
   double m_clockSpeed;
 };

@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -168,9 +171,43 @@ TEST_F(DirectUse, VanishedDeviceIsAReadErrorThatClosesThePort) {
   ModuleVanishes();
   char buffer[16];
   EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 15000), -1);
-  EXPECT_EQ(captions, std::vector<std::string>{"COM ReadFile Error"});
+  EXPECT_EQ(Captions(1), std::vector<std::string>{"COM ReadFile Error"});
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(port.HeldDirectly());
+}
+
+// Nobody answers the error's box: the holder (a workflow) goes on at once and can close
+// the port; the box is up on another thread meanwhile.
+TEST_F(DirectUse, TheReadErrorsBoxWaitsForNobody) {
+  struct Box {
+    std::mutex lock;
+    std::condition_variable change;
+    bool shown = false, answered = false;
+    std::thread::id thread;
+  };
+  auto box = std::make_shared<Box>();
+  qm::SetMessageBoxHandler([box](HWND, const std::wstring&, const std::wstring&, UINT) {
+    std::unique_lock<std::mutex> lock(box->lock);
+    box->shown = true;
+    box->thread = std::this_thread::get_id();
+    box->change.notify_all();
+    // Answered by the test, or (on a holder that waits for it) after a while.
+    box->change.wait_for(lock, std::chrono::seconds(5), [&] { return box->answered; });
+    return IDOK;
+  });
+  {
+    CSerialPort::DirectUse direct(port);
+    ASSERT_TRUE(direct.Active());
+    ModuleVanishes();
+    char buffer[16];
+    EXPECT_EQ(port.ReadDirect(buffer, sizeof buffer, 15000), -1);
+  }
+  port.ClosePort();
+  std::unique_lock<std::mutex> lock(box->lock);
+  ASSERT_TRUE(box->change.wait_for(lock, std::chrono::seconds(10), [&] { return box->shown; }));
+  EXPECT_NE(box->thread, std::this_thread::get_id());
+  box->answered = true;
+  box->change.notify_all();
 }
 
 TEST_F(DirectUse, SilenceEndsAReadAtItsLimitOnTheManualClock) {
