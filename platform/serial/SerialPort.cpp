@@ -97,10 +97,12 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
     }
   } endNotice{port};
   // With the port's lock held: the thread ends by showing the error's box, unless the port
-  // is closing anyway. The box waits for the user on this thread alone: a close meanwhile
-  // lets the thread go, and from here on it touches nothing of the port.
-  auto endReporting = [&](std::unique_lock<std::mutex>& lock, std::string text, const wchar_t* caption) {
-    if (port->m_stop) return;
+  // is closing anyway (`evenWhenClosing`: the error came before the close). The box waits
+  // for the user on this thread alone: a close meanwhile lets the thread go, and from here
+  // on it touches nothing of the port.
+  auto endReporting = [&](std::unique_lock<std::mutex>& lock, std::string text, const wchar_t* caption,
+                          bool evenWhenClosing) {
+    if (port->m_stop && !evenWhenClosing) return;
     port->m_threadReporting = true;
     port->m_threadRunning = false;
     port->m_directChange.notify_all();
@@ -114,7 +116,8 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
     if (port->m_stop) return;  // closing anyway: no error to report
     if (port->m_owner) PostThreadMessage(port->m_owner, WM_COMM_ERR_DETECTED, code, 0);
     port->CloseDeviceLocked();
-    endReporting(lock, std::move(text), code == COMM_ERR_READ ? L"COM ReadFile Error" : L"COM WaitCommEvent Error");
+    endReporting(lock, std::move(text), code == COMM_ERR_READ ? L"COM ReadFile Error" : L"COM WaitCommEvent Error",
+                 false);
   };
   std::vector<char> buffer(MAX_CHUNK_BYTES);
   for (;;) {
@@ -130,7 +133,7 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
         if (port->m_directFailureCaption != nullptr) {
           // The holder met a read error and closed the device: its box is shown here.
           const wchar_t* caption = std::exchange(port->m_directFailureCaption, nullptr);
-          endReporting(lock, std::move(port->m_directFailureText), caption);
+          endReporting(lock, std::move(port->m_directFailureText), caption, true);
           return;
         }
       }
@@ -235,10 +238,13 @@ void CSerialPort::ClosePort() {
   std::thread thread;
   bool reporting;
   {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_stop = true;
     if (m_wakeFd >= 0) ::eventfd_write(m_wakeFd, 1);
     m_directChange.notify_all();
+    // A direct use's read error is the thread's to show: it has been woken to take it.
+    m_directChange.wait(lock, [this] { return m_directFailureCaption == nullptr || !m_threadRunning; });
+    m_directFailureCaption = nullptr;
     thread = std::move(m_thread);
     reporting = std::exchange(m_threadReporting, false);
   }

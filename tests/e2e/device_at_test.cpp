@@ -11,12 +11,14 @@
 #include "settings/ConfigUpdater.h"
 #include "tests/e2e/support/Modsim.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include "tests/support/NewCommand.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -206,7 +208,12 @@ TEST_F(DeviceAt, PortThatVanishesDuringAWaitIsClosedAndFails) {
   EXPECT_EQ(link->SendExpect(watched, &link->m_Port, 60000, NewCommand("ATI8\r\n"), 6, "OK"), -1);
   EXPECT_LT(GetTickCount() - start, 30000u);  // ended by the read error, not the limit
   EXPECT_FALSE(link->m_Port.IsOpen());
-  std::vector<std::string> shown = Boxes();
+  // The port's thread shows its box after the port closed: the wait did not wait for it.
+  std::vector<std::string> shown;
+  for (int i = 0; i < 1000 && shown.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = Boxes();
+  }
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0].rfind("COM ReadFile Error", 0), 0u) << shown[0];
 
