@@ -39,6 +39,13 @@ cmake --build build-fuzz --target fuzz_targets
 mapfile -t sources < <(find . -path './build*' -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
 export LSAN_OPTIONS="suppressions=$PWD/platform/dui/tests/lsan.supp"
 mkdir -p build-fuzz/crashes build-fuzz/logs
+# Each target runs with a temporary folder of its own (TMPDIR): the fuzz support keeps
+# its scratch files there, and a run that aborts cannot remove them itself. All of them
+# go when this script ends, however it ends.
+tmp_root=$(mktemp -d)
+trap 'rm -rf "$tmp_root"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 failed=()
 for source in "${sources[@]}"; do
   name=$(basename "$source" _fuzz.cpp)
@@ -61,7 +68,8 @@ for source in "${sources[@]}"; do
   dict="$PWD/$(dirname "$source")/$name.dict"
   [ -f "$dict" ] && limits+=(-dict="$dict")
   mkdir -p "$found"
-  if ! "build-fuzz/fuzz/${name}_fuzz" "$found" "$seeds" "${limits[@]}" -timeout=10 \
+  target_tmp=$(mktemp -d -p "$tmp_root")
+  if ! TMPDIR="$target_tmp" "build-fuzz/fuzz/${name}_fuzz" "$found" "$seeds" "${limits[@]}" -timeout=10 \
       -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$PWD/build-fuzz/crashes/$name-" ${QM_FUZZ_FLAGS:-} \
       >"build-fuzz/logs/$name.log" 2>&1; then
     failed+=("$name")

@@ -13,7 +13,9 @@
 #include "platform/dui/UIControls.h"
 #include "platform/dui/UIEdit.h"
 #include "settings/ConfigUpdater.h"
+#include "ui/DuiFrameWndComSelect.h"
 #include "ui/DuiFrameWndNotify.h"
+#include "ui/SkinCheck.h"
 
 #include <cwchar>
 #include <utility>
@@ -26,6 +28,34 @@ const wchar_t* const kStatusColorTask = L"#FFEEEE00";
 const wchar_t* const kStatusColorSucceeded = L"#FF66FF55";
 const wchar_t* const kStatusColorFailed = L"#FFEE2200";
 
+// What FindControls takes from the skin, with the kinds it casts them to.
+const std::vector<RequiredControl> kMainWindowControls = {
+    {L"Plat_Qualcomm", L"Option", IsControlOf<COptionUI>},
+    {L"Plat_MTK", L"Option", IsControlOf<COptionUI>},
+    {L"Tips_LB", L"Label", IsControlOf<CLabelUI>},
+    {L"SelectPoName", L"Label", IsControlOf<CLabelUI>},
+    {L"SelectFwFilesEd", L"Edit", IsControlOf<CEditUI>},
+    {L"radio1", L"Option", IsControlOf<COptionUI>},
+    {L"Erase_All_CB", L"Option", IsControlOf<COptionUI>},
+    {L"Backup_CHB", L"Option", IsControlOf<COptionUI>},
+    {L"radio2", L"Option", IsControlOf<COptionUI>},
+    {L"SelectPo", L"Button", IsControlOf<CButtonUI>},
+    {L"BrowseFileBT", L"Button", IsControlOf<CButtonUI>},
+    {L"DownLoadBt", L"Button", IsControlOf<CButtonUI>},
+    {L"configbtn", L"Button", IsControlOf<CButtonUI>},
+    {L"DownLoadStatus_ED", L"RichEdit", IsControlOf<CRichEditUI>},
+    {L"Update_progress", L"Progress", IsControlOf<CProgressUI>},
+    {L"NVBkFwFilesEd", L"Edit", IsControlOf<CEditUI>},
+    {L"BrowseNVBTN", L"Button", IsControlOf<CButtonUI>},
+    {L"BackupBTN", L"Button", IsControlOf<CButtonUI>},
+    {L"RestoreBTN", L"Button", IsControlOf<CButtonUI>},
+    {L"SaharaBTN", L"Button", IsControlOf<CButtonUI>},
+    {L"Manual_CKB", L"Option", IsControlOf<COptionUI>},
+    {L"Opt_X_co", L"any control", IsControlOf<CControlUI>},
+    {L"Opt_Y_co", L"any control", IsControlOf<CControlUI>},
+};
+
+// Only after the skin passed the check above.
 template <class T>
 T* Find(CPaintManagerUI& pm, const wchar_t* name) {
   return static_cast<T*>(pm.FindControl(name));
@@ -84,7 +114,20 @@ void CDuiFrameWnd::FindControls() {
   m_pOptY = m_pm.FindControl(L"Opt_Y_co");
 }
 
+std::wstring CDuiFrameWnd::CheckSkins() {
+  std::wstring refusal = CheckRequiredControls(GetSkinPath(), kMainWindowControls,
+                                               [this](const wchar_t* name) { return m_pm.FindControl(name); });
+  // The chooser and the popup read theirs when they open, mid-run: checked now.
+  CDuiFrameWndComSelect chooser;
+  if (refusal.empty()) refusal = CheckSkinOf(chooser, CDuiFrameWndComSelect::RequiredControls());
+  CDuiFrameWndNotify popup;
+  if (refusal.empty()) refusal = CheckSkinOf(popup, CDuiFrameWndNotify::RequiredControls());
+  return refusal;
+}
+
 void CDuiFrameWnd::InitWindow() {
+  m_skinRefusal = CheckSkins();
+  if (!m_skinRefusal.empty()) return;
   if (!g_pLogFile) g_pLogFile = new CLogFile();
   g_pCurLog = g_pLogFile;
   g_pLogFile->m_bEnabled = true;

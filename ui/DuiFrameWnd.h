@@ -46,6 +46,10 @@ public:
   void Notify(DuiLib::TNotifyUI& msg) override;
   DuiLib::CControlUI* CreateControl(DuiLib::LPCTSTR pstrClass) override;
 
+  // Why the window refused its skins at start-up ("" when it took them): a control it
+  // needs is missing or of another kind, in its own skin, the chooser's or the popup's.
+  const std::wstring& SkinRefusal() const { return m_skinRefusal; }
+
   // Start-up and messages.
   void SetProgress(DuiLib::CProgressUI* progress, int percent);
   int SelectPlatform(int platform);
@@ -71,6 +75,7 @@ public:
   int m_nDownloadType = 0;
 
 private:
+  std::wstring CheckSkins();
   void FindControls();
   void OnTimerNotify(DuiLib::TNotifyUI& msg);
   // Click handlers; true when the click must not reach the library's default handling.
@@ -94,6 +99,7 @@ private:
   bool IsSelected(DuiLib::COptionUI* option) const;
 
   std::wstring m_skinFile;
+  std::wstring m_skinRefusal;
   DuiLib::COptionUI* m_pPlatQualcomm = nullptr;
   DuiLib::COptionUI* m_pPlatMtk = nullptr;
   DuiLib::CLabelUI* m_pTips = nullptr;

@@ -12,6 +12,14 @@ constexpr int ROW_HEIGHT = 30;
 const wchar_t* const kRowFont = L"7";
 }  // namespace
 
+const std::vector<RequiredControl>& CDuiFrameWndComSelect::RequiredControls() {
+  static const std::vector<RequiredControl> controls = {
+    {L"ComPortConfirm", L"Button", IsControlOf<CButtonUI>},
+    {L"SelectPo_List", L"List", IsControlOf<CListUI>},
+  };
+  return controls;
+}
+
 void CDuiFrameWndComSelect::InitWindow() {
   m_strPort.clear();
   m_pConfirm = static_cast<CButtonUI*>(m_pm.FindControl(L"ComPortConfirm"));

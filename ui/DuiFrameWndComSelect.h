@@ -2,6 +2,7 @@
 // the confirm button or by a double-click, and the opener reads m_strPort afterwards.
 #pragma once
 #include "platform/dui/UIWindow.h"
+#include "ui/SkinCheck.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ public:
   DuiLib::LPCTSTR GetWindowClassName() const override { return L"DUIMainFrame"; }
   DuiLib::CDuiString GetSkinFile() override { return L"skin/xml/duilib_ComSelect.xml"; }
   DuiLib::CDuiString GetSkinFolder() override { return L""; }
+  // The controls it takes from its skin by name (checked when the main window starts).
+  static const std::vector<RequiredControl>& RequiredControls();
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void InitWindow() override;
   void Notify(DuiLib::TNotifyUI& msg) override;

@@ -6,6 +6,14 @@
 
 using namespace DuiLib;
 
+const std::vector<RequiredControl>& CDuiFrameWndNotify::RequiredControls() {
+  static const std::vector<RequiredControl> controls = {
+    {L"notify_warnmsg", L"Label", IsControlOf<CLabelUI>},
+    {L"notify_okbtn", L"Button", IsControlOf<CButtonUI>},
+  };
+  return controls;
+}
+
 void CDuiFrameWndNotify::ShowResultText() {
   m_pMessage->SetText(m_nResult == 1 ? L"Update SUCCESS!!!" : L"Update FAIL!!!");
 }

@@ -2,6 +2,9 @@
 // and closes itself after six ticks.
 #pragma once
 #include "platform/dui/UIWindow.h"
+#include "ui/SkinCheck.h"
+
+#include <vector>
 
 namespace DuiLib {
 class CButtonUI;
@@ -20,6 +23,8 @@ public:
   DuiLib::LPCTSTR GetWindowClassName() const override { return L"DUIMainFrame"; }
   DuiLib::CDuiString GetSkinFile() override { return L"skin/xml/duilib_notify.xml"; }
   DuiLib::CDuiString GetSkinFolder() override { return L""; }
+  // The controls it takes from its skin by name (checked when the main window starts).
+  static const std::vector<RequiredControl>& RequiredControls();
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   void InitWindow() override {}
   void OnClick(DuiLib::TNotifyUI&) override {}

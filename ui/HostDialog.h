@@ -38,8 +38,11 @@ public:
   ~CWindowedFrontEnd();
 
   // Creates the host dialog's window and the main window inside it; the skins are read
-  // from the executable's folder. False when the main window's skin could not be loaded.
+  // from the executable's folder. False when the window refused its skins (Refusal()).
   bool Open();
+  // Why the skins were refused: the main window's cannot be loaded, or one of the three
+  // lacks a control the windows need or has it of another kind. "" once opened.
+  const std::wstring& Refusal() const { return m_refusal; }
   // Shows the host and runs its loop until it is closed.
   void Run();
 
@@ -50,6 +53,7 @@ private:
   CQuenmarkDlg& m_dialog;
   CHostDialogWnd m_host;
   std::unique_ptr<CDuiFrameWnd> m_frame;
+  std::wstring m_refusal;
 };
 
 // Runs the windowed front end inside the host dialog until it is closed; the exit status.

@@ -1,7 +1,7 @@
 #include "app/QuenmarkDlg.h"
 #include "ui/HostDialog.h"
 
-#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +30,10 @@ bool CWindowedFrontEnd::Open() {
   m_frame->Create(m_host.GetHWND(), L"DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
                   200, 600);
   m_host.SetChild(m_frame.get());
-  return m_frame->GetPaintManager()->GetRoot() != nullptr;
+  if (!m_frame->GetPaintManager()->GetRoot())
+    m_refusal = L"its skin " + m_frame->GetSkinPath() + L" cannot be loaded";
+  else m_refusal = m_frame->SkinRefusal();
+  return m_refusal.empty();
 }
 
 void CWindowedFrontEnd::Run() {
@@ -57,16 +60,15 @@ int RunWindowedFrontEnd(CQuenmarkDlg& dialog) {
     return EXIT_REFUSED;
   }
   dialog.WatchPortArrivals();
-  bool opened = false;
+  std::wstring refusal;
   {
     CWindowedFrontEnd frontEnd(dialog);
-    opened = frontEnd.Open();
-    if (opened) frontEnd.Run();
+    if (frontEnd.Open()) frontEnd.Run();
+    refusal = frontEnd.Refusal();
   }
   ShutdownGuiThread();
-  if (!opened) {
-    std::fprintf(stderr, "The window is not available: its skin %s%ls cannot be loaded.\n", qm::ExecutableDir().c_str(),
-                 CDuiFrameWnd::kSkinFile);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "The window is not available: %s.\n", qm::WideToUtf8(refusal).c_str());
     return EXIT_REFUSED;
   }
   return EXIT_DONE;

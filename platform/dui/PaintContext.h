@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+
 namespace DuiLib {
 
 class CPaintContext {
@@ -25,7 +27,14 @@ struct TImageInfo {
 inline QColor ToQColor(DWORD argb) {
   return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
 }
-inline QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
+// Qt's own sizes stop at 2^24 - 1 (QWIDGETSIZE_MAX): what is handed to it is held within
+// that far of the origin, so that its arithmetic on the rectangle stays within int.
+constexpr int QT_COORDINATE_MAX = (1 << 24) - 1;
+inline int ToQtCoordinate(int v) { return std::clamp(v, -QT_COORDINATE_MAX, QT_COORDINATE_MAX); }
+inline QRect ToQRect(const RECT& rc) {
+  const int left = ToQtCoordinate(rc.left), top = ToQtCoordinate(rc.top);
+  return QRect(left, top, ToQtCoordinate(rc.right) - left, ToQtCoordinate(rc.bottom) - top);
+}
 inline RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 inline QString ToQString(const CDuiString& s) { return QString::fromStdWString(s); }
 inline QString ToQString(LPCTSTR s) { return s ? QString::fromWCharArray(s) : QString(); }

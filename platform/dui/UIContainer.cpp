@@ -203,17 +203,17 @@ void CContainerUI::SetScrollPos(SIZE szPos, bool) {
   if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
     int old = m_pVerticalScrollBar->GetScrollPos();
     m_pVerticalScrollBar->SetScrollPos(szPos.cy);
-    cy = m_pVerticalScrollBar->GetScrollPos() - old;
+    cy = SaturatingSub(m_pVerticalScrollBar->GetScrollPos(), old);
   }
   if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) {
     int old = m_pHorizontalScrollBar->GetScrollPos();
     m_pHorizontalScrollBar->SetScrollPos(szPos.cx);
-    cx = m_pHorizontalScrollBar->GetScrollPos() - old;
+    cx = SaturatingSub(m_pHorizontalScrollBar->GetScrollPos(), old);
   }
   if (cx == 0 && cy == 0) return;
   for (CControlUI* c : m_items) {
     if (!c->IsVisible() || c->IsFloat()) continue;
-    c->Move(SIZE{-cx, -cy}, false);
+    c->Move(SIZE{SaturatingSub(0, cx), SaturatingSub(0, cy)}, false);
   }
   // Children that hold native windows follow through a new layout pass.
   NeedUpdate();
@@ -224,24 +224,26 @@ void CContainerUI::LineUp() {
   int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
   if (m_pManager) line = m_pManager->GetDPIObj()->Scale(line);
   SIZE sz = GetScrollPos();
-  sz.cy -= line;
+  sz.cy = SaturatingSub(sz.cy, line);
   SetScrollPos(sz);
 }
 void CContainerUI::LineDown() {
   int line = m_pVerticalScrollBar ? m_pVerticalScrollBar->GetLineSize() : 8;
   if (m_pManager) line = m_pManager->GetDPIObj()->Scale(line);
   SIZE sz = GetScrollPos();
-  sz.cy += line;
+  sz.cy = SaturatingAdd(sz.cy, line);
   SetScrollPos(sz);
 }
+// A page: the height inside the inset, at least a pixel.
+int CContainerUI::PageHeight() const { return std::max(1, RectHeight(DeflateRect(m_rcItem, m_rcInset))); }
 void CContainerUI::PageUp() {
   SIZE sz = GetScrollPos();
-  sz.cy -= std::max(1, m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom);
+  sz.cy = SaturatingSub(sz.cy, PageHeight());
   SetScrollPos(sz);
 }
 void CContainerUI::PageDown() {
   SIZE sz = GetScrollPos();
-  sz.cy += std::max(1, m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom);
+  sz.cy = SaturatingAdd(sz.cy, PageHeight());
   SetScrollPos(sz);
 }
 void CContainerUI::HomeUp() {
@@ -256,12 +258,12 @@ void CContainerUI::EndDown() {
 }
 void CContainerUI::LineLeft() {
   SIZE sz = GetScrollPos();
-  sz.cx -= 8;
+  sz.cx = SaturatingSub(sz.cx, 8);
   SetScrollPos(sz);
 }
 void CContainerUI::LineRight() {
   SIZE sz = GetScrollPos();
-  sz.cx += 8;
+  sz.cx = SaturatingAdd(sz.cx, 8);
   SetScrollPos(sz);
 }
 
@@ -395,12 +397,12 @@ void CContainerUI::SetFloatPos(int iIndex) {
 
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
   if (m_pHorizontalScrollBar) {
-    int range = cxRequired - (rc.right - rc.left);
+    int range = SaturatingSub(cxRequired, RectWidth(rc));
     if (range > 0) {
       if (!m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->SetVisible(true);
       m_pHorizontalScrollBar->SetScrollRange(range);
       int h = m_pHorizontalScrollBar->GetFixedHeight();
-      m_pHorizontalScrollBar->SetPos(RECT{rc.left, rc.bottom, rc.right, rc.bottom + h}, false);
+      m_pHorizontalScrollBar->SetPos(RECT{rc.left, rc.bottom, rc.right, SaturatingAdd(rc.bottom, h)}, false);
     } else if (m_pHorizontalScrollBar->IsVisible()) {
       m_pHorizontalScrollBar->SetScrollPos(0);
       m_pHorizontalScrollBar->SetVisible(false);
@@ -413,12 +415,12 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
     }
   }
   if (!m_pVerticalScrollBar) return;
-  int range = cyRequired - (rc.bottom - rc.top);
+  int range = SaturatingSub(cyRequired, RectHeight(rc));
   if (range > 0) {
     bool wasVisible = m_pVerticalScrollBar->IsVisible();
     m_pVerticalScrollBar->SetScrollRange(range);
     int w = m_pVerticalScrollBar->GetFixedWidth();
-    m_pVerticalScrollBar->SetPos(RECT{rc.right, rc.top, rc.right + w, rc.bottom}, false);
+    m_pVerticalScrollBar->SetPos(RECT{rc.right, rc.top, SaturatingAdd(rc.right, w), rc.bottom}, false);
     if (!wasVisible) {
       m_pVerticalScrollBar->SetVisible(true);
       // The bar takes width from the children: lay them out again.

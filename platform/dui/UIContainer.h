@@ -137,6 +137,7 @@ public:
   virtual CScrollBarUI* GetHorizontalScrollBar() const;
 
 protected:
+  int PageHeight() const;
   friend class CLinearLayoutPass;
   virtual void SetFloatPos(int iIndex);
   virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);

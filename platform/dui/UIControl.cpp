@@ -364,8 +364,8 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     RECT rc = ParseRect(pstrValue);
     SIZE szXY{rc.left, rc.top};
     SetFixedXY(szXY);
-    SetFixedWidth(rc.right - rc.left);
-    SetFixedHeight(rc.bottom - rc.top);
+    SetFixedWidth(RectWidth(rc));
+    SetFixedHeight(RectHeight(rc));
   } else if (is(L"padding")) {
     SetPadding(ParseRect(pstrValue));
   } else if (is(L"bkcolor") || is(L"bkcolor1")) {

@@ -38,10 +38,10 @@ void UnionRect(RECT* out, const RECT& a, const RECT& b) {
 }
 
 void OffsetRect(RECT* rc, int dx, int dy) {
-  rc->left += dx;
-  rc->right += dx;
-  rc->top += dy;
-  rc->bottom += dy;
+  rc->left = SaturatingAdd(rc->left, dx);
+  rc->right = SaturatingAdd(rc->right, dx);
+  rc->top = SaturatingAdd(rc->top, dy);
+  rc->bottom = SaturatingAdd(rc->bottom, dy);
 }
 
 int MulDiv(int number, int numerator, int denominator) {

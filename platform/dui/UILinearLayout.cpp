@@ -171,7 +171,7 @@ void CLinearLayoutPass::Place() {
       ++adjustablePlaced;
       main = m_expand;
       if (m_remainder > 0) {
-        ++main;
+        main = SaturatingAdd(main, 1);
         --m_remainder;
       }
       // The last adjustable child takes whatever is left.

@@ -57,15 +57,17 @@ void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD d
 void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
   if (!hDC) return;
   QPen pen(ToQColor(dwPenColor));
-  pen.setWidth(nSize);
+  pen.setWidth(std::clamp(nSize, 0, QT_COORDINATE_MAX));
   hDC->painter->save();
   hDC->painter->setPen(pen);
-  hDC->painter->drawLine(rc.left, rc.top, rc.right, rc.bottom);
+  hDC->painter->drawLine(ToQtCoordinate(rc.left), ToQtCoordinate(rc.top), ToQtCoordinate(rc.right),
+                         ToQtCoordinate(rc.bottom));
   hDC->painter->restore();
 }
 
 void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
   if (!hDC || nSize <= 0) return;
+  nSize = std::min(nSize, QT_COORDINATE_MAX);
   QColor c = ToQColor(dwPenColor);
   QRect r = ToQRect(rc);
   QPainter* p = hDC->painter;
@@ -127,11 +129,12 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
   if (uStyle & DT_CALCRECT) {
     QRect bound;
     if ((uStyle & DT_WORDBREAK) && !(uStyle & DT_SINGLELINE))
-      bound = fm.boundingRect(QRect(0, 0, std::max(1, rc.right - rc.left), 100000), Qt::TextWordWrap, text);
+      bound = fm.boundingRect(QRect(0, 0, std::clamp(RectWidth(rc), 1, QT_COORDINATE_MAX), 100000), Qt::TextWordWrap,
+                              text);
     else
       bound = QRect(0, 0, fm.horizontalAdvance(text), fm.height());
-    rc.right = rc.left + bound.width();
-    rc.bottom = rc.top + bound.height();
+    rc.right = SaturatingAdd(rc.left, bound.width());
+    rc.bottom = SaturatingAdd(rc.top, bound.height());
     return;
   }
   if (!hDC || text.isEmpty()) return;
@@ -243,8 +246,8 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
   const RECT& c = rcCorners;
   auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
-    QRect target(dl, dt, dr - dl, db - dt);
-    QRect source(sl, st, sr - sl, sb - st);
+    QRect target = ToQRect(RECT{dl, dt, dr, db});
+    QRect source = ToQRect(RECT{sl, st, sr, sb});
     if (xtiled || ytiled) {
       QImage piece = img.copy(source);
       p->drawTiledPixmap(target, QPixmap::fromImage(piece));
@@ -252,20 +255,22 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
       p->drawImage(target, img, source);
     }
   };
-  int dl = rc.left, dt = rc.top, dr = rc.right, db = rc.bottom;
-  int sl = src.left, st = src.top, sr = src.right, sb = src.bottom;
+  // The rectangles inside the corners, in the target and in the image.
+  const RECT d = DeflateRect(rc, c), s = DeflateRect(src, c);
+  const int dl = rc.left, dt = rc.top, dr = rc.right, db = rc.bottom;
+  const int sl = src.left, st = src.top, sr = src.right, sb = src.bottom;
   // middle
-  if (!hole) part(dl + c.left, dt + c.top, dr - c.right, db - c.bottom, sl + c.left, st + c.top, sr - c.right, sb - c.bottom);
+  if (!hole) part(d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom);
   // edges
-  part(dl + c.left, dt, dr - c.right, dt + c.top, sl + c.left, st, sr - c.right, st + c.top);
-  part(dl + c.left, db - c.bottom, dr - c.right, db, sl + c.left, sb - c.bottom, sr - c.right, sb);
-  part(dl, dt + c.top, dl + c.left, db - c.bottom, sl, st + c.top, sl + c.left, sb - c.bottom);
-  part(dr - c.right, dt + c.top, dr, db - c.bottom, sr - c.right, st + c.top, sr, sb - c.bottom);
+  part(d.left, dt, d.right, d.top, s.left, st, s.right, s.top);
+  part(d.left, d.bottom, d.right, db, s.left, s.bottom, s.right, sb);
+  part(dl, d.top, d.left, d.bottom, sl, s.top, s.left, s.bottom);
+  part(d.right, d.top, dr, d.bottom, s.right, s.top, sr, s.bottom);
   // corners
-  part(dl, dt, dl + c.left, dt + c.top, sl, st, sl + c.left, st + c.top);
-  part(dr - c.right, dt, dr, dt + c.top, sr - c.right, st, sr, st + c.top);
-  part(dl, db - c.bottom, dl + c.left, db, sl, sb - c.bottom, sl + c.left, sb);
-  part(dr - c.right, db - c.bottom, dr, db, sr - c.right, sb - c.bottom, sr, sb);
+  part(dl, dt, d.left, d.top, sl, st, s.left, s.top);
+  part(d.right, dt, dr, d.top, s.right, st, sr, s.top);
+  part(dl, d.bottom, d.left, db, sl, s.bottom, s.left, sb);
+  part(d.right, d.bottom, dr, db, s.right, s.bottom, sr, sb);
   p->restore();
 }
 
@@ -337,7 +342,8 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
   CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
   if (d.hasDest) {
     RECT dest = dpi ? dpi->Scale(d.dest) : d.dest;
-    rc = RECT{rcItem.left + dest.left, rcItem.top + dest.top, rcItem.left + dest.right, rcItem.top + dest.bottom};
+    rc = RECT{SaturatingAdd(rcItem.left, dest.left), SaturatingAdd(rcItem.top, dest.top),
+              SaturatingAdd(rcItem.left, dest.right), SaturatingAdd(rcItem.top, dest.bottom)};
     if (rc.right > rcItem.right) rc.right = rcItem.right;
     if (rc.bottom > rcItem.bottom) rc.bottom = rcItem.bottom;
   }

@@ -306,10 +306,14 @@ static CDuiString JoinSkinPath(const CDuiString& base, const CDuiString& folder,
   return out;
 }
 
+CDuiString WindowImplBase::GetSkinPath() {
+  return JoinSkinPath(CPaintManagerUI::GetResourcePath(), GetSkinFolder(), GetSkinFile());
+}
+
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
   m_pm.Init(this);
   CDialogBuilder builder;
-  CDuiString path = JoinSkinPath(CPaintManagerUI::GetResourcePath(), GetSkinFolder(), GetSkinFile());
+  CDuiString path = GetSkinPath();
   CControlUI* root = builder.Create(path.c_str(), nullptr, this, &m_pm);
   if (!root) {
     std::fprintf(stderr, "skin %ls not loaded: %ls\n", path.c_str(), builder.GetLastErrorMessage().c_str());

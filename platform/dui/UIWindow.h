@@ -119,6 +119,8 @@ public:
 
   virtual CDuiString GetSkinFolder();
   virtual CDuiString GetSkinFile() = 0;
+  // The skin file WM_CREATE reads (an absolute skin file stands alone).
+  CDuiString GetSkinPath();
   virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
   virtual LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
   virtual LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -1,5 +1,6 @@
-// The skin builder on any skin file: once on its own, and once on the road of a window
-// (built while the window is created, attached, laid out and destroyed), offscreen.
+// The skin builder on any skin file: once on its own, and once on the road of a window:
+// built while the window is created, held at a fixed size, laid out and painted, then
+// the pointer, the wheel and keys go over each control it shows, offscreen.
 #include "platform/dui/testing/UITestDriver.h"
 #include "platform/dui/UIlib.h"
 #include "platform/core/Text.h"
@@ -14,6 +15,11 @@
 using namespace DuiLib;
 
 namespace {
+
+// Bounds that keep one input quick: the window's size and the controls visited.
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+constexpr std::size_t kMaxTargets = 64;
 
 class SkinWindow : public WindowImplBase {
 public:
@@ -34,7 +40,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
   qmfuzz::WriteInput("skin.xml", data, size);
 
   CDialogBuilder builder;
@@ -43,10 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   root.reset();
 
   SkinWindow window;
-  window.Create(nullptr, L"skin", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
-  if (window.IsCreated()) {
-    uitest::Layout(&window);
-    window.DestroyWindow();
-  }
+  uitest::ExerciseWindow(&window, kWidth, kHeight, kMaxTargets);
   return 0;
 }

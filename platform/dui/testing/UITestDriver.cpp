@@ -252,6 +252,75 @@ bool TypeText(CWindowWnd* wnd, const std::wstring& text) {
   return true;
 }
 
+// The visible controls' rectangles inside the client area, depth first.
+static void CollectTargets(CControlUI* control, SIZE client, std::size_t max, std::vector<RECT>* out) {
+  if (!control || !control->IsVisible() || out->size() >= max) return;
+  RECT rc = control->GetPos();
+  rc = RECT{std::max(rc.left, 0), std::max(rc.top, 0), std::min(rc.right, client.cx), std::min(rc.bottom, client.cy)};
+  if (rc.left < rc.right && rc.top < rc.bottom) out->push_back(rc);
+  auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+  for (int i = 0; container && i < container->GetCount() && out->size() < max; ++i)
+    CollectTargets(container->GetItemAt(i), client, max, out);
+}
+
+// Keys pressed after each click, for whatever took the focus (an edit, a list, a button).
+constexpr UINT kDriveKeys[] = {VK_UP, VK_DOWN, VK_RIGHT, VK_LEFT, VK_PRIOR, VK_NEXT, VK_HOME, VK_END,
+                               VK_BACK, VK_DELETE, VK_SPACE, VK_TAB, VK_RETURN, VK_ESCAPE};
+
+// Moves, clicks, the wheel both ways, a double click, keys, and drags out of and into the
+// bottom-right corner (where the separators' handles are).
+static void DriveOver(CWindowWnd* wnd, const RECT& rc, SIZE client) {
+  auto inside = [&](long long x, long long y) {
+    return POINT{static_cast<int>(std::clamp<long long>(x, 0, client.cx - 1)),
+                 static_cast<int>(std::clamp<long long>(y, 0, client.cy - 1))};
+  };
+  const POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+  const POINT corner = inside(rc.right - 2, rc.bottom - 2);
+  MoveMouse(wnd, centre);
+  ClickAt(wnd, centre);
+  for (UINT key : kDriveKeys) {
+    if (!wnd->IsCreated()) return;
+    PressKey(wnd, key);
+  }
+  TypeText(wnd, L"-7a");
+  WheelAt(wnd, centre, 1);
+  WheelAt(wnd, centre, -2);
+  DoubleClickAt(wnd, centre);
+  Drag(wnd, corner, inside(corner.x + 20LL, corner.y + 20LL), 3);
+  Drag(wnd, corner, inside(corner.x - 30LL, corner.y - 30LL), 3);
+  MoveMouse(wnd, inside(rc.right + 1LL, rc.bottom + 1LL));
+  Layout(wnd);
+}
+
+void DriveControls(CWindowWnd* wnd, CControlUI* root, std::size_t maxControls) {
+  if (!wnd || !wnd->IsCreated() || !wnd->GetPaintManager()) return;
+  Paint(wnd);
+  const SIZE client = wnd->GetPaintManager()->GetClientSize();
+  if (client.cx <= 0 || client.cy <= 0) return;
+  std::vector<RECT> targets;
+  CollectTargets(root, client, maxControls, &targets);
+  for (const RECT& rc : targets) {
+    if (!wnd->IsCreated()) return;
+    DriveOver(wnd, rc, client);
+  }
+  if (wnd->IsCreated()) Paint(wnd);
+}
+
+bool ExerciseWindow(CWindowWnd* wnd, int cx, int cy, std::size_t maxControls) {
+  wnd->Create(nullptr, L"exercised", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
+  if (!wnd->IsCreated()) return false;
+  CPaintManagerUI* pm = wnd->GetPaintManager();
+  pm->SetDPI(100);
+  pm->SetMinInfo(0, 0);
+  pm->SetMaxInfo(cx, cy);
+  wnd->ResizeClient(cx, cy);
+  Layout(wnd);
+  WaitUntilActive(wnd, 2000);
+  DriveControls(wnd, pm->GetRoot(), maxControls);
+  if (wnd->IsCreated()) wnd->DestroyWindow();
+  return true;
+}
+
 std::vector<CWindowWnd*> OpenWindows() {
   std::vector<CWindowWnd*> out;
   for (QWidget* w : QApplication::allWidgets()) {
@@ -288,6 +357,15 @@ bool WaitUntilActive(CWindowWnd* wnd, int realMs) {
   if (!wnd || !wnd->Host()) return false;
   QPointer<QWidget> top(wnd->Host()->window());
   return ProcessGuiEvents(realMs, [top] { return top && top->isActiveWindow(); });
+}
+
+void Paint(CWindowWnd* wnd) {
+  if (!wnd || !wnd->Host()) return;
+  Layout(wnd);
+  // One picture for every call of the size: painting is what is wanted, not the pixels.
+  static QImage image;
+  if (image.size() != wnd->Host()->size()) image = QImage(wnd->Host()->size(), QImage::Format_ARGB32_Premultiplied);
+  if (!image.isNull()) wnd->Host()->render(&image);
 }
 
 DWORD PixelAt(CWindowWnd* wnd, POINT pt) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/dui/GuiApp.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ bool KeyUp(CWindowWnd* wnd, UINT vk);
 // Types characters into whatever has the keyboard focus in the window (a native edit while one is open).
 bool TypeText(CWindowWnd* wnd, const std::wstring& text);
 
+// What a skin is put through: the window is laid out and painted, then the pointer, the
+// wheel both ways, a double click, keys and drags go over each visible control under
+// `root` (at most `maxControls`, depth first), and it is painted again. Stops when the
+// window closes.
+void DriveControls(CWindowWnd* wnd, CControlUI* root, std::size_t maxControls);
+// A skin's whole road: creates the window, holds it at cx by cy (the skin's own size,
+// limits and scale give way), waits until it is active, drives every control it shows
+// and destroys it. False when the window was not created.
+bool ExerciseWindow(CWindowWnd* wnd, int cx, int cy, std::size_t maxControls);
+
 // Windows created and not destroyed, and one by its window name ("pownd") or class name.
 std::vector<CWindowWnd*> OpenWindows();
 CWindowWnd* FindWindow(LPCTSTR windowNameOrClass);
@@ -59,6 +70,8 @@ void RunLater(std::function<void()> fn, int delayRealMs = 0);
 // only then does the keyboard focus move, with its focus-in and focus-out, inside it.
 bool WaitUntilActive(CWindowWnd* wnd, int realMs = 10000);
 
+// Paints the window's client area as it is now (into a picture of the test's own).
+void Paint(CWindowWnd* wnd);
 // The colour (0xFFRRGGBB) of one pixel of the window's client area as it paints now;
 // 0 outside it.
 DWORD PixelAt(CWindowWnd* wnd, POINT pt);
