@@ -6,34 +6,73 @@
 namespace qm::console {
 namespace {
 
-enum class Group { kHelp, kExit, kScan, kPort, kMode, kFile, kNone };
+enum class Group { kHelp, kExit, kScan, kPort, kMode, kFile };
 
-struct GroupNames {
+struct OptionNames {
   Group group;
-  std::vector<std::wstring> names;
+  std::vector<std::string> names;
+  const char* missingValue;  // for an option with a value: the refusal of its name alone
 };
 
-// Tested in this order; the first name that begins the token's key decides.
-const std::vector<GroupNames>& Groups() {
-  static const std::vector<GroupNames> groups = {
-      {Group::kHelp, {L"-h", L"-H", L"--help", L"-?"}},
-      {Group::kExit, {L"-e", L"-E", L"--exit"}},
-      {Group::kScan, {L"-s", L"-S", L"--scan"}},
-      {Group::kPort, {L"-p", L"-P", L"--port"}},
-      {Group::kMode, {L"-m", L"-M", L"--mode"}},
-      {Group::kFile, {L"-f", L"-F", L"--file"}},
+// Flags, each only as its whole argument.
+const std::vector<OptionNames>& Flags() {
+  static const std::vector<OptionNames> flags = {
+      // "-help" as the short help names it.
+      {Group::kHelp, {"-h", "-H", "-help", "--help", "-?"}, nullptr},
+      {Group::kExit, {"-e", "-E", "--exit"}, nullptr},
+      {Group::kScan, {"-s", "-S", "--scan"}, nullptr},
   };
-  return groups;
+  return flags;
 }
 
-// Only the start of the key counts: a value such as a path holding "-e" names nothing.
-Group GroupOf(const std::wstring& key) {
-  for (const GroupNames& entry : Groups()) {
-    for (const std::wstring& name : entry.names) {
-      if (key.compare(0, name.size(), name) == 0) return entry.group;
+// Options with a value, each as its name, '=' and the value.
+const std::vector<OptionNames>& ValueOptions() {
+  static const std::vector<OptionNames> options = {
+      {Group::kPort, {"-p", "-P", "--port"}, "The port option needs its number after '=', as in -p=N"},
+      {Group::kMode, {"-m", "-M", "--mode"}, "The mode option needs its number after '=', as in -m=N"},
+      {Group::kFile, {"-f", "-F", "--file"}, "The file option needs its path after '=', as in -f=FILE"},
+  };
+  return options;
+}
+
+bool HoldsAnotherOption(const std::string& value) {
+  for (std::size_t at = value.find('-'); at != std::string::npos; at = value.find('-', at + 1)) {
+    if (at > 0 && (value[at - 1] == ' ' || value[at - 1] == '\t')) return true;
+  }
+  return false;
+}
+
+// Reads one argument into `options`; returns what is wrong with it, "" when nothing.
+std::string ReadArgument(const std::string& argument, ConsoleOptions& options) {
+  for (const OptionNames& flag : Flags()) {
+    for (const std::string& name : flag.names) {
+      if (argument != name) continue;
+      if (flag.group == Group::kHelp) options.help = true;
+      if (flag.group == Group::kExit) options.exit = true;
+      if (flag.group == Group::kScan) options.scan = true;
+      return "";
     }
   }
-  return Group::kNone;
+  for (const OptionNames& option : ValueOptions()) {
+    for (const std::string& name : option.names) {
+      if (argument == name) return option.missingValue;
+      if (argument.compare(0, name.size() + 1, name + "=") != 0) continue;
+      const std::string value = argument.substr(name.size() + 1);
+      // A path may hold " -x"; a number never does: that is several options in one argument.
+      if (option.group != Group::kFile && HoldsAnotherOption(value)) {
+        return "The argument \"" + argument + "\" holds more than one option: give each option as an argument of its own";
+      }
+      if (option.group == Group::kPort) options.port = Utf8ToWide(value);
+      if (option.group == Group::kMode) options.mode = Utf8ToWide(value);
+      if (option.group == Group::kFile) {
+        options.file = Utf8ToWide(value);
+        options.fileBytes = value;
+        options.fileGiven = true;
+      }
+      return "";
+    }
+  }
+  return "Unknown option \"" + argument + "\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)";
 }
 
 }  // namespace
@@ -41,23 +80,8 @@ Group GroupOf(const std::wstring& key) {
 ConsoleOptions ParseOptions(const std::vector<std::string>& arguments) {
   ConsoleOptions options;
   for (const std::string& argument : arguments) {
-    const std::size_t equals = argument.find('=');
-    const std::string value = equals == std::string::npos ? argument : argument.substr(equals + 1);
-    const std::wstring key = Utf8ToWide(equals == std::string::npos ? argument : argument.substr(0, equals));
-    switch (GroupOf(key)) {
-      case Group::kHelp: options.help = true; break;
-      case Group::kExit: options.exit = true; break;
-      case Group::kScan: options.scan = true; break;
-      case Group::kPort: options.port = Utf8ToWide(value); break;
-      case Group::kMode: options.mode = Utf8ToWide(value); break;
-      case Group::kFile:
-        options.file = Utf8ToWide(value);
-        options.fileBytes = value;
-        options.fileGiven = true;
-        options.fileWithoutEquals = equals == std::string::npos;
-        break;
-      case Group::kNone: break;
-    }
+    std::string fault = ReadArgument(argument, options);
+    if (options.refused.empty()) options.refused = std::move(fault);
   }
   return options;
 }

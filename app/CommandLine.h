@@ -22,15 +22,16 @@ struct ConsoleOptions {
   std::wstring port;
   std::wstring mode = L"1";
   std::wstring file;
-  std::string fileBytes;           // the file's path as given, before any conversion
-  bool fileWithoutEquals = false;  // the file option was given as "-f" with no '=' (and so no path)
+  std::string fileBytes;  // the file's path as given, before any conversion
+  // What is wrong with the first argument the tool cannot use, naming it; "" when none.
+  std::string refused;
 };
 
 // Reads the options out of the arguments. Each argument is one token, never cut: a path
-// holding " -e" stays one value. A token belongs to the first option group (help, exit,
-// scan, port, mode, file) one of whose names begins its part before '='; its value is
-// the text after the first '=' (the whole token when it holds none). Tokens of no group
-// are ignored.
+// holding " -e" stays one value. A flag (-h, -e, -s and their other names) is its whole
+// argument; an option with a value (-p, -m, -f) is its name, '=' and the value. Any
+// other argument, an option with a value given without '=', and a port or mode value
+// holding a blank followed by '-' (several options quoted as one) are refused.
 ConsoleOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // The argument vector of the program (without the program name) as one command line text.

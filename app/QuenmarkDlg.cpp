@@ -115,6 +115,11 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
   m_strFile = options.file;
   m_strPort = options.port;
 
+  // An argument the tool cannot use is refused before anything is done.
+  if (!options.refused.empty()) {
+    qm::console::RefuseBeforeStart(options.refused);
+    return EXIT_REFUSED;
+  }
   if (options.help) {
     Print(qm::console::UsageText());
     return EXIT_DONE;
@@ -130,13 +135,8 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
     Print(qm::console::ShortHelp());
     return EXIT_REFUSED;
   }
-  // A file option without its path, or a path the tool could not name, is refused
-  // before anything is looked at.
-  if (options.fileWithoutEquals) {
-    qm::console::RefuseBeforeStart("The file option needs its path after '=', as in -f=FILE");
-    return EXIT_REFUSED;
-  }
-  if (const std::string fault = qm::PathTextFault(options.fileBytes); !fault.empty()) {
+  // A path the tool could not name is refused before anything is looked at.
+  if (const std::string fault = qm::PathTextFault(options.fileBytes, /*pathIsArgumentBytes=*/true); !fault.empty()) {
     qm::console::RefuseBeforeStart(fault);
     return EXIT_REFUSED;
   }
@@ -155,6 +155,9 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
     Print("[Info]---->: Current plat is: MTK! \n");
   } else {
     Print("[Info]---->: Please check module is or not!!! \n");
+    if (!m_deviceListFailure.empty()) {
+      Print("[Error]---->: cannot read the device list " + m_deviceListFailure + " \n");
+    }
     return EXIT_REFUSED;
   }
   return RunUpdate(platform);
@@ -212,19 +215,29 @@ int CQuenmarkDlg::RunUpdate(int platform) {
 }
 
 bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstring& portName) {
-  if (!m_strPort.empty() && portName.empty()) {
+  // Only the Qualcomm roads use the port; the MediaTek download finds its module itself.
+  if (platform == PLAT_QUALCOMM && !m_strPort.empty() && portName.empty()) {
     qm::console::RefuseBeforeStart("-p=" + WideToAnsi(m_strPort) + " names no listed module port");
     return true;
   }
+  // The Firehose sequence looks for the partition lists in the programmer's folder.
+  if (platform == PLAT_QUALCOMM && !fota && m_strFile.find(L'/') == std::wstring::npos) {
+    qm::console::RefuseBeforeStart("the programmer is given without a folder; give its path, e.g. -f=./" +
+                                   WideToAnsi(m_strFile));
+    return true;
+  }
   const bool eraseAll = !fota && qm::console::ConsoleModeOf(m_strMode) == ConsoleMode::WholePackageEraseAll;
-  const std::string fault = qm::FirstInputFault(qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll));
+  qm::RunInputs inputs = qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll);
+  inputs.pathIsArgumentBytes = true;
+  const std::string fault = qm::FirstInputFault(inputs);
   if (fault.empty()) return false;
   qm::console::RefuseBeforeStart(fault);
   return true;
 }
 
 void CQuenmarkDlg::ListModulePorts() {
-  m_astrPorts = ModulePortEntries(kConsolePortList);
+  m_deviceListFailure.clear();
+  m_astrPorts = ModulePortEntries(kConsolePortList, &m_deviceListFailure);
   std::string listed;  // printed at once: one write for the whole list
   for (const std::wstring& entry : m_astrPorts) listed += "   |_" + WideToAnsi(entry) + ". \n";
   if (!listed.empty()) Print(listed);

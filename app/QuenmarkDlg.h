@@ -57,12 +57,14 @@ public:
   std::wstring m_strMode = L"1";
   std::wstring m_strFile;
   std::vector<std::wstring> m_astrPorts;
+  std::string m_deviceListFailure;  // "<folder>: <reason>" when the port list could not be read
   DWORD m_dwCmdLineThreadId = 0;
 
 private:
   int RunUpdate(int platform);
   // Refuses a run whose inputs fail the checks made before the module is touched: a
-  // -p that names no listed port, and the files the road will read. True when refused.
+  // -p that names no listed port where the road uses one, a programmer given without its
+  // folder, and the files the road will read. True when refused.
   bool RefusedBeforeStart(int platform, bool fota, const std::wstring& portName);
   void PumpUntilClosed();
 

@@ -4,6 +4,7 @@
 #include "platform/core/LocalTime.h"
 #include "platform/core/Paths.h"
 
+#include <cerrno>
 #include <cstring>
 
 CLogFile* g_pLogFile = nullptr;
@@ -43,20 +44,20 @@ void CLogFile::LogF(int level, const std::wstring& text) {
   if (g_pCurLog) g_pCurLog->WriteWide(level, text);
 }
 
-void CLogFile::Log(int level, const std::string& text) {
-  if (g_pCurLog) g_pCurLog->WriteNarrow(level, text);
+std::string CLogFile::Log(int level, const std::string& text) {
+  return g_pCurLog ? g_pCurLog->WriteNarrow(level, text) : "";
 }
 
 void CLogFile::WriteWide(int level, const std::wstring& text) { WriteNarrow(level, WideToAnsi(text)); }
 
-void CLogFile::WriteNarrow(int level, const std::string& text) {
+std::string CLogFile::WriteNarrow(int level, const std::string& text) {
   std::lock_guard<std::mutex> lock(m_hLock);
   if (!m_bInitialised) {
     m_nLevel = LOG_LEVEL_ALL;
     Open();
     m_bInitialised = true;
   }
-  if (!m_pFile || level > m_nLevel) return;
+  if (!m_pFile || level > m_nLevel) return "";
   const qm::LocalTime now = qm::NowLocal();
   std::fprintf(m_pFile, "%02d-%02d %02d:%02d:%02d:%03d: ", now.month, now.day, now.hour, now.minute,
                now.second, now.millisecond);
@@ -66,5 +67,8 @@ void CLogFile::WriteNarrow(int level, const std::string& text) {
   m_szBuffer[length] = '\0';
   std::fwrite(m_szBuffer, 1, length, m_pFile);
   std::fputc('\n', m_pFile);
-  std::fflush(m_pFile);
+  if (std::fflush(m_pFile) == 0 && !std::ferror(m_pFile)) return "";
+  const int error = errno;
+  std::clearerr(m_pFile);  // a later line is tried anew (the disk may have room again)
+  return m_strPath + ": " + std::strerror(error != 0 ? error : EIO);
 }

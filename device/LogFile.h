@@ -14,11 +14,13 @@ public:
   // One line (level <= m_nLevel), the text converted to UTF-8; written through g_pCurLog.
   static void LogF(int level, const std::wstring& text);
   // One line of narrow text written as its bytes; written through g_pCurLog.
-  static void Log(int level, const std::string& text);
+  // "<path>: <reason>" when the line could not be written (a full disk, a file-size
+  // limit), else "".
+  static std::string Log(int level, const std::string& text);
 
   // The line writers of this instance (LogF/Log forward to g_pCurLog's).
   void WriteWide(int level, const std::wstring& text);
-  void WriteNarrow(int level, const std::string& text);
+  std::string WriteNarrow(int level, const std::string& text);
 
   std::string m_strPath;
   std::FILE* m_pFile = nullptr;

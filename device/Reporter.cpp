@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -19,15 +20,27 @@ void PostCopy(HWND hwnd, UINT message, const std::string& text, LPARAM lParam) {
 
 }  // namespace
 
-void LogWholePk(const std::string& line) {
+std::string LogWholePk(const std::string& line) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  WriteWholePkLog("%s", text.c_str());
+  return WriteWholePkLog("%s", text.c_str());
 }
 
 void Reporter::Log(const std::string& line) const {
-  if (m_log == LogTarget::WholePackage) LogWholePk(line);
-  else if (m_log == LogTarget::Fota) CLogFile::Log(CLogFile::LEVEL_INFO, line);
+  // Whether the loss of each log was told since its last line that got through.
+  static std::atomic<bool> lossTold[2];
+  std::string failure;
+  if (m_log == LogTarget::WholePackage) failure = LogWholePk(line);
+  else if (m_log == LogTarget::Fota) failure = CLogFile::Log(CLogFile::LEVEL_INFO, line);
+  else return;
+  std::atomic<bool>& told = lossTold[m_log == LogTarget::Fota ? 1 : 0];
+  if (failure.empty()) {
+    told = false;
+  } else if (!told.exchange(true)) {
+    const std::string text = "[Warn]---->: cannot write the log " + failure + "; the run goes on without it";
+    if (Console()) Print(text + " \n");
+    else Output(text);
+  }
 }
 
 void Reporter::Print(const std::string& text) const {

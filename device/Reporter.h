@@ -55,7 +55,8 @@ public:
   // A question box (MessageBox's types and answers), the window's own in the window form.
   virtual int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const = 0;
 
-  // The same in both forms.
+  // The same in both forms. A log that can no longer be written is told once (printed,
+  // or in the window's output view) until a line gets through again; the run goes on.
   void Log(const std::string& line) const;
   void Print(const std::string& text) const;
   void Box(const std::string& text) const;
@@ -112,5 +113,6 @@ public:
   int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const override;
 };
 
-// One line into "WholePKUpdate.log" (trailing line ends are left to the writer).
-void LogWholePk(const std::string& line);
+// One line into "WholePKUpdate.log" (trailing line ends are left to the writer);
+// "<file>: <reason>" when it could not be written, else "".
+std::string LogWholePk(const std::string& line);

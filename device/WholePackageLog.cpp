@@ -3,8 +3,10 @@
 #include "platform/core/LocalTime.h"
 #include "platform/core/Text.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -14,7 +16,7 @@ const char* const WHOLE_PK_LOG_NAME = "WholePKUpdate.log";
 
 }  // namespace
 
-void WriteWholePkLog(const char* format, ...) {
+std::string WriteWholePkLog(const char* format, ...) {
   char text[WHOLE_PK_LINE_MAX_BYTES + 1];
   va_list args;
   va_start(args, format);
@@ -29,7 +31,9 @@ void WriteWholePkLog(const char* format, ...) {
   static std::mutex appendMutex;
   std::lock_guard<std::mutex> lock(appendMutex);
   std::FILE* file = std::fopen(WHOLE_PK_LOG_NAME, "a+");
-  if (!file) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
+  if (!file) return std::string(WHOLE_PK_LOG_NAME) + ": " + std::strerror(errno);
+  int error = std::fwrite(line.data(), 1, line.size(), file) == line.size() ? 0 : errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;  // the buffered line goes out here
+  if (error == 0) return "";
+  return std::string(WHOLE_PK_LOG_NAME) + ": " + std::strerror(error);
 }

@@ -104,16 +104,19 @@ RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName,
   return in;
 }
 
-std::string PathTextFault(const std::string& pathBytes) {
-  if (IsUtf8(pathBytes) && pathBytes.find(kReplacementChar) == std::string::npos) return "";
+std::string PathTextFault(const std::string& pathBytes, bool pathIsArgumentBytes) {
+  const bool undecoded = !pathIsArgumentBytes && pathBytes.find(kReplacementChar) != std::string::npos;
+  if (IsUtf8(pathBytes) && !undecoded) return "";
   std::string named = EscapeNonUtf8(pathBytes);
-  for (std::size_t at; (at = named.find(kReplacementChar)) != std::string::npos;) named.replace(at, 3, "\\uFFFD");
+  for (std::size_t at; undecoded && (at = named.find(kReplacementChar)) != std::string::npos;) {
+    named.replace(at, 3, "\\uFFFD");
+  }
   return "File path " + named + " holds bytes that are not UTF-8: rename the file or its folder";
 }
 
 std::string FirstInputFault(const RunInputs& in) {
   const std::string file = Utf8(in.file);
-  if (std::string fault = PathTextFault(file); !fault.empty()) return fault;
+  if (std::string fault = PathTextFault(file, in.pathIsArgumentBytes); !fault.empty()) return fault;
   switch (in.road) {
     case InputRoad::QualcommNoRoad: return "";
     case InputRoad::MediaTek: return StateFault("Flash XML", file);

@@ -24,16 +24,19 @@ struct RunInputs {
   int nvMethod = 0;              // NVMETHOD's number
   int nvFastFlash = 0;           // NVFASTFLASH's number
   bool nvPartitions = false;     // some NVRESERVE* names a partition
+  // The console's path is the argument's own bytes: U+FFFD in it is a character of the
+  // name. In the window's text it stands for bytes that could not be decoded.
+  bool pathIsArgumentBytes = false;
 };
 
 // The inputs of a run from the front end's choices and the settings now loaded.
 RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName, const std::wstring& file,
                           bool eraseAll);
 
-// What is wrong with the path text itself: bytes that are not UTF-8 (or the replacement
-// character a conversion left of them); "" when nothing. The text names the path with
-// such bytes written as \xNN.
-std::string PathTextFault(const std::string& pathBytes);
+// What is wrong with the path text itself: bytes that are not UTF-8 (or, unless the path
+// is the argument's own bytes, the replacement character a conversion left of them); ""
+// when nothing. The text names the path with such bytes written as \xNN.
+std::string PathTextFault(const std::string& pathBytes, bool pathIsArgumentBytes = false);
 
 // The first fault of the files the road will read, in the order the road reads them;
 // "" when it finds none. The text names the file and what is wrong with it.

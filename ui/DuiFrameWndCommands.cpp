@@ -194,7 +194,8 @@ void CDuiFrameWnd::OnBrowseFirmware() {
 void CDuiFrameWnd::OnBrowseNvFile() {
   if (m_pPlatQualcomm->IsSelected()) {
     if (m_nDownloadType == TYPE_WHOLE_PACKAGE) {
-      BrowseInto(m_pNvFile, L"NV Backup Files (*.zvak)|*Time*.zvak||", L"*.zvak");
+      // The second filter shows every dump, also those named after the serial number.
+      BrowseInto(m_pNvFile, L"NV Backup Files (*.zvak)|*Time*.zvak|All NV Backup Files (*.zvak)|*.zvak||", L"*.zvak");
     }
   } else if (m_pPlatMtk->IsSelected()) {
     Box(kMtkUnsupported);

@@ -40,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t longest = 0;
   for (const std::string& argument : arguments) longest = std::max(longest, argument.size());
   qmfuzz::Check(options.fileBytes.size() <= longest, "a file value longer than its argument");
+  // Nothing is refused unless some argument is neither a whole flag nor a name with '='.
+  bool allOptions = true;
+  for (const std::string& argument : arguments) {
+    bool option = false;
+    for (const char* flag : {"-h", "-H", "-?", "-help", "--help", "-e", "-E", "--exit", "-s", "-S", "--scan"})
+      option = option || argument == flag;
+    for (const char* name : {"-p=", "-P=", "--port=", "-m=", "-M=", "--mode=", "-f=", "-F=", "--file="})
+      option = option || argument.rfind(name, 0) == 0;
+    allOptions = allOptions && option;
+  }
+  qmfuzz::Check(allOptions || !options.refused.empty(), "an argument of no option was taken");
   for (const std::wstring& text : {options.mode, options.port, line})
     qmfuzz::Check(qm::LeadingNumber(text) == ExpectedNumber(text), "number read unlike the C runtime");
   return 0;

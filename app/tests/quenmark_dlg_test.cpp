@@ -18,12 +18,13 @@
 
 namespace {
 
-// A device root without any device, so that no module is found.
+// A device root with an empty device list, so that no module is found.
 class EmptyDeviceRoot {
 public:
   EmptyDeviceRoot() {
     m_dir = qmtest::MakeTempDir("qm_dlg_root");
     std::filesystem::create_directories(m_dir / "dev");
+    std::filesystem::create_directories(m_dir / "sys/bus/usb/devices");
     setenv("QUENMARK_DEVICE_ROOT", m_dir.c_str(), 1);
   }
   ~EmptyDeviceRoot() {
@@ -78,7 +79,11 @@ TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
       {{"--help"}, EXIT_DONE, qm::console::UsageText()},
       {{"-e", "-s"}, EXIT_DONE, ""},
       {{"-s"}, EXIT_DONE, scanHead + qm::console::ClosingRule()},
-      {{"word"}, EXIT_REFUSED, qm::console::ShortHelp()},
+      // An argument the tool cannot use is refused before help, exit or scan.
+      {{"-erase"}, EXIT_REFUSED,
+       "[Error]---->: Unknown option \"-erase\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)!!! \n"},
+      {{"-s", "--verbose"}, EXIT_REFUSED,
+       "[Error]---->: Unknown option \"--verbose\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)!!! \n"},
       {{"-p=3", "-m=1"}, EXIT_REFUSED, qm::console::ShortHelp()},
       // A path holding "-e" is a file: the run goes on and finds no module.
       {{"-f=/data/fw-eu/prog_firehose_nand.mbn", "-p=5"}, EXIT_REFUSED,

@@ -5,11 +5,14 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
+#include "device/tests/support/FoatLog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <string_view>
 
 namespace {
@@ -101,6 +104,76 @@ TEST_F(ReporterTest, WithoutLogTargetNothingIsLogged) {
   report.Say(kRow, "COM3", 7);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(std::filesystem::exists("WholePKUpdate.log"));
+}
+
+// A file-size limit for the test's scope, with SIGXFSZ ignored as the tool does: a write
+// past the limit then fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_before);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_before;
+    limited.rlim_cur = bytes;
+    m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_before);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  bool Set() const { return m_set; }
+
+private:
+  rlimit m_before{};
+  void (*m_handler)(int) = nullptr;
+  bool m_set = false;
+};
+
+constexpr TextRow<int> kLogged = {{{"logged line %d", TO_LOG, TO_LOG}}};
+constexpr rlim_t kLimitBytes = 4096;
+constexpr int kLines = 200;  // past the limit in either log
+
+// A log cut by a file-size limit is told once, where the run shows its texts, and the run
+// goes on; once a line gets through again, a new loss is told again.
+TEST_F(ReporterTest, ALogThatCanNoLongerBeWrittenIsToldOnce) {
+  const std::string tail = "; the run goes on without it";
+  for (LogTarget target : {LogTarget::WholePackage, LogTarget::Fota}) {
+    SCOPED_TRACE(target == LogTarget::Fota ? "FOTA log" : "whole-package log");
+    std::filesystem::remove("WholePKUpdate.log");
+    qmtest::FoatLog foat;
+    const std::string cut = "cannot write the log " +
+                            (target == LogTarget::Fota ? foat.Path() : std::string("WholePKUpdate.log")) +
+                            ": File too large" + tail;
+    const std::string logPath = target == LogTarget::Fota ? foat.Path() : "WholePKUpdate.log";
+
+    const ConsoleReporter console(target);
+    testing::internal::CaptureStdout();
+    {
+      FileSizeLimit limit(kLimitBytes);
+      ASSERT_TRUE(limit.Set());
+      for (int i = 0; i < kLines; ++i) console.Say(kLogged, i);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Warn]---->: " + cut + " \n");
+    EXPECT_LE(std::filesystem::file_size(logPath), kLimitBytes);
+
+    // The window form, after a line got through: told again, once, in the output view.
+    qm::RecordingWindow window(WorkflowMessageText);
+    const WindowReporter shown(window.Handle(), target);
+    std::filesystem::resize_file(logPath, 0);
+    shown.Say(kLogged, -1);
+    {
+      FileSizeLimit limit(kLimitBytes);
+      ASSERT_TRUE(limit.Set());
+      for (int i = 0; i < kLines; ++i) shown.Say(kLogged, i);
+    }
+    shown.Result(UM_UPDATE_FAILED_RETRY);
+    ASSERT_TRUE(window.WaitFor(UM_UPDATE_FAILED_RETRY));
+    std::vector<std::string> outputs;
+    for (const auto& record : window.Records()) {
+      if (record.message == UM_TOOL_OUTPUT) outputs.push_back(record.text);
+    }
+    EXPECT_EQ(outputs, std::vector<std::string>{"[Warn]---->: " + cut});
+  }
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ TEST(PathTextFault, NamesBytesThatAreNotUtf8) {
   for (const Row& row : rows) EXPECT_EQ(qm::PathTextFault(row.path), row.fault) << row.path;
 }
 
+// The console sees the argument's own bytes: U+FFFD written as UTF-8 is a character of the
+// name there, and only bytes that are not UTF-8 are refused.
+TEST(PathTextFault, OfTheArgumentsOwnBytesRefusesOnlyWhatIsNotUtf8) {
+  const std::string replacement = "/fw/caf\xEF\xBF\xBD/prog.mbn";
+  EXPECT_EQ(qm::PathTextFault(replacement, /*pathIsArgumentBytes=*/true), "");
+  EXPECT_EQ(qm::PathTextFault("/fw/\xEF\xBF\xBD\xE9/prog.mbn", true),
+            "File path /fw/\xEF\xBF\xBD\\xE9/prog.mbn holds bytes that are not UTF-8: rename the file or its folder");
+  RunInputs inputs = Inputs(InputRoad::Fota, replacement);
+  EXPECT_EQ(qm::FirstInputFault(inputs),
+            "File path /fw/caf\\uFFFD/prog.mbn holds bytes that are not UTF-8: rename the file or its folder");
+  inputs.pathIsArgumentBytes = true;
+  EXPECT_EQ(qm::FirstInputFault(inputs), "Diff package " + replacement + " does not exist");
+}
+
 TEST(ProbePath, TellsWhatThePathLeadsTo) {
   const std::string dir = qmtest::MakeTempDir("qm_probe");
   std::ofstream(dir + "file") << "x";

@@ -36,6 +36,7 @@ TEST_F(ConsoleHelp, EachCommandPrintsExactlyItsTextAndTellsByItsStatus) {
     int status;
   };
   const std::string usage = qmtest::ReadFixture("usage.txt");
+  const std::string unknownWord = "Unknown option \"word\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)";
   ASSERT_FALSE(usage.empty());
   const Case cases[] = {
       {{"-h"}, usage, kDone},
@@ -45,8 +46,9 @@ TEST_F(ConsoleHelp, EachCommandPrintsExactlyItsTextAndTellsByItsStatus) {
       {{"-s", "-p=3", "-H", "-f=/fw/prog.mbn"}, usage, kDone},
       {{"-e"}, "", kDone},
       {{"--exit", "-s"}, "", kDone},
+      // An argument that is no option is refused, naming it.
+      {{"word"}, "[Error]---->: " + unknownWord + "!!! \nQuenmark: " + unknownWord + "\n", kRefused},
       // No file: the short help, and the command counts as refused.
-      {{"word"}, kShortHelp, kRefused},
       {{"-p=3", "-m=1"}, kShortHelp, kRefused},
       {{"-help"}, usage, kDone},
   };

@@ -3,6 +3,7 @@
 #include "tests/e2e/console_support.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace console_e2e;
 
@@ -41,9 +42,6 @@ TEST_F(ConsoleRefusals, QualcommModule) {
   const std::string mbn = Fixture("firmware/prog_firehose_nand.mbn");
   ExpectRefusals(
       {
-          // "-m 2" without '=' is no mode number.
-          {{"-p=3", "-m", "2", "-f=" + mbn}, kSeparator + "[Info]---->: Download type is invalid!\n",
-           "Download type is invalid!"},
           {{"-p=3", "-m=4", "-f=" + mbn}, kSeparator + "[Info]---->: Download type is invalid!\n",
            "Download type is invalid!"},
           {{"-p=3", "-m=1", "-f="}, kSeparator + "[Info]---->: File path is invalid!\n",
@@ -79,10 +77,45 @@ TEST_F(ConsoleRefusals, MediaTekModule) {
       kMtkLine);
 }
 
+// The MediaTek download finds its module itself: a -p that names no listed port is not
+// looked at.
+TEST_F(ConsoleRefusals, MediaTekRunUsesNoPort) {
+  Modsim sim({"--family", "mediatek"}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  std::filesystem::copy(Fixture("firmware/mtk"), m_dir / "mtk", std::filesystem::copy_options::recursive);
+  ToolRun run = Run({"-p=9", "-m=1", "-f=" + (m_dir / "mtk/flash.xml").string()});
+  EXPECT_EQ(run.status, kDone) << run.output;
+  EXPECT_FALSE(run.Says("names no listed module port")) << run.output;
+  EXPECT_NE(sim.Journal().find("mtk: download begins"), std::string::npos) << sim.Journal();
+}
+
+// Without a module the run says so and, when the device list could not be read, why.
 TEST_F(ConsoleRefusals, NoModule) {
-  ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
-  EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock("[Info]---->: Please check module is or not!!! \n"));
-  EXPECT_EQ(run.status, kRefused);
+  const std::string noModule = "[Info]---->: Please check module is or not!!! \n";
+  const std::string folder = (m_dir / "no_devices/sys/bus/usb/devices").string();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string cause;
+  } rows[] = {
+      {"no device", [&] { std::filesystem::create_directories(folder); }, ""},
+      {"no device list", [] {}, "cannot read the device list " + folder + ": No such file or directory"},
+      {"a file for the list",
+       [&] {
+         std::filesystem::create_directories(m_dir / "no_devices/sys/bus/usb");
+         std::ofstream(folder) << "";
+       },
+       "cannot read the device list " + folder + ": Not a directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(m_dir / "no_devices/sys");
+    row.make();
+    ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+    EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock(noModule) +
+                              (row.cause.empty() ? "" : "[Error]---->: " + row.cause + " \n"));
+    EXPECT_EQ(run.status, kRefused);
+  }
 }
 
 // Input the host can judge is refused before the module is switched: the run names the
@@ -113,8 +146,17 @@ TEST_F(ConsoleInputRefusals, FaultsOfTheFilesTheRoadReads) {
   Modsim sim({}, kClockSpeed);
   ASSERT_TRUE(sim.Ready());
   const std::string prog = "prog_firehose_nand.mbn";
+  // A programmer beside its lists in the working folder, given without its folder.
+  std::filesystem::copy(m_dir / "fw", WorkDir(), std::filesystem::copy_options::recursive);
+  // U+FFFD written as UTF-8 is a character of the name like any other.
+  const std::string replacementDir = (m_dir / "bare\xEF\xBF\xBD").string();
+  std::filesystem::copy(m_dir / "fw_bare", replacementDir, std::filesystem::copy_options::recursive);
   ExpectRefusals(
       {
+          After({"-p=3", "-m=1", "-f=" + prog},
+                "the programmer is given without a folder; give its path, e.g. -f=./prog_firehose_nand.mbn"),
+          After({"-p=3", "-m=1", "-f=" + replacementDir + "/" + prog},
+                "FW package has no rawprogram_nand_*.xml beside " + replacementDir + "/" + prog),
           After({"-p=3", "-m=1", "-f=" + Fw("missing.mbn")}, "Firehose programmer " + Fw("missing.mbn") + " does not exist"),
           After({"-p=3", "-m=1", "-f=" + Fw("folder.mbn")},
                 "Firehose programmer " + Fw("folder.mbn") + " is a folder, not a file"),
@@ -156,6 +198,7 @@ TEST_F(ConsoleInputRefusals, ArgumentsTheToolCannotUse) {
   ASSERT_TRUE(sim.Ready());
   const std::string latin1Dir = (m_dir / "caf\xE9").string();
   const std::string withoutEquals = "The file option needs its path after '=', as in -f=FILE";
+  const std::string unknown = "\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)";
   const std::string notUtf8 = "File path " + (m_dir / "caf\\xE9").string() +
                               "/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder";
   struct Early {
@@ -164,6 +207,14 @@ TEST_F(ConsoleInputRefusals, ArgumentsTheToolCannotUse) {
   } rows[] = {
       {{"-p=3", "-m=1", "-f", Fw("prog_firehose_nand.mbn")}, withoutEquals},
       {{"-p=3", "-m=1", "-f=" + latin1Dir + "/prog_firehose_nand.mbn"}, notUtf8},
+      // Only the options as documented: anything else is named, never dropped or cut.
+      {{"--erase-all", "-p=3", "-f=" + Fw("prog_firehose_nand.mbn")}, "Unknown option \"--erase-all" + unknown},
+      {{"-p=3", "-f=" + Fw("prog_firehose_nand.mbn"), "--verbose"}, "Unknown option \"--verbose" + unknown},
+      {{"-erase"}, "Unknown option \"-erase" + unknown},
+      {{"-p", "3", "-f=" + Fw("prog_firehose_nand.mbn")}, "The port option needs its number after '=', as in -p=N"},
+      {{"-p=3", "-m", "2", "-f=" + Fw("prog_firehose_nand.mbn")}, "The mode option needs its number after '=', as in -m=N"},
+      {{"-p=3 -m=2", "-f=" + Fw("prog_firehose_nand.mbn")},
+       "The argument \"-p=3 -m=2\" holds more than one option: give each option as an argument of its own"},
   };
   std::filesystem::copy(m_dir / "fw", latin1Dir, std::filesystem::copy_options::recursive);
   for (const Early& row : rows) {

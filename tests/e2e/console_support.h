@@ -50,14 +50,15 @@ inline std::string Blanks() { return std::string(72, ' '); }
 inline std::string Stars() { return "  " + std::string(70, '*'); }
 
 // A folder per test for the tool's working directory and its single-instance lock, so
-// that tests running side by side do not meet. Without a simulator the device root is
-// an empty folder: no module is present.
+// that tests running side by side do not meet. Without a simulator the device root holds
+// an empty device list: no module is present.
 class ConsoleTest : public testing::Test {
 protected:
   void SetUp() override {
     m_dir = qmtest::MakeTempDir("qm_console");
     std::filesystem::create_directories(m_dir / "work");
     std::filesystem::create_directories(m_dir / "no_devices/dev");
+    std::filesystem::create_directories(m_dir / "no_devices/sys/bus/usb/devices");
     setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     setenv("QUENMARK_DEVICE_ROOT", (m_dir / "no_devices").c_str(), 1);
     setenv("QUENMARK_CLOCK_SPEED", std::to_string(kClockSpeed).c_str(), 1);

@@ -324,7 +324,9 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
   }
   EXPECT_EQ(g_inputs[MODE_NV_RESTORE].nvFile, L"/fw/ZVAK/Time_1_nvbak.zvak");
   Grab("main_window_manual_nv.png");
-  EXPECT_EQ(FileFilters(), std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak)"});
+  // Tick-named and kept dumps first, then every dump (also those named after the serial number).
+  EXPECT_EQ(FileFilters(),
+            std::vector<std::wstring>{L"NV Backup Files (*Time*.zvak);;All NV Backup Files (*.zvak)"});
   EXPECT_EQ(FileSuffixes(), std::vector<std::wstring>{L"zvak"});
 }
 
