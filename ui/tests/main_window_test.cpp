@@ -186,6 +186,8 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
   fs::remove(dir + "fw/modem_ver.txt");
   std::ofstream(dir + "SN1_efs2_nvbak.zvak") << "x";
+  std::ofstream(dir + "empty-diff.zip") << "";
+  const std::wstring emptyDiff = qm::Utf8ToWide(dir + "empty-diff.zip");
   const std::wstring bare = qm::Utf8ToWide(dir + "fw/prog_firehose_nand.mbn");
   const std::wstring zvak = qm::Utf8ToWide(dir + "SN1_efs2_nvbak.zvak");
   const std::wstring replaced = L"/fw/caf\uFFFD/prog_firehose_nand.mbn";
@@ -210,6 +212,8 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
       {"erase all with no NV partition configured", L"radio1", kAtPort, kProgrammer, true, true, noNvPartition},
       {"a missing diff package", L"radio2", kAtPort, L"/fw/none-diff.zip", false, false,
        L"Diff package /fw/none-diff.zip does not exist"},
+      {"an empty diff package", L"radio2", kAtPort, emptyDiff, false, false,
+       L"Diff package " + emptyDiff + L" is empty (0 bytes): there is nothing to send"},
       {"a path a conversion mangled", L"radio1", kAtPort, replaced, false, false,
        L"File path /fw/caf\\uFFFD/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder"},
   };
