@@ -277,6 +277,8 @@ TEST_F(LoaderRunnerTest, AProgramThatCannotStartIsNamedWithTheSystemsReason) {
             0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[CALL]---->: Prepare execute command...\n"
                                                     "[CALL]---->: Create process fail... " + missing + reason + "\n");
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 1));  // posted
+  window.WaitFor(0xFFFF, 1, 50);                    // and nothing more
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_STARTED).empty());
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_ENDED).empty());
   auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
