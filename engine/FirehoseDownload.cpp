@@ -32,7 +32,8 @@ struct SequenceValues {
   bool nvPartitions = false;
 };
 
-SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& programmer, int comNumber) {
+SequenceValues MakeValues(const CUpdateEngine& engine, const Reporter& report, const std::wstring& programmer,
+                          int comNumber) {
   SequenceValues v;
   v.portPath = LoaderPortPath(comNumber);
   v.extension = LowerTail(programmer, 4);
@@ -46,8 +47,8 @@ SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& progr
     v.eraseXml = L"FHLoaderErase.xml";
     v.eraseFileFound = false;
   }
-  FindFileInDir(v.searchFolder, &v.rawprogramName, L"rawprogram_nand_", L".xml");
-  FindFileInDir(v.searchFolder, &v.patchName, L"patch_", L".xml");
+  FindListForRun(report, v.searchFolder, &v.rawprogramName, L"rawprogram_nand_");
+  FindListForRun(report, v.searchFolder, &v.patchName, L"patch_");
   v.protocolServer = QualcommLoaderPath(PROTOCOL_SERVER_EXE);
   v.binLoader = QualcommLoaderPath(BIN_LOADER_EXE);
   for (const std::wstring& reserve : engine.m_csNvReserve) v.nvPartitions = v.nvPartitions || !reserve.empty();
@@ -58,10 +59,10 @@ SequenceValues MakeValues(const CUpdateEngine& engine, const std::wstring& progr
 std::vector<FirehoseStep> MakeSteps(const CUpdateEngine& engine, const SequenceValues& v,
                                     const std::wstring& programmer, const DownloadChoices& choices, bool backupNv,
                                     int eraseMode) {
-  const std::wstring handshake = NeedsLongHandshake(engine.m_csModule)
+  const LoaderCommand handshake = NeedsLongHandshake(engine.m_csModule)
                                      ? LongHandshakeCommand(v.protocolServer, v.portPath, programmer)
                                      : ShortHandshakeCommand(v.protocolServer, v.portPath, programmer);
-  const std::wstring erase = v.eraseFileFound ? SendXmlCommand(v.binLoader, v.portPath, v.eraseXml, v.firmwareFolder)
+  const LoaderCommand erase = v.eraseFileFound ? SendXmlCommand(v.binLoader, v.portPath, v.eraseXml, v.firmwareFolder)
                                               : SendXmlWorkingFolderCommand(v.binLoader, v.portPath, v.eraseXml);
   // NVMETHOD holding the single character 2 leaves the write-back out, as it always did.
   const bool writeBack = !NeedsLongHandshake(engine.m_csModule) && backupNv && choices.eraseAll &&
@@ -126,7 +127,7 @@ std::vector<FirehoseStep> MakeSteps(const CUpdateEngine& engine, const SequenceV
 int RunFirehoseSequence(CUpdateEngine& engine, const Reporter& report, const std::wstring& programmer, int comNumber,
                         const DownloadChoices& choices) {
   engine.m_nProgress = 0;
-  const SequenceValues v = MakeValues(engine, programmer, comNumber);
+  const SequenceValues v = MakeValues(engine, report, programmer, comNumber);
   if (!v.eraseFileFound) report.Say(fh_text::EraseXmlMissing);
   if (!Exists(v.protocolServer)) report.Say(fh_text::ProtocolServerMissing);
   if (!Exists(v.binLoader)) report.Say(fh_text::BinLoaderMissing);

@@ -4,6 +4,7 @@
 #pragma once
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/LoaderCommands.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ class CUpdateEngine;
 struct FirehoseStep {
   bool included = true;         // false: left out, without a word
   bool countdownFirst = false;  // the two-second countdown before the step's texts
-  std::wstring command{};       // empty: only the texts (the erase step when nothing is erased)
+  LoaderCommand command{};      // empty: only the texts (the erase step when nothing is erased)
   int tool = 0;                 // ToolStep code
   const TextRow<std::string_view>* starts = nullptr;
   const TextRow<std::string_view>* done = nullptr;

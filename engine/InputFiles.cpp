@@ -1,6 +1,7 @@
 #include "engine/InputFiles.h"
 
 #include "device/SharedTypes.h"
+#include "engine/HostChecks.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/FileProbe.h"
 #include "platform/core/Paths.h"
@@ -120,7 +121,9 @@ std::string FirstInputFault(const RunInputs& in) {
   switch (in.road) {
     case InputRoad::QualcommNoRoad: return "";
     case InputRoad::MediaTek: return StateFault("Flash XML", file);
-    case InputRoad::Fota: return StateFault("Diff package", file);
+    case InputRoad::Fota:
+      if (std::string fault = StateFault("Diff package", file); !fault.empty()) return fault;
+      return FotaPackageFault(file);
     default: break;
   }
   if (!IsQualcommWholePackage(in.road)) return "";
@@ -130,7 +133,10 @@ std::string FirstInputFault(const RunInputs& in) {
   if (in.road == InputRoad::QualcommAt && in.nvFastFlash != 0) {
     if (std::string fault = StateFault("FW package's", folder + "modem_ver.txt"); !fault.empty()) return fault;
   }
-  return in.eraseAll ? EraseAllFault(in, folder) : "";
+  if (in.eraseAll) {
+    if (std::string fault = EraseAllFault(in, folder); !fault.empty()) return fault;
+  }
+  return HostFault(in);
 }
 
 }  // namespace qm

@@ -5,12 +5,14 @@
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "device/WholePackageLog.h"
+#include "engine/LoaderCommands.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,8 +24,10 @@ constexpr TextRow<S> Command = {{{"[info] command:%s", TO_LOG, TO_LOG}}};
 constexpr TextRow<> Starting = {{{"[CALL]---->: Prepare execute command...\n", TO_PRINT, TO_PRINT}}};
 constexpr TextRow<> PipeFailed = {
     {{"[error] create pipe fail!", TO_LOG, TO_LOG}, {"[CALL]---->: Create pipe fail...\n", TO_PRINT, TO_PRINT}}};
-constexpr TextRow<> StartFailed = {
-    {{"[error] Create process fail", TO_LOG, TO_LOG}, {"[CALL]---->: Create process fail...\n", TO_PRINT, TO_PRINT}}};
+// The program that could not be started, and the system's reason.
+constexpr TextRow<S, S> StartFailed = {
+    {{"[error] Create process fail: %s: %s\n", TO_LOG | TO_OUTPUT, TO_LOG},
+     {"[CALL]---->: Create process fail... %s: %s\n", TO_PRINT, TO_PRINT}}};
 constexpr TextRow<> Downloading = {{{"[info] Downloading, please wait...\n", TO_LOG | TO_OUTPUT, TO_LOG}}};
 constexpr TextRow<> FailureMark = {{{"[error] find [Fail] from info", TO_LOG, TO_LOG}}};
 constexpr TextRow<> OutputClosed = {{{"[info] stop pipe read file!", TO_LOG, TO_LOG}}};
@@ -72,19 +76,23 @@ bool FailureMarkScanner::Feed(std::string_view read) {
   return HasFailureMark(joined);
 }
 
-int CUpdateEngine::RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo,
+int CUpdateEngine::RunToolAndWatch(const Reporter& report, const LoaderCommand& command, int step, bool echo,
                                    LoaderEnd end) {
   auto say = [&](const auto& row, const auto&... args) {
     if (echo) report.Say(row, args...);
   };
-  std::string command = WideToAnsi(commandLine);
-  report.Say(text::Command, command);
+  report.Say(text::Command, WideToAnsi(command.text));
   report.Say(text::Starting);
 
+  // Started with its arguments as they were made: a blank or a quote in a path stays in it.
+  std::vector<std::string> argv;
+  for (const std::wstring& arg : command.argv) argv.push_back(qm::WideToUtf8(arg));
   qm::StartFailure failure = qm::StartFailure::None;
-  std::unique_ptr<qm::Process> process = qm::Process::Start(qm::SplitCommandLine(command), "", &failure);
+  std::string reason;
+  std::unique_ptr<qm::Process> process = qm::Process::Start(argv, "", &failure, &reason);
   if (!process) {
-    report.Say(failure == qm::StartFailure::Pipe ? text::PipeFailed : text::StartFailed);
+    if (failure == qm::StartFailure::Pipe) report.Say(text::PipeFailed);
+    else report.Say(text::StartFailed, argv.empty() ? std::string() : argv[0], reason);
     return 0;
   }
   // The window records the process so that it can end it when it closes.

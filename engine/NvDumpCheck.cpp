@@ -3,6 +3,7 @@
 #include "device/AnsiText.h"
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/LoaderCommands.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
@@ -64,8 +65,8 @@ NvDumpVerdict JudgeNvDump(const FlashPartition& row, std::optional<std::uint64_t
   return verdict;
 }
 
-int CUpdateEngine::RunNvBackupLoader(const Reporter& report, std::wstring commandLine, const std::wstring& readStem) {
-  if (!RunToolAndWatch(report, std::move(commandLine), TOOL_STEP_NV_READ, true, LoaderEnd::Required)) return 0;
+int CUpdateEngine::RunNvBackupLoader(const Reporter& report, const LoaderCommand& command, const std::wstring& readStem) {
+  if (!RunToolAndWatch(report, command, TOOL_STEP_NV_READ, true, LoaderEnd::Required)) return 0;
   std::vector<FlashPartition> rows;
   if (!LoadGeneratedList(readStem, &rows)) {
     report.Say(text::ListUnreadable, WideToAnsi(readStem) + ".xml");

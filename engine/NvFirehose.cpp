@@ -39,7 +39,7 @@ constexpr MissingFileLines kRestoreMissing = {
 // The preparation both sequences share: the paths, and a note for each missing file.
 NvFirehosePaths Prepare(const Reporter& report, const std::wstring& programmerPath, int comNumber,
                         const MissingFileLines& lines) {
-  NvFirehosePaths paths = MakeNvFirehosePaths(programmerPath, comNumber);
+  NvFirehosePaths paths = MakeNvFirehosePaths(report, programmerPath, comNumber);
   if (!Exists(paths.firmwareFolder + L"/FHLoaderErase.xml")) report.Log(lines.eraseXml);
   if (!Exists(paths.protocolServer)) report.Log(lines.protocolServer);
   if (!Exists(paths.binLoader)) report.Log(lines.binLoader);
@@ -54,7 +54,7 @@ bool AllEmpty(const std::wstring (&reserve)[NV_RESERVE_SLOTS]) {
 
 }  // namespace
 
-NvFirehosePaths MakeNvFirehosePaths(const std::wstring& programmerPath, int comNumber) {
+NvFirehosePaths MakeNvFirehosePaths(const Reporter& report, const std::wstring& programmerPath, int comNumber) {
   NvFirehosePaths paths;
   paths.portPath = LoaderPortPath(comNumber);
   const std::size_t slash = programmerPath.find_last_of(L'/');
@@ -62,15 +62,16 @@ NvFirehosePaths MakeNvFirehosePaths(const std::wstring& programmerPath, int comN
     paths.firmwareFolder = programmerPath.substr(0, slash);
     paths.searchFolder = programmerPath.substr(0, slash + 1);
   }
-  FindFileInDir(paths.searchFolder, &paths.rawprogramName, L".xml", L"rawprogram_nand_");
+  // The same list the download sequence takes.
+  FindListForRun(report, paths.searchFolder, &paths.rawprogramName, L"rawprogram_nand_");
   paths.rawprogramPath = paths.firmwareFolder + L"/" + paths.rawprogramName;
   paths.protocolServer = QualcommLoaderPath(PROTOCOL_SERVER_EXE);
   paths.binLoader = QualcommLoaderPath(BIN_LOADER_EXE);
   return paths;
 }
 
-std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePaths& paths,
-                                const std::wstring& programmerPath) {
+LoaderCommand NvHandshakeCommand(const std::wstring& module, const NvFirehosePaths& paths,
+                                 const std::wstring& programmerPath) {
   return NeedsLongHandshake(module) ? LongHandshakeCommand(paths.protocolServer, paths.portPath, programmerPath)
                                     : ShortHandshakeCommand(paths.protocolServer, paths.portPath, programmerPath);
 }

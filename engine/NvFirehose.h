@@ -2,6 +2,8 @@
 // (CUpdateEngine::NvBackupFirehose / NvRestoreFirehose): the generated read or restore
 // list, the Sahara handshake, BinLoader's read or write, and the reset.
 #pragma once
+#include "engine/LoaderCommands.h"
+
 #include <string>
 
 // The question asked when no NVRESERVE setting names a partition.
@@ -23,8 +25,10 @@ struct NvFirehosePaths {
   std::wstring binLoader;
 };
 
-NvFirehosePaths MakeNvFirehosePaths(const std::wstring& programmerPath, int comNumber);
+class Reporter;
+
+NvFirehosePaths MakeNvFirehosePaths(const Reporter& report, const std::wstring& programmerPath, int comNumber);
 
 // The Sahara handshake of the NV sequences: the long form when MODULE holds "310" or "420".
-std::wstring NvHandshakeCommand(const std::wstring& module, const NvFirehosePaths& paths,
-                                const std::wstring& programmerPath);
+LoaderCommand NvHandshakeCommand(const std::wstring& module, const NvFirehosePaths& paths,
+                                 const std::wstring& programmerPath);

@@ -73,22 +73,49 @@ int ReadModemVer(const std::wstring& firmwarePath, std::wstring* line) {
   return 1;
 }
 
-void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& part1,
-                   const std::wstring& part2) {
-  if (folder.empty()) return;
-  // Files and folders alike, in name order so that the choice does not depend on the disk.
-  std::vector<std::string> entries;
+ListMatch FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& prefix,
+                        const std::wstring& suffix) {
+  if (folder.empty()) return ListMatch::None;
+  // In name order so that the choice does not depend on the disk.
+  std::vector<std::filesystem::directory_entry> entries;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(qm::WideToUtf8(folder), error)) {
-    entries.push_back(entry.path().filename().string());
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const std::string& entry : entries) {
-    std::wstring wide = qm::Utf8ToWide(entry);
-    if (wide.find(part1) != std::wstring::npos && wide.find(part2) != std::wstring::npos) {
+  for (const auto& entry : std::filesystem::directory_iterator(qm::WideToUtf8(folder), error)) entries.push_back(entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  const auto wideName = [](const std::filesystem::directory_entry& entry) {
+    return qm::Utf8ToWide(entry.path().filename().string());
+  };
+  for (const auto& entry : entries) {
+    const std::wstring wide = wideName(entry);
+    std::error_code ignored;
+    if (wide.size() >= prefix.size() + suffix.size() && wide.starts_with(prefix) && wide.ends_with(suffix) &&
+        entry.is_regular_file(ignored)) {
       *name = wide;
-      return;
+      return ListMatch::Named;
     }
+  }
+  // What packages that name their lists otherwise relied on.
+  for (const auto& entry : entries) {
+    const std::wstring wide = wideName(entry);
+    if (wide.find(prefix) != std::wstring::npos && wide.find(suffix) != std::wstring::npos) {
+      *name = wide;
+      return ListMatch::Loosely;
+    }
+  }
+  return ListMatch::None;
+}
+
+namespace {
+constexpr TextRow<std::string_view, std::string_view, std::string_view> ListFoundLoosely = {
+    {{"[info] %s is taken as the %s*.xml list of %s by the looser rule (its name holds both parts): no regular "
+      "file there begins with the one and ends with .xml\n",
+      TO_LOG, TO_LOG}}};
+}  // namespace
+
+void FindListForRun(const Reporter& report, const std::wstring& folder, std::wstring* name,
+                    const std::wstring& prefix) {
+  if (FindFileInDir(folder, name, prefix, L".xml") == ListMatch::Loosely) {
+    report.Say(ListFoundLoosely, qm::WideToUtf8(*name), qm::WideToUtf8(prefix), qm::WideToUtf8(folder));
   }
 }
 

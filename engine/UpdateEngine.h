@@ -8,6 +8,7 @@
 #include <vector>
 
 class Reporter;
+struct LoaderCommand;
 
 // The engine's kind of a port, decided from the port's friendly name.
 enum PortKind {
@@ -72,11 +73,11 @@ public:
   // Loader runner: runs one external program and watches its output. 1 success, 0 failure
   // (also when a signal killed the program). Its lines go to the reporter's log; the
   // console form echoes the program's output and progress unless `echo` is false.
-  int RunToolAndWatch(const Reporter& report, std::wstring commandLine, int step, bool echo = true,
+  int RunToolAndWatch(const Reporter& report, const LoaderCommand& command, int step, bool echo = true,
                       LoaderEnd end = LoaderEnd::Optional);
   // The NV partition read (step 10) of a backup: the loader must end, and the dumps the
   // read list `readStem` names must be complete. 1 success, 0 failure.
-  int RunNvBackupLoader(const Reporter& report, std::wstring commandLine, const std::wstring& readStem);
+  int RunNvBackupLoader(const Reporter& report, const LoaderCommand& command, const std::wstring& readStem);
 
   // MediaTek download: 0 success, 10 the tool failed, -1 no path.
   int RunMtkDownload(const Reporter& report, const std::wstring& flashXml, bool eraseAll);
@@ -140,9 +141,16 @@ constexpr int EDL_COMMAND_BUFFER_BYTES = 100;
 // 1 read, 0 no path or no file.
 int ReadModemVer(const std::wstring& firmwarePath, std::wstring* line);
 
-// Name of the first entry of `folder` whose name holds both parts; `name` unchanged when none.
-void FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& part1,
-                   const std::wstring& part2);
+// How a list beside the programmer was found.
+enum class ListMatch { None, Named, Loosely };
+// The list of `folder`: the first regular file (or link to one), by name, that begins
+// with `prefix` and ends with `suffix` (Named); when none does, the first entry, by name,
+// whose name holds both parts, folders included (Loosely). `name` unchanged when none.
+ListMatch FindFileInDir(const std::wstring& folder, std::wstring* name, const std::wstring& prefix,
+                        const std::wstring& suffix);
+// FindFileInDir for a run's ".xml" list: the log says when the looser rule found it.
+void FindListForRun(const Reporter& report, const std::wstring& folder, std::wstring* name,
+                    const std::wstring& prefix);
 
 // COM number of a supported module's QDLoader (Diagnostics) port. 1 found, 0 not.
 int FindQDLoaderPortNumber(int* comNumber);

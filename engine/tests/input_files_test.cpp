@@ -2,6 +2,7 @@
 #include "engine/InputFiles.h"
 
 #include "platform/core/FileProbe.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/support/TempDir.h"
 
@@ -27,12 +28,18 @@ protected:
     m_oldDir = fs::current_path();
     fs::current_path(m_root + "work");
   }
-  void TearDown() override { fs::current_path(m_oldDir); }
+  void TearDown() override {
+    fs::current_path(m_oldDir);
+    qm::SetExecutableDirForTests("");
+  }
 
-  // The package and the working folder afresh.
+  // The package, the loaders beside the program and the working folder afresh.
   void MakePackage() {
     fs::remove_all(m_root + "fw");
+    fs::remove_all(m_root + "bin");
+    fs::remove_all(m_root + "work/ZVAK");
     fs::remove(m_root + "work/FHLoaderErase.xml");  // the working folder stays the process's own
+    InstallLoaders(m_root + "bin/");
     fs::create_directories(m_root + "fw");
     fs::create_directories(m_root + "work");
     for (const char* name : {"prog_firehose_nand.mbn", "rawprogram_nand_p4k.xml", "patch_p4k.xml",
@@ -43,10 +50,21 @@ protected:
     Write("fw/NVbackup_modem.txt", "10 nv_slot_cycle_index\n");
   }
 
+  // Runnable stand-ins for the two Qualcomm loaders in `dir`, the program's folder from now on.
+  void InstallLoaders(const std::string& dir) {
+    fs::create_directories(dir);
+    for (const char* loader : {"ProtocolServer.exe", "BinLoader.exe"}) {
+      std::ofstream(dir + loader) << "#!/bin/sh\n";
+      fs::permissions(dir + loader, fs::perms::owner_all);
+    }
+    qm::SetExecutableDirForTests(dir);
+  }
+
   void Write(const std::string& relative, const std::string& content) {
     std::ofstream(m_root + relative, std::ios::binary) << content;
   }
   std::string Fw(const std::string& name) const { return m_root + "fw/" + name; }
+  std::string Bin(const std::string& name) const { return m_root + "bin/" + name; }
 
   std::string m_root;
   fs::path m_oldDir;
@@ -67,6 +85,14 @@ RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false)
 
 TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
   const std::string prog = Fw("prog_firehose_nand.mbn");
+  // Program folders whose ProtocolServer.exe path is one character longer than the
+  // loader path may be, and exactly as long.
+  const std::size_t room = 279 - std::string("ProtocolServer.exe").size();
+  std::string deepest = m_root + "deep/";
+  while (room - deepest.size() > 101) deepest += std::string(100, 'd') + "/";
+  deepest += std::string(room - deepest.size() - 1, 'd') + "/";
+  ASSERT_EQ(deepest.size(), room);
+  const std::string deep = deepest.substr(0, deepest.size() - 1) + "e/";
   struct Row {
     const char* name;
     std::function<void()> change;  // made to the package before the check
@@ -136,6 +162,40 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
       {"a diff package", [] {}, Inputs(InputRoad::Fota, Fw("A01_A02-diff.zip")), ""},
       {"a folder as diff package", [&] { fs::create_directories(Fw("B-diff.zip")); },
        Inputs(InputRoad::Fota, Fw("B-diff.zip")), "Diff package " + Fw("B-diff.zip") + " is a folder, not a file"},
+      // A stray name holding both parts is not taken for the patch list.
+      {"a stray folder before the patch list", [&] { fs::create_directories(Fw("dispatch_notes.xml")); },
+       Inputs(InputRoad::QualcommAt, prog), ""},
+      {"only a stray file as patch list", [&] { fs::remove(Fw("patch_p4k.xml")); fs::create_directories(Fw("dispatch_notes.xml")); },
+       Inputs(InputRoad::QualcommAt, prog), "FW package's patch list " + Fw("dispatch_notes.xml") + " is a folder, not a file"},
+      // What the sequence starts and writes on the host.
+      {"a missing BinLoader.exe", [&] { fs::remove(Bin("BinLoader.exe")); }, Inputs(InputRoad::QualcommAt, prog),
+       "Loader " + Bin("BinLoader.exe") + " does not exist"},
+      {"a ProtocolServer.exe that is not executable",
+       [&] { fs::permissions(Bin("ProtocolServer.exe"), fs::perms::owner_read | fs::perms::owner_write); },
+       Inputs(InputRoad::QualcommQdloader, prog),
+       "Loader " + Bin("ProtocolServer.exe") + " is not executable (permission denied)"},
+      {"a folder as BinLoader.exe", [&] { fs::remove(Bin("BinLoader.exe")); fs::create_directories(Bin("BinLoader.exe")); },
+       Inputs(InputRoad::QualcommDiag, prog), "Loader " + Bin("BinLoader.exe") + " is a folder, not a program"},
+      {"loaders in a folder too deep for the loader path", [&] { InstallLoaders(deep); },
+       Inputs(InputRoad::QualcommAt, prog),
+       "Loader path " + deep + "ProtocolServer.exe is longer than 279 characters, so the loader would not be found: "
+       "install the tool in a folder with a shorter path"},
+      {"loaders as deep as the loader path allows", [&] { InstallLoaders(deepest); }, Inputs(InputRoad::QualcommAt, prog), ""},
+      {"a ZVAK that is a file", [&] { Write("work/ZVAK", "x"); }, Inputs(InputRoad::QualcommAt, prog),
+       m_root + "work/ZVAK is a file, not a folder: the NV backup writes its dumps into the folder ZVAK/ of the "
+       "working folder"},
+      {"a ZVAK file without NV partitions to back up", [&] { Write("work/ZVAK", "x"); },
+       [&] { RunInputs in = Inputs(InputRoad::QualcommAt, prog); in.nvPartitions = false; return in; }(), ""},
+      {"the loaders are not the MediaTek road's", [&] { fs::remove(Bin("BinLoader.exe")); },
+       Inputs(InputRoad::MediaTek, Fw("flash.xml")), ""},
+      // FOTA sends what a transfer can announce.
+      {"an empty diff package", [&] { Write("fw/A01_A02-diff.zip", ""); }, Inputs(InputRoad::Fota, Fw("A01_A02-diff.zip")),
+       "Diff package " + Fw("A01_A02-diff.zip") + " is empty (0 bytes): there is nothing to send"},
+      {"a diff package of 2^31-1 bytes", [&] { fs::resize_file(Fw("A01_A02-diff.zip"), 2147483647); },
+       Inputs(InputRoad::Fota, Fw("A01_A02-diff.zip")), ""},
+      {"a diff package of 2^31 bytes", [&] { fs::resize_file(Fw("A01_A02-diff.zip"), 2147483648); },
+       Inputs(InputRoad::Fota, Fw("A01_A02-diff.zip")),
+       "Diff package " + Fw("A01_A02-diff.zip") + " holds 2147483648 bytes, more than the 2147483647 a FOTA transfer can send"},
       // A port of no kind reads nothing (the run itself says so).
       {"no road", [] {}, Inputs(InputRoad::QualcommNoRoad, Fw("none.mbn"), true), ""},
   };
@@ -152,6 +212,20 @@ TEST_F(InputFilesTest, AnUnreadableFileIsNamed) {
   fs::permissions(Fw("patch_p4k.xml"), fs::perms::none);
   EXPECT_EQ(qm::FirstInputFault(Inputs(InputRoad::QualcommAt, Fw("prog_firehose_nand.mbn"))),
             "FW package's patch list " + Fw("patch_p4k.xml") + " cannot be read (permission denied)");
+}
+
+TEST_F(InputFilesTest, AWorkingFolderOrZvakThatCannotBeWrittenIsNamed) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
+  const RunInputs inputs = Inputs(InputRoad::QualcommAt, Fw("prog_firehose_nand.mbn"));
+  fs::create_directories(m_root + "work/ZVAK");
+  fs::permissions(m_root + "work/ZVAK", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(qm::FirstInputFault(inputs), "The NV backup folder " + m_root + "work/ZVAK cannot be written");
+  fs::permissions(m_root + "work", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(qm::FirstInputFault(inputs), "The working folder " + m_root +
+                                             "work/ cannot be written: run the tool from a folder where its log, "
+                                             "lists and backups may stay");
+  fs::permissions(m_root + "work", fs::perms::owner_all);
+  fs::permissions(m_root + "work/ZVAK", fs::perms::owner_all);
 }
 
 TEST(PathTextFault, NamesBytesThatAreNotUtf8) {

@@ -1,7 +1,9 @@
 #include "device/Messages.h"
 #include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/LoaderCommands.h"
 #include "engine/LoaderRunner.h"
+#include "engine/tests/helpers/ScriptCommand.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
@@ -79,9 +81,7 @@ protected:
     fs::current_path(m_oldDir);
     fs::remove_all(m_dir);
   }
-  std::wstring Script(const std::string& steps) {
-    return qm::Utf8ToWide(qm::ExecutableDir() + "loader_script " + steps);
-  }
+  LoaderCommand Script(const std::string& steps) { return ScriptCommand(steps); }
   std::string Go(int n) { return "wait:" + (m_dir / ("go" + std::to_string(n))).string(); }
   void Release(int n) { std::ofstream(m_dir / ("go" + std::to_string(n))) << ""; }
   static std::vector<WPARAM> Progress(const qm::RecordingWindow& window) {
@@ -267,11 +267,38 @@ TEST_F(LoaderRunnerTest, PipeThatCannotBeMadeHasItsOwnTexts) {
   EXPECT_EQ(log.find("Create process fail"), std::string::npos) << log;
 }
 
-TEST_F(LoaderRunnerTest, MissingProgramFailsWithoutChildMessages) {
+TEST_F(LoaderRunnerTest, AProgramThatCannotStartIsNamedWithTheSystemsReason) {
+  const std::string missing = "/nonexistent/my \"q\" tools/BinLoader.exe";
+  const std::string reason = ": No such file or directory";
   qm::RecordingWindow window(WorkflowMessageText);
-  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage), L"/nonexistent/BinLoader.exe --reset", TOOL_STEP_RESET), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_engine.RunToolAndWatch(WindowReporter(window.Handle(), LogTarget::WholePackage),
+                                     ResetCommand(qm::Utf8ToWide(missing), L"/dev/ttyUSB0"), TOOL_STEP_RESET),
+            0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[CALL]---->: Prepare execute command...\n"
+                                                    "[CALL]---->: Create process fail... " + missing + reason + "\n");
+  ASSERT_TRUE(window.WaitFor(UM_TOOL_OUTPUT, 1));  // posted
+  window.WaitFor(0xFFFF, 1, 50);                    // and nothing more
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_STARTED).empty());
   EXPECT_TRUE(window.RecordsOf(UM_CHILD_ENDED).empty());
+  auto outputs = window.RecordsOf(UM_TOOL_OUTPUT);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0].text, "[error] Create process fail: " + missing + reason + "\n");
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile("WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("[info] command:" + missing + " --port=/dev/ttyUSB0 --reset"), std::string::npos) << log;
+  EXPECT_NE(log.find("[error] Create process fail: " + missing + reason), std::string::npos) << log;
+
+  // A file that is no program.
+  std::ofstream(m_dir / "BinLoader.exe") << "not a program";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage),
+                                     ResetCommand(qm::Utf8ToWide((m_dir / "BinLoader.exe").string()), L"/dev/ttyUSB0"),
+                                     TOOL_STEP_RESET),
+            0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("[CALL]---->: Create process fail... " +
+                                                        (m_dir / "BinLoader.exe").string() + ": Permission denied\n"),
+            std::string::npos);
 }
 
 TEST_F(LoaderRunnerTest, ConsoleEchoesTheOutputUnlessAskedForAQuietRun) {

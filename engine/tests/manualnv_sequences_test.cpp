@@ -50,17 +50,34 @@ protected:
 };
 
 TEST_F(NvSequenceTest, PathsComeFromTheProgrammersFolder) {
-  NvFirehosePaths paths = MakeNvFirehosePaths(AnsiToWide(Programmer()), 12);
+  NvFirehosePaths paths = MakeNvFirehosePaths(ConsoleReporter(LogTarget::None), AnsiToWide(Programmer()), 12);
   EXPECT_EQ(WideToAnsi(paths.portPath), kPort);
   EXPECT_EQ(WideToAnsi(paths.firmwareFolder), Folder());
   EXPECT_EQ(WideToAnsi(paths.searchFolder), Folder() + "/");
   EXPECT_EQ(WideToAnsi(paths.rawprogramPath), Folder() + "/rawprogram_nand_p4k_b256k.xml");
   EXPECT_EQ(WideToAnsi(paths.binLoader), (m_dir / "bin/BinLoader.exe").string());
 
-  NvFirehosePaths bare = MakeNvFirehosePaths(L"prog.mbn", 1);
+  NvFirehosePaths bare = MakeNvFirehosePaths(ConsoleReporter(LogTarget::None), L"prog.mbn", 1);
   EXPECT_EQ(bare.firmwareFolder, L"");
   EXPECT_EQ(bare.searchFolder, L"");
   EXPECT_EQ(bare.rawprogramName, L"");
+}
+
+TEST_F(NvSequenceTest, TheManualRunsTakeTheSamePartitionListAsTheDownload) {
+  // A stray name that holds both parts comes first by name: the list itself is taken.
+  std::ofstream(m_dir / "fw/old_rawprogram_nand_notes.xml") << "<data/>";
+  NvFirehosePaths paths = MakeNvFirehosePaths(Report(), AnsiToWide(Programmer()), 12);
+  EXPECT_EQ(WideToAnsi(paths.rawprogramName), "rawprogram_nand_p4k_b256k.xml");
+  std::wstring downloadList;
+  FindListForRun(Report(), paths.searchFolder, &downloadList, L"rawprogram_nand_");
+  EXPECT_EQ(downloadList, paths.rawprogramName);
+  EXPECT_FALSE(Has(Log(), "looser rule")) << Log();
+
+  // Without it, the old rule finds the stray one, and the log says so.
+  fs::remove(m_dir / "fw/rawprogram_nand_p4k_b256k.xml");
+  EXPECT_EQ(Backup(), DL_ERR_PROGRAMMER);  // the stray list has no rows
+  EXPECT_TRUE(Has(Log(), "[info] old_rawprogram_nand_notes.xml is taken as the rawprogram_nand_*.xml list of " +
+                             Folder() + "/ by the looser rule")) << Log();
 }
 
 TEST_F(NvSequenceTest, BackupReadsTheNvPartitionsAndResets) {

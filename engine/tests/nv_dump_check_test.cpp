@@ -1,5 +1,6 @@
 #include "device/Reporter.h"
 #include "engine/NvDumpCheck.h"
+#include "engine/tests/helpers/ScriptCommand.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
@@ -72,7 +73,7 @@ protected:
     testing::internal::CaptureStdout();
     CUpdateEngine engine;
     const int result = engine.RunNvBackupLoader(ConsoleReporter(LogTarget::WholePackage),
-                                                qm::Utf8ToWide(qm::ExecutableDir() + "loader_script " + steps), L"Read");
+                                                ScriptCommand(steps), L"Read");
     *printed = testing::internal::GetCapturedStdout();
     return result;
   }

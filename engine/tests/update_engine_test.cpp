@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -87,60 +89,109 @@ TEST_F(FolderTest, ReadModemVerTakesTheFirstNonEmptyOfTwoLines) {
   }
 }
 
-TEST_F(FolderTest, FindFileInDirTakesTheFirstNameHoldingBothParts) {
-  Write("patch_p4K.xml", "");
-  Write("rawprogram_nand_p4K_b256K.xml", "");
-  Write("rawprogram_nand_p4K.txt", "");
+TEST_F(FolderTest, FindFileInDirTakesTheFirstFileNamedAsTheListElseTheFirstNameHoldingBothParts) {
   std::wstring name = L"unchanged";
-  FindFileInDir(L"", &name, L"rawprogram_nand_", L".xml");
+  EXPECT_EQ(FindFileInDir(L"", &name, L"rawprogram_nand_", L".xml"), ListMatch::None);
   EXPECT_EQ(name, L"unchanged");
-  FindFileInDir(Path("") , &name, L"missing_", L".xml");
-  EXPECT_EQ(name, L"unchanged");
-  FindFileInDir(Path(""), &name, L"rawprogram_nand_", L".xml");
-  EXPECT_EQ(name, L"rawprogram_nand_p4K_b256K.xml");
-  FindFileInDir(Path(""), &name, L".xml", L"patch_");
-  EXPECT_EQ(name, L"patch_p4K.xml");
-  // Folders count as entries too.
-  fs::create_directories(m_dir / "patch_0.xml.d");
-  FindFileInDir(Path(""), &name, L"patch_", L".xml");
-  EXPECT_EQ(name, L"patch_0.xml.d");
+  struct Case {
+    const char* name;
+    std::vector<std::string> files, folders;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    ListMatch match;
+    std::wstring found;
+  } cases[] = {
+      {"the list", {"patch_p4k_b256k.xml", "rawprogram_nand_p4k.xml"}, {}, {}, ListMatch::Named, L"patch_p4k_b256k.xml"},
+      {"a stray file first by name", {"dispatch_notes.xml", "patch_p4k_b256k.xml"}, {}, {}, ListMatch::Named,
+       L"patch_p4k_b256k.xml"},
+      {"the first of two lists", {"patch_b.xml", "patch_a.xml"}, {}, {}, ListMatch::Named, L"patch_a.xml"},
+      {"a folder named as a list", {"patch_b.xml"}, {"patch_a.xml"}, {}, ListMatch::Named, L"patch_b.xml"},
+      {"a link to a list", {"lists.dat"}, {}, {{"patch_a.xml", "lists.dat"}}, ListMatch::Named, L"patch_a.xml"},
+      {"a broken link", {"patch_b.xml"}, {}, {{"patch_a.xml", "none"}}, ListMatch::Named, L"patch_b.xml"},
+      {"the ending differs", {"patch_a.xml.bak", "patch_a.txt"}, {}, {}, ListMatch::Loosely, L"patch_a.xml.bak"},
+      {"only a stray file", {"dispatch_notes.xml", "readme.txt"}, {}, {}, ListMatch::Loosely, L"dispatch_notes.xml"},
+      {"only a folder", {}, {"patch_0.xml.d"}, {}, ListMatch::Loosely, L"patch_0.xml.d"},
+      {"the prefix alone", {"patch_.xml"}, {}, {}, ListMatch::Named, L"patch_.xml"},
+      {"nothing", {"patch.xml", "notes.txt"}, {}, {}, ListMatch::None, L"unchanged"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    for (const std::string& file : c.files) Write(file, "");
+    for (const std::string& folder : c.folders) fs::create_directories(m_dir / folder);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, m_dir / link);
+    name = L"unchanged";
+    EXPECT_EQ(FindFileInDir(Path(""), &name, L"patch_", L".xml"), c.match) << c.name;
+    EXPECT_EQ(name, c.found) << c.name;
+  }
 }
 
-TEST(DupString, CopiesUpToTheFirstZero) {
-  char* copy = nullptr;
-  DupString("", &copy);
-  EXPECT_EQ(copy[0], '\0');
-  delete[] copy;
-  DupString(std::string("ab\0cd", 5), &copy);
-  EXPECT_STREQ(copy, "ab");
-  delete[] copy;
+using Argv = std::vector<std::wstring>;
+const std::wstring kTail[] = {L"--noprompt", L"--showpercentagecomplete", L"--zlpawarehost=1", L"--memoryname=nand"};
+
+// The arguments of a send-XML form.
+Argv SendXmlArgv(const std::wstring& loader, const std::wstring& port, const std::wstring& xml,
+                 const std::wstring& searchPath) {
+  Argv argv = {loader, L"--port=" + port, L"--sendxml=" + xml, L"--search_path=" + searchPath};
+  argv.insert(argv.end(), std::begin(kTail), std::end(kTail));
+  return argv;
 }
 
-TEST(LoaderCommands, FormsAreFilledInOrder) {
+TEST(LoaderCommands, FormsShowTheirCommandLineAndPassEachArgumentWhole) {
   const std::wstring bl = L"/opt/q/BinLoader.exe", ps = L"/opt/q/ProtocolServer.exe", port = L"/dev/ttyUSB0";
-  EXPECT_EQ(ShortHandshakeCommand(ps, port, L"/fw/prog.mbn"),
-            L"/opt/q/ProtocolServer.exe -p /dev/ttyUSB0 -s \"13:/fw/prog.mbn\"");
-  EXPECT_EQ(LongHandshakeCommand(ps, port, L"/fw/prog.mbn"),
-            L"/opt/q/ProtocolServer.exe -v 1 -p /dev/ttyUSB0 -s \"13:/fw/prog.mbn\" -c 1 -x");
-  EXPECT_EQ(SaharaResetCommand(ps, port), L"/opt/q/ProtocolServer.exe -p /dev/ttyUSB0 -k");
-  EXPECT_EQ(SendGeneratedXmlCommand(bl, port, L"Zorvane_NVBak_Read", L"/fw"),
-            L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=Zorvane_NVBak_Read.xml --search_path=\"/fw\" "
-            L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand");
-  EXPECT_EQ(SendXmlCommand(bl, port, L"patch_p4K.xml", L"/fw"),
-            L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=patch_p4K.xml --search_path=\"/fw\" "
-            L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand");
-  EXPECT_EQ(SendXmlWorkingFolderCommand(bl, port, L"FHLoaderErase.xml"),
-            L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=FHLoaderErase.xml --search_path=./ "
-            L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand");
-  EXPECT_EQ(SetActivePartitionCommand(bl, port),
-            L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --setactivepartition=0 --noprompt --zlpawarehost=1 "
-            L"--memoryname=nand");
-  EXPECT_EQ(ResetCommand(bl, port),
-            L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --reset --noprompt --zlpawarehost=1 --memoryname=nand");
-  EXPECT_EQ(ShortResetCommand(bl, port), L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --reset --noprompt");
-  EXPECT_EQ(MtkDownloadCommand(L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe", L"/fw/flash.xml", 1),
-            L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe -b -c format-download -t auto -f /fw/flash.xml");
-  EXPECT_EQ(MtkDownloadCommand(L"t", L"f.xml", 0), L"t -b -c download -t auto -f f.xml");
+  // A tool folder and a package folder holding what a command line would cut.
+  const std::wstring oddPs = L"/opt/my \"q\" tool/ProtocolServer.exe", oddBl = L"/opt/my \"q\" tool/BinLoader.exe";
+  const std::wstring oddFw = L"/fw/pkg -s \"x\" 2", oddProg = oddFw + L"/prog.mbn";
+  struct Case { const char* name; LoaderCommand command; std::wstring text; Argv argv; } cases[] = {
+      {"short handshake", ShortHandshakeCommand(ps, port, L"/fw/prog.mbn"),
+       L"/opt/q/ProtocolServer.exe -p /dev/ttyUSB0 -s \"13:/fw/prog.mbn\"",
+       {ps, L"-p", port, L"-s", L"13:/fw/prog.mbn"}},
+      {"long handshake", LongHandshakeCommand(ps, port, L"/fw/prog.mbn"),
+       L"/opt/q/ProtocolServer.exe -v 1 -p /dev/ttyUSB0 -s \"13:/fw/prog.mbn\" -c 1 -x",
+       {ps, L"-v", L"1", L"-p", port, L"-s", L"13:/fw/prog.mbn", L"-c", L"1", L"-x"}},
+      {"Sahara reset", SaharaResetCommand(ps, port), L"/opt/q/ProtocolServer.exe -p /dev/ttyUSB0 -k",
+       {ps, L"-p", port, L"-k"}},
+      {"generated XML", SendGeneratedXmlCommand(bl, port, L"Zorvane_NVBak_Read", L"/fw"),
+       L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=Zorvane_NVBak_Read.xml --search_path=\"/fw\" "
+       L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand",
+       SendXmlArgv(bl, port, L"Zorvane_NVBak_Read.xml", L"/fw")},
+      {"send XML", SendXmlCommand(bl, port, L"patch_p4K.xml", L"/fw"),
+       L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=patch_p4K.xml --search_path=\"/fw\" "
+       L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand",
+       SendXmlArgv(bl, port, L"patch_p4K.xml", L"/fw")},
+      {"working folder's erase list", SendXmlWorkingFolderCommand(bl, port, L"FHLoaderErase.xml"),
+       L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --sendxml=FHLoaderErase.xml --search_path=./ "
+       L"--noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand",
+       SendXmlArgv(bl, port, L"FHLoaderErase.xml", L"./")},
+      {"set active", SetActivePartitionCommand(bl, port),
+       L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --setactivepartition=0 --noprompt --zlpawarehost=1 "
+       L"--memoryname=nand",
+       {bl, L"--port=" + port, L"--setactivepartition=0", L"--noprompt", L"--zlpawarehost=1", L"--memoryname=nand"}},
+      {"reset", ResetCommand(bl, port),
+       L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --reset --noprompt --zlpawarehost=1 --memoryname=nand",
+       {bl, L"--port=" + port, L"--reset", L"--noprompt", L"--zlpawarehost=1", L"--memoryname=nand"}},
+      {"short reset", ShortResetCommand(bl, port), L"/opt/q/BinLoader.exe --port=/dev/ttyUSB0 --reset --noprompt",
+       {bl, L"--port=" + port, L"--reset", L"--noprompt"}},
+      {"MediaTek format", MtkDownloadCommand(L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe", L"/fw/flash.xml", 1),
+       L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe -b -c format-download -t auto -f /fw/flash.xml",
+       {L"/q/MTK_Flash_Tool/ThinModemFlashTool.exe", L"-b", L"-c", L"format-download", L"-t", L"auto", L"-f",
+        L"/fw/flash.xml"}},
+      {"MediaTek", MtkDownloadCommand(L"t", L"f.xml", 0), L"t -b -c download -t auto -f f.xml",
+       {L"t", L"-b", L"-c", L"download", L"-t", L"auto", L"-f", L"f.xml"}},
+      // Blanks, quotes and " -s " stay inside their argument; the text shows them as they are.
+      {"odd tool and package folders", ShortHandshakeCommand(oddPs, port, oddProg),
+       oddPs + L" -p /dev/ttyUSB0 -s \"13:" + oddProg + L"\"", {oddPs, L"-p", port, L"-s", L"13:" + oddProg}},
+      {"odd erase list", SendXmlCommand(oddBl, port, oddFw + L"/FHLoaderErase.xml", oddFw),
+       oddBl + L" --port=/dev/ttyUSB0 --sendxml=" + oddFw + L"/FHLoaderErase.xml --search_path=\"" + oddFw +
+           L"\" --noprompt --showpercentagecomplete --zlpawarehost=1 --memoryname=nand",
+       SendXmlArgv(oddBl, port, oddFw + L"/FHLoaderErase.xml", oddFw)},
+      {"odd flash XML", MtkDownloadCommand(L"/my tools/t", L"/fw/my pkg/flash.xml", 0),
+       L"/my tools/t -b -c download -t auto -f /fw/my pkg/flash.xml",
+       {L"/my tools/t", L"-b", L"-c", L"download", L"-t", L"auto", L"-f", L"/fw/my pkg/flash.xml"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.command.text, c.text) << c.name;
+    EXPECT_EQ(c.command.argv, c.argv) << c.name;
+  }
   EXPECT_TRUE(NeedsLongHandshake(L"QA310-XX"));
   EXPECT_TRUE(NeedsLongHandshake(L"ZX420"));
   EXPECT_FALSE(NeedsLongHandshake(L"Common"));

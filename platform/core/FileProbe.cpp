@@ -38,6 +38,20 @@ PathState ProbePath(const std::string& path) {
   return access(path.c_str(), R_OK) == 0 ? PathState::Readable : PathState::Unreadable;
 }
 
+ProgramState ProbeProgram(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return ProgramState::Missing;
+  if (S_ISDIR(info.st_mode)) return ProgramState::Folder;
+  if (!S_ISREG(info.st_mode)) return ProgramState::NotRegular;
+  return access(path.c_str(), X_OK) == 0 ? ProgramState::Runnable : ProgramState::NotExecutable;
+}
+
+bool FolderWritable(const std::string& dir) {
+  struct stat info {};
+  return !dir.empty() && stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
 bool IsUtf8(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t length = SequenceLength(bytes, i);

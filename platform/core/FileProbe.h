@@ -14,6 +14,19 @@ enum class PathState {
 
 PathState ProbePath(const std::string& path);
 
+// What a path leads to, as the system would find it when asked to run it.
+enum class ProgramState {
+  Missing,
+  Folder,
+  NotRegular,
+  NotExecutable,  // a regular file this process may not run
+  Runnable,
+};
+ProgramState ProbeProgram(const std::string& path);
+
+// True when this process may make and rename files in the folder.
+bool FolderWritable(const std::string& dir);
+
 // True when the bytes are well-formed UTF-8.
 bool IsUtf8(const std::string& bytes);
 // The bytes with each one that is not part of well-formed UTF-8 written as \xNN.

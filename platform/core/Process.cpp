@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <system_error>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,76 +30,24 @@ constexpr std::int64_t END_POLL_REAL_MS = 10;
 constexpr std::int64_t MANUAL_CLOCK_END_WAIT_REAL_MS = 2000;
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  const std::size_t n = commandLine.size();
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (i < n && isBlank(commandLine[i])) ++i;
-  if (i >= n) return args;
-
-  // The program name: quotes group, backslashes are plain characters.
-  std::string program;
-  bool quoted = false;
-  for (; i < n; ++i) {
-    char c = commandLine[i];
-    if (c == '"') { quoted = !quoted; continue; }
-    if (!quoted && isBlank(c)) break;
-    program += c;
-  }
-  args.push_back(program);
-
-  while (true) {
-    while (i < n && isBlank(commandLine[i])) ++i;
-    if (i >= n) break;
-    std::string arg;
-    bool inQuotes = false;
-    while (i < n) {
-      char c = commandLine[i];
-      if (c == '\\') {
-        std::size_t slashes = 0;
-        while (i < n && commandLine[i] == '\\') { ++slashes; ++i; }
-        if (i < n && commandLine[i] == '"') {
-          arg.append(slashes / 2, '\\');
-          if (slashes % 2 == 1) { arg += '"'; ++i; }  // escaped quote
-        } else {
-          arg.append(slashes, '\\');
-        }
-        continue;
-      }
-      if (c == '"') {
-        if (inQuotes && i + 1 < n && commandLine[i + 1] == '"') {  // "" inside quotes: one quote
-          arg += '"';
-          i += 2;
-          continue;
-        }
-        inQuotes = !inQuotes;
-        ++i;
-        continue;
-      }
-      if (!inQuotes && isBlank(c)) break;
-      arg += c;
-      ++i;
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
-
 Process::~Process() {
   Terminate();
   if (m_outFd >= 0) close(m_outFd);
 }
 
 std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workDir,
-                                        StartFailure* failure) {
+                                        StartFailure* failure, std::string* reason) {
   StartFailure ignored;
   StartFailure& why = failure ? *failure : ignored;
+  std::string unsaid;
+  std::string& words = reason ? *reason : unsaid;
   why = StartFailure::Spawn;
+  words = "no program named";
   if (argv.empty() || argv[0].empty()) return nullptr;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     why = StartFailure::Pipe;
+    words = std::generic_category().message(errno);
     return nullptr;
   }
 
@@ -138,9 +87,11 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   close(fds[1]);
   if (error != 0) {
     close(fds[0]);
+    words = std::generic_category().message(error);
     return nullptr;
   }
   why = StartFailure::None;
+  words.clear();
   RegisterProcessGroup(pid);
   std::unique_ptr<Process> process(new Process());
   process->m_pid = pid;

@@ -10,10 +10,6 @@
 
 namespace qm {
 
-// Splits a command line by the Windows C runtime's rules (blanks separate, double
-// quotes group, backslashes before a quote escape it).
-std::vector<std::string> SplitCommandLine(const std::string& commandLine);
-
 // Why a program was not started: its output pipe could not be made, or the program
 // could not be started (missing, not executable, no command).
 enum class StartFailure { None, Pipe, Spawn };
@@ -22,9 +18,11 @@ class Process {
 public:
   ~Process();  // terminates and reaps a program still running, unless released
   // Starts argv[0] (a path) with the arguments; null when it cannot be started, and then
-  // *failure (when given) tells why.
+  // *failure (when given) tells why, and *reason (when given) the system's words for it
+  // ("No such file or directory").
   static std::unique_ptr<Process> Start(const std::vector<std::string>& argv,
-                                        const std::string& workDir = "", StartFailure* failure = nullptr);
+                                        const std::string& workDir = "", StartFailure* failure = nullptr,
+                                        std::string* reason = nullptr);
   // Reads what the program wrote, up to `max` bytes; blocks until data or end of output.
   // Returns the number of bytes read, 0 at the end of output (the pipe is closed).
   std::size_t Read(char* buffer, std::size_t max);

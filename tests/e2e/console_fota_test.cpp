@@ -1,6 +1,9 @@
 // FOTA updates of a simulated Qualcomm module from the console.
 #include "tests/e2e/console_support.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace console_e2e;
 
 namespace {
@@ -49,6 +52,10 @@ TEST_F(ConsoleFota, ARefusedDeltaStartEndsWithTheFailureBannerAndStatus) {
 }
 
 TEST_F(ConsoleFota, NothingIsSentWithoutTheVersionBeforeAndTheFileFacts) {
+  const std::string empty = (m_dir / "empty-diff.zip").string(), huge = (m_dir / "huge-diff.zip").string();
+  std::ofstream(empty) << "";
+  std::ofstream(huge) << "";
+  std::filesystem::resize_file(huge, 2147483648);  // sparse: takes no room
   struct Row {
     const char* name;
     std::vector<std::string> faults;
@@ -60,6 +67,12 @@ TEST_F(ConsoleFota, NothingIsSentWithoutTheVersionBeforeAndTheFileFacts) {
       {"diff file missing", {}, "/no/such-diff.zip", kRefused,
        "[Error]---->: Diff package /no/such-diff.zip does not exist!!! \n"
        "Quenmark: Diff package /no/such-diff.zip does not exist\n"},
+      // So is a package the transfer cannot announce.
+      {"diff file empty", {}, empty, kRefused,
+       "[Error]---->: Diff package " + empty + " is empty (0 bytes): there is nothing to send!!! \n"
+       "Quenmark: Diff package " + empty + " is empty (0 bytes): there is nothing to send\n"},
+      {"diff file over 2^31-1 bytes", {}, huge, kRefused,
+       "Quenmark: Diff package " + huge + " holds 2147483648 bytes, more than the 2147483647 a FOTA transfer can send\n"},
       {"version query refused", {"--fault", "version-error"}, Fixture("fota/update_diff.zip"), kUpdateFailed,
        "[Foat Info]---> Step 3: Get module current FW version fail...!!! \n" + kFailed + kFailed + kFailed},
   };

@@ -7,6 +7,7 @@
 #include "device/SharedTypes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "ui/DuiFrameWndComSelect.h"
 #include "ui/DuiFrameWndNotify.h"
@@ -186,6 +187,12 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
   fs::remove(dir + "fw/modem_ver.txt");
   std::ofstream(dir + "SN1_efs2_nvbak.zvak") << "x";
+  std::ofstream(dir + "empty-diff.zip") << "";
+  const std::wstring emptyDiff = qm::Utf8ToWide(dir + "empty-diff.zip");
+  // A program folder with the Sahara loader only.
+  fs::create_directories(dir + "bin");
+  std::ofstream(dir + "bin/ProtocolServer.exe") << "#!/bin/sh\n";
+  fs::permissions(dir + "bin/ProtocolServer.exe", fs::perms::owner_all);
   const std::wstring bare = qm::Utf8ToWide(dir + "fw/prog_firehose_nand.mbn");
   const std::wstring zvak = qm::Utf8ToWide(dir + "SN1_efs2_nvbak.zvak");
   const std::wstring replaced = L"/fw/caf\uFFFD/prog_firehose_nand.mbn";
@@ -200,6 +207,7 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
     bool eraseAll;
     bool noNvPartitions;
     std::wstring box;
+    std::string programFolder = BinDir();  // where the loaders are looked for
   } rows[] = {
       {"a missing programmer", L"radio1", kAtPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
        L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist"},
@@ -210,6 +218,10 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
       {"erase all with no NV partition configured", L"radio1", kAtPort, kProgrammer, true, true, noNvPartition},
       {"a missing diff package", L"radio2", kAtPort, L"/fw/none-diff.zip", false, false,
        L"Diff package /fw/none-diff.zip does not exist"},
+      {"an empty diff package", L"radio2", kAtPort, emptyDiff, false, false,
+       L"Diff package " + emptyDiff + L" is empty (0 bytes): there is nothing to send"},
+      {"no BinLoader.exe beside the program", L"radio1", kAtPort, kProgrammer, false, false,
+       L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", dir + "bin/"},
       {"a path a conversion mangled", L"radio1", kAtPort, replaced, false, false,
        L"File path /fw/caf\\uFFFD/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder"},
   };
@@ -228,8 +240,10 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
     SetPort(row.port);
     SetFile(row.file.c_str());
     ClearBoxes();
+    qm::SetExecutableDirForTests(row.programFolder);
     ASSERT_TRUE(Click(L"DownLoadBt"));
     PumpFor(50);
+    qm::SetExecutableDirForTests(BinDir());
     settings->m_NVRESERVE1 = reserve1;
     settings->m_NVRESERVE2 = reserve2;
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{row.box});

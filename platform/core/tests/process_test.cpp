@@ -25,28 +25,6 @@ std::string ReadAll(qm::Process& process) {
 }
 }  // namespace
 
-TEST(SplitCommandLine, FollowsTheCRuntimeQuotingRules) {
-  struct Case { const char* line; std::vector<std::string> args; };
-  const Case cases[] = {
-      {"", {}},
-      {"   ", {}},
-      {"prog", {"prog"}},
-      {"\"C:\\dir with space\\ProtocolServer.exe\" -p \\\\.\\COM3 -s 13:prog.mbn",
-       {"C:\\dir with space\\ProtocolServer.exe", "-p", "\\\\.\\COM3", "-s", "13:prog.mbn"}},
-      {"p a\tb  c", {"p", "a", "b", "c"}},
-      {"p \"a b\" c", {"p", "a b", "c"}},
-      {"p a\"b c\"d", {"p", "ab cd"}},
-      {"p \\\"a", {"p", "\"a"}},
-      {"p \\\\\"a b\"", {"p", "\\a b"}},
-      {"p a\\\\b", {"p", "a\\\\b"}},
-      {"p \"a\"\"b\"", {"p", "a\"b"}},
-      {"p \"\"", {"p", ""}},
-      {"p \"unclosed arg", {"p", "unclosed arg"}},
-      {"C:\\path\\prog.exe x", {"C:\\path\\prog.exe", "x"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(qm::SplitCommandLine(c.line), c.args) << c.line;
-}
-
 TEST(Process, OutputAndErrorShareOnePipeAndStdinIsEmpty) {
   auto process = qm::Process::Start({"/bin/sh", "-c", "echo out; echo err 1>&2; cat; exit 3"});
   ASSERT_TRUE(process);
@@ -71,6 +49,29 @@ TEST(Process, WorkingDirectoryIsApplied) {
 TEST(Process, MissingProgramIsNotStarted) {
   EXPECT_FALSE(qm::Process::Start({"/nonexistent/ProtocolServer.exe"}));
   EXPECT_FALSE(qm::Process::Start({}));
+}
+
+TEST(Process, AProgramThatCannotStartIsToldWithTheSystemsReason) {
+  const std::string dir = qmtest::MakeTempDir("qm process \"start\"");
+  std::FILE* file = std::fopen((dir + "not executable").c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fputs("#!/bin/sh\n", file);
+  std::fclose(file);
+  struct Case { std::vector<std::string> argv; const char* reason; } cases[] = {
+      {{dir + "missing program"}, "No such file or directory"},
+      {{dir + "not executable"}, "Permission denied"},
+      {{dir}, "Permission denied"},
+      {{}, "no program named"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(qm::Process::Start(c.argv, "", nullptr, &reason));
+    EXPECT_EQ(reason, c.reason) << (c.argv.empty() ? "" : c.argv[0]);
+  }
+  std::string reason = "unchanged";
+  auto process = qm::Process::Start({"/bin/true"}, "", nullptr, &reason);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(reason, "");
 }
 
 TEST(Process, StartTellsAPipeFailureFromASpawnFailure) {
