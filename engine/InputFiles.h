@@ -3,6 +3,7 @@
 // never leaves a module switched into download mode.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -24,6 +25,7 @@ struct RunInputs {
   int nvMethod = 0;              // NVMETHOD's number
   int nvFastFlash = 0;           // NVFASTFLASH's number
   bool nvPartitions = false;     // some NVRESERVE* names a partition
+  std::vector<std::wstring> nvReserve;  // NVRESERVE1 to NVRESERVE10, as the backup matches rows with them
 };
 
 // The inputs of a run from the front end's choices and the settings now loaded.

@@ -19,6 +19,7 @@ const FaultInfo kFaults[] = {
     {"no-qdloader", "", false, "switches to download mode (AT or DIAG) are taken but not acted on"},
     {"nv-read-fail", "ID", true, "a DIAG read of NV item ID answers the failure status"},
     {"nv-write-fail", "ID", true, "a DIAG write of NV item ID answers the failure status"},
+    {"nv-write-slow", "MS", true, "every DIAG write of an NV item is answered after MS clock milliseconds"},
     {"at-busy-after-download", "", false,
      "after a visit to download mode the returning AT port is held by another program and cannot be opened"},
     {"loader-fail", "STEP", true,
