@@ -3,8 +3,6 @@
 // and each failing loader step ends the run with its code.
 #include "tests/e2e/manualnv_e2e.h"
 
-#include <algorithm>
-
 namespace manualnv_e2e {
 namespace {
 
@@ -122,12 +120,16 @@ TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
   EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "of efs2 holds 2048 bytes, less than the 4096 of its row"));
   EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset")) << sim.Journal();
   // Set aside at once: no restore lists it and no later run keeps it as a backup.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Work("ZVAK"))) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"8640_efs2_nvbak.zvak.incomplete", "8640_fsg_nvbak.zvak"}));
-  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")),
-                  "[error] NV dump ZVAK/8640_efs2_nvbak.zvak set aside as ZVAK/8640_efs2_nvbak.zvak.incomplete"));
+  for (const auto& [file, label] : DumpsOfReadList()) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(fs::exists(Work(file)), label == "fsg");
+    EXPECT_EQ(fs::exists(Work(file + ".incomplete")), label == "efs2");
+    if (label == "efs2") {
+      EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")),
+                      "[error] NV dump " + file + " set aside as " + file + ".incomplete"));
+    }
+  }
+  EXPECT_EQ(DumpsOfReadList().size(), 2u);
 }
 
 // The chosen dump is judged against its partition row before the module is touched: a
