@@ -12,10 +12,10 @@ namespace {
 
 // From the erase on until the NV partitions are written back, a failure also says
 // where they are kept and how they go back.
+// (Without NVFASTFLASH the serial number is not asked for: the dumps are named by the time.)
 const std::string kNvErasedLine =
-    "[Error]---->: The module is in download mode with its NV erased: its NV partitions are kept in the dumps "
-    "8640_efs2_nvbak.zvak, 8640_fsg_nvbak.zvak in ";
-const std::string kNvErasedEnd = " (write them back with the window's NV Restore)!!! \n";
+    "[Error]---->: The module is in download mode with its NV erased: its NV partitions are kept in the dumps Time";
+const std::string kNvErasedEnd = "_fsg_nvbak.zvak in ";
 
 TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
   UseSettings({"NVFASTFLASH=0"});
@@ -45,6 +45,7 @@ TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
     EXPECT_EQ(Has(printed, kNvErasedLine), c.nvErased) << printed;
     if (c.nvErased) {
       EXPECT_TRUE(Has(printed, kNvErasedEnd)) << printed;
+      EXPECT_TRUE(Has(printed, "/ZVAK/ (write them back with the window's NV Restore)!!! \n")) << printed;
     }
   }
 }
@@ -79,7 +80,7 @@ TEST_F(WholePackageE2e, WriteBackLoaderEndingWithAnErrorStatusFailsTheRun) {
     bool told = false;
     for (const std::string& line : out.toolOutput)
       told = told || Has(line, "[error] The module is in download mode with its NV erased: its NV partitions are kept "
-                               "in the dumps 8640_efs2_nvbak.zvak, 8640_fsg_nvbak.zvak in ");
+                               "in the dumps Time");
     EXPECT_TRUE(told);
   }
   ::unsetenv("QUENMARK_LOADER_FAULT");
