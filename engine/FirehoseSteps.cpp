@@ -57,7 +57,8 @@ std::wstring NvReadStem(const CUpdateEngine& engine) {
 }
 
 int RunFirehoseSteps(CUpdateEngine& engine, const Reporter& report, const std::vector<FirehoseStep>& steps) {
-  std::string erasedNote;  // while the module's NV is erased: where it is kept
+  std::string& erasedNote = engine.m_nvErasedNote;
+  erasedNote.clear();
   for (const FirehoseStep& step : steps) {
     const std::string name = WideToAnsi(step.name);
     if (step.included) {

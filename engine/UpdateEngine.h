@@ -125,6 +125,9 @@ public:
   // The NV item backup (NVBAK file) an erase-all run writes back after the download;
   // "" when there is none to write back.
   std::wstring m_nvItemBackup;
+  // After the download's erase, until its NV write-back succeeded: where the erased NV
+  // partitions are kept and how they go back ("" otherwise).
+  std::string m_nvErasedNote;
 };
 
 // Kind of a port from its friendly name (case-sensitive tests, first hit decides).

@@ -204,7 +204,14 @@ Ending WholePackageRun::AfterSwitch(int kind) {
   m_result = m_engine->WholePackageDownload(m_report, m_fwFile, m_qdlComNumber, m_choices);
   if (m_result != 0) return Ending::Failure;
   qm::Pause(AFTER_DOWNLOAD_PAUSE_MS);
-  if (kind == PORT_KIND_AT) return AtReturn();
+  if (kind == PORT_KIND_AT) {
+    // Modules without a write-back still have their NV only in the dumps.
+    const Ending ending = AtReturn();
+    if (ending != Ending::Success && !m_engine->m_nvErasedNote.empty()) {
+      m_report.Say(fh_text::NvErased, m_engine->m_nvErasedNote);
+    }
+    return ending;
+  }
   if (kind == PORT_KIND_DIAG) return DiagReturn();
   return Ending::Success;
 }

@@ -17,6 +17,12 @@ const std::string kNvErasedLine =
     "[Error]---->: The module is in download mode with its NV erased: its NV partitions are kept in the dumps Time";
 const std::string kNvErasedEnd = "_fsg_nvbak.zvak in ";
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
   UseSettings({"NVFASTFLASH=0"});
   choices.eraseAll = true;
@@ -86,18 +92,22 @@ TEST_F(WholePackageE2e, WriteBackLoaderEndingWithAnErrorStatusFailsTheRun) {
   ::unsetenv("QUENMARK_LOADER_FAULT");
 }
 
-// A module whose sequence writes nothing back: every failure after the erase says where
-// its NV partitions are kept.
+// A module whose sequence writes nothing back: every failure after the erase, in the
+// download or after it, says where its NV partitions are kept.
 TEST_F(WholePackageE2e, WithoutAWriteBackEveryFailureAfterTheEraseNamesTheDumps) {
   UseSettings({"NVFASTFLASH=0", "MODULE=QM310"});
   choices.eraseAll = true;
   choices.backupNv = true;
-  Modsim sim(ModsimArgs({"--fault", "loader-fail:setactive"}), kClockSpeed);
-  ASSERT_TRUE(sim.Ready()) << sim.Output();
-  ASSERT_TRUE(sim.WaitForPort(3));
-  std::string printed;
-  EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), DL_ERR_SET_ACTIVE) << printed;
-  EXPECT_TRUE(Has(printed, kNvErasedLine)) << printed;
+  struct Case { const char* fault; int code; };
+  for (const Case& c : {Case{"loader-fail:setactive", DL_ERR_SET_ACTIVE}, Case{"silent-after-download", -1}}) {
+    SCOPED_TRACE(c.fault);
+    Modsim sim(ModsimArgs({"--fault", c.fault}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    std::string printed;
+    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), c.code) << printed;
+    EXPECT_EQ(Count(printed, kNvErasedLine), 1) << printed;
+  }
 }
 
 // A stand-in loader that dies during the NV backup (a fault of its own, see the
