@@ -100,7 +100,14 @@ int CQuenmarkDlg::RunConsoleMode() {
   m_dwCmdLineThreadId = GetCurrentThreadId();
   qm::EndOnStopSignals(
       [](int signalNumber) {
-        ConsoleReporter(g_runningLog.load()).Say(qm::console::StoppedBySignal, qm::StopSignalName(signalNumber));
+        const LogTarget log = g_runningLog.load();
+        const ConsoleReporter report(log);
+        report.Say(log == LogTarget::Fota ? qm::console::FotaStoppedBySignal : qm::console::StoppedBySignal,
+                   qm::StopSignalName(signalNumber));
+        if (const std::string note = qm::StopNote(); !note.empty()) report.Say(qm::console::StopLeaves, note);
+      },
+      [](int signalNumber) {
+        ConsoleReporter(g_runningLog.load()).Say(qm::console::StopHeldForNvWriteBack, qm::StopSignalName(signalNumber));
       },
       EXIT_UPDATE_FAILED);
   int status = ParseAndRun(m_arguments);

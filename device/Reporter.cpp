@@ -5,6 +5,7 @@
 #include "device/Messages.h"
 #include "device/WholePackageLog.h"
 #include "platform/core/Dialogs.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 
@@ -89,3 +90,5 @@ int WindowReporter::Ask(const std::wstring& text, const std::wstring& caption, U
 int ConsoleReporter::Ask(const std::wstring& text, const std::wstring& caption, UINT type) const {
   return MessageBox(nullptr, text, caption, type);
 }
+
+void ConsoleReporter::AtStake(const std::string& note) const { qm::SetStopNote(note); }

@@ -54,6 +54,8 @@ public:
   virtual void ToolEnded(const void* process) const = 0;
   // A question box (MessageBox's types and answers), the window's own in the window form.
   virtual int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const = 0;
+  // What a stop now would leave behind ("" when nothing): the console's stop line says it.
+  virtual void AtStake(const std::string& /*note*/) const {}
 
   // The same in both forms. A log that can no longer be written is told once (printed,
   // or in the window's output view) until a line gets through again; the run goes on.
@@ -111,6 +113,7 @@ public:
   void ToolStarted(const void*) const override {}
   void ToolEnded(const void*) const override {}
   int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const override;
+  void AtStake(const std::string& note) const override;
 };
 
 // One line into "WholePKUpdate.log" (trailing line ends are left to the writer);

@@ -82,7 +82,8 @@ std::vector<FirehoseStep> MakeSteps(const CUpdateEngine& engine, const SequenceV
                                       .starts = eraseMode == ERASE_MODE_ALL ? &EraseAllStarts : &ErasePartlyStarts,
                                       .done = &EraseDone,
                                       .failed = &EraseFailed,
-                                      .error = DL_ERR_ERASE}
+                                      .error = DL_ERR_ERASE,
+                                      .erasesNv = true}
                        : FirehoseStep{.starts = &NoEraseStarts, .done = &NoEraseDone},
       {.command = SendXmlCommand(v.binLoader, v.portPath, v.rawprogramName, v.firmwareFolder),
        .tool = TOOL_STEP_RAWPROGRAM,
@@ -106,7 +107,8 @@ std::vector<FirehoseStep> MakeSteps(const CUpdateEngine& engine, const SequenceV
        .failed = &NvWriteFailed,
        .error = DL_ERR_NV_WRITE,
        .tellDumpsKept = backupNv && choices.eraseAll && NeedsLongHandshake(engine.m_csModule),
-       .progress = FirehoseStep::Tick},
+       .progress = FirehoseStep::Tick,
+       .restoresNv = true},
       {.command = SetActivePartitionCommand(v.binLoader, v.portPath),
        .tool = TOOL_STEP_SET_ACTIVE,
        .starts = &SetActiveStarts,

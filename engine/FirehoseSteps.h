@@ -26,7 +26,13 @@ struct FirehoseStep {
   std::wstring name{};
   bool tellDumpsKept = false;   // after the step: where the NV dumps stay that nothing writes back
   enum Progress { None, Tick, Final } progress = None;  // after the step, whether or not it was included
+  bool erasesNv = false;    // from its start the module's NV is erased, kept only in the backups
+  bool restoresNv = false;  // once it succeeds the NV partitions are back
 };
+
+// What a stop or failure while the module's NV is erased leaves: where its NV is kept
+// and how it goes back ("" when the engine holds no backup).
+std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased);
 
 // The read list whose dumps an NV read must leave complete: the settings' name or the default.
 std::wstring NvReadStem(const CUpdateEngine& engine);

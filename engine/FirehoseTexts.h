@@ -82,6 +82,9 @@ constexpr TextRow<S, S> NvNotWrittenBack = {
     {{"NV partitions not written back, kept in %s: %s", TO_STATUS | TO_LOG, 0},
      {"[Info]---->: NV partitions not written back, kept in %s: %s\n", 0, TO_LOG | TO_PRINT}}};
 
+// A failure while the module's NV is erased: what holds it and how it goes back.
+constexpr TextRow<S> NvErased = {{{"[error] %s\n", TO_LOG | TO_OUTPUT, 0}, {"[Error]---->: %s!!! \n", 0, TO_LOG | TO_PRINT}}};
+
 constexpr TextRow<S> SetActiveStarts =
     Status("Start set active partition...", "[Info]---->: Start set active partition...\n");
 constexpr TextRow<S> SetActiveDone =

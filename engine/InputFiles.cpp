@@ -2,6 +2,7 @@
 
 #include "device/SharedTypes.h"
 #include "engine/HostChecks.h"
+#include "engine/NvDumpCheck.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/FileProbe.h"
 #include "platform/core/Paths.h"
@@ -70,6 +71,9 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
     return "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would "
            "lose the module's NV";
   }
+  if (in.nvPartitions) {
+    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve); !fault.empty()) return fault;
+  }
   // The sequence takes the package's erase list, or the working folder's when the package has none.
   const std::string packaged = folder + "FHLoaderErase.xml";
   if (ProbePath(packaged) != PathState::Missing) return StateFault("Erase list", packaged);
@@ -89,7 +93,10 @@ RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName,
   in.eraseAll = eraseAll;
   in.nvMethod = LeadingNumber(settings->m_NVMETHOD);
   in.nvFastFlash = LeadingNumber(settings->m_NVFASTFLASH);
-  for (int i = 1; i <= NV_RESERVE_SLOTS; ++i) in.nvPartitions = in.nvPartitions || !settings->NvReserve(i).empty();
+  for (int i = 1; i <= NV_RESERVE_SLOTS; ++i) {
+    in.nvReserve.push_back(settings->NvReserve(i));
+    in.nvPartitions = in.nvPartitions || !settings->NvReserve(i).empty();
+  }
   if (fota) {
     in.road = InputRoad::Fota;
   } else if (platform == PLAT_MTK) {

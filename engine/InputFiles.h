@@ -3,6 +3,7 @@
 // never leaves a module switched into download mode.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -27,6 +28,7 @@ struct RunInputs {
   // The console's path is the argument's own bytes: U+FFFD in it is a character of the
   // name. In the window's text it stands for bytes that could not be decoded.
   bool pathIsArgumentBytes = false;
+  std::vector<std::wstring> nvReserve;  // NVRESERVE1 to NVRESERVE10, as the backup matches rows with them
 };
 
 // The inputs of a run from the front end's choices and the settings now loaded.

@@ -146,8 +146,10 @@ int CUpdateEngine::RunToolAndWatch(const Reporter& report, const LoaderCommand& 
     report.Say(text::KilledBySignal, step, qm::SignalName(process->KillSignal()));
     return 0;
   } else if (process->ExitCode() > 0) {
-    // Loaders differ in what their exit status means: it is told, the output decides.
+    // Loaders differ in what their exit status means: it is told, the output decides;
+    // but the NV write-back is all that puts erased NV back, so its status decides too.
     report.Say(text::ExitStatus, step, process->ExitCode());
+    if (step == TOOL_STEP_NV_WRITE) return 0;
   }
   return (step == TOOL_STEP_RAWPROGRAM && m_nProgress < 90) ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include "engine/DownloadMode.h"
 #include "engine/EngineWorkflows.h"
 #include "engine/LoaderCommands.h"
+#include "engine/NvFirehose.h"
+#include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
@@ -125,6 +127,7 @@ public:
 
 private:
   bool Sahara() const { return m_mode == MODE_SAHARA_RESET; }
+  bool DumpFits() const;
   bool InDownloadMode();
   int EngineSequence();
   void Finish();
@@ -145,13 +148,19 @@ int ManualRun::Run() {
   m_report.Say(m_texts.start);
   int result = -1;
   m_engine = std::make_unique<CUpdateEngine>();
-  if (InDownloadMode()) {
+  if (DumpFits() && InDownloadMode()) {
     m_road.Countdown();
     result = EngineSequence();
   }
   m_report.Say(result == DL_OK ? m_texts.succeeded : m_texts.failed);
   Finish();
   return result;
+}
+
+// A restore checks its dump before the module is touched.
+bool ManualRun::DumpFits() const {
+  if (m_mode != MODE_NV_RESTORE) return true;
+  return CheckRestoreDump(m_report, MakeNvFirehosePaths(m_fwFile, 0).rawprogramPath, m_nvFile) == 1;
 }
 
 bool ManualRun::InDownloadMode() {

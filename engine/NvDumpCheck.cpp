@@ -31,61 +31,145 @@ constexpr TextRow<S, S> Empty = {
 constexpr TextRow<S, S, S, S> Short = {
     {{"[error] NV dump %s of %s holds %s bytes, less than the %s of its row\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s of %s holds %s bytes, less than the %s of its row! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S, S> SizeUnchecked = {
-    {{"[info] NV dump %s of %s holds %s bytes; size unchecked (its row lacks num_partition_sectors or "
-      "SECTOR_SIZE_IN_BYTES)\n",
-      TO_LOG, TO_LOG}}};
+constexpr TextRow<S, S, S, S> SizeUnchecked = {
+    {{"[info] NV dump %s of %s holds %s bytes; size unchecked (its row %s)\n", TO_LOG, TO_LOG}}};
+constexpr TextRow<S, S, S, S> RowTooLarge = {
+    {{"[error] NV dump %s of %s cannot be checked: its row's num_partition_sectors %s x SECTOR_SIZE_IN_BYTES %s does "
+      "not fit in 64 bits\n",
+      TO_LOG | TO_OUTPUT, 0},
+     {"[Error]---->: NV dump %s of %s cannot be checked: its row's num_partition_sectors %s x SECTOR_SIZE_IN_BYTES %s "
+      "does not fit in 64 bits! \n",
+      0, TO_LOG | TO_PRINT}}};
+constexpr TextRow<S, S> SetAside = {
+    {{"[error] NV dump %s set aside as %s: it is no backup to restore\n", TO_LOG | TO_OUTPUT, 0},
+     {"[Error]---->: NV dump %s set aside as %s: it is no backup to restore! \n", 0, TO_LOG | TO_PRINT}}};
+constexpr TextRow<S, S> NotSetAside = {
+    {{"[error] NV dump %s could not be set aside: %s\n", TO_LOG | TO_OUTPUT, 0},
+     {"[Error]---->: NV dump %s could not be set aside: %s! \n", 0, TO_LOG | TO_PRINT}}};
 }  // namespace text
 
-// A row's number: decimal digits only, nothing when missing, malformed or too large.
-std::optional<std::uint64_t> RowNumber(const std::wstring& value) {
-  if (value.empty() || value.size() > 19) return std::nullopt;
-  std::uint64_t number = 0;
+// Gives up after this many taken names.
+constexpr int SET_ASIDE_NAME_TRIES = 1000;
+constexpr std::size_t ROW_NUMBER_DIGITS = 19;  // every number of 19 digits fits in 64 bits
+
+// One number of a row, and what the log says when it cannot be used.
+struct RowNumber {
+  NvRowSize::Kind kind = NvRowSize::Known;
+  std::uint64_t value = 0;
+  std::string why;
+};
+
+RowNumber ReadRowNumber(const std::wstring& value, const char* name) {
+  if (value.empty()) return {NvRowSize::Lacking, 0, std::string("lacks ") + name};
   for (wchar_t c : value) {
-    if (c < L'0' || c > L'9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - L'0');
+    if (c < L'0' || c > L'9') return {NvRowSize::Lacking, 0, std::string("gives no number for ") + name};
   }
-  return number;
+  if (value.size() > ROW_NUMBER_DIGITS) return {NvRowSize::TooLarge, 0, ""};
+  std::uint64_t number = 0;
+  for (wchar_t c : value) number = number * 10 + static_cast<std::uint64_t>(c - L'0');
+  if (number == 0) return {NvRowSize::Zero, 0, std::string("gives 0 for ") + name};
+  return {NvRowSize::Known, number, ""};
+}
+
+// Sets a dump that failed its check aside; said either way.
+void SetDumpAside(const Reporter& report, const std::string& dump) {
+  std::string reason = "no free name to set it aside under";
+  for (int copy = 1; copy <= SET_ASIDE_NAME_TRIES; ++copy) {
+    const std::string name = SetAsideName(dump, copy);
+    const int renamed = qm::RenameWithoutReplacing(dump, name, &reason);
+    if (renamed == 1) {
+      report.Say(text::SetAside, dump, name);
+      return;
+    }
+    if (renamed < 0) break;
+  }
+  report.Say(text::NotSetAside, dump, reason);
 }
 
 }  // namespace
+
+NvRowSize RowSizeOf(const FlashPartition& row) {
+  const RowNumber sectors = ReadRowNumber(row.num_partition_sectors, "num_partition_sectors");
+  const RowNumber sectorBytes = ReadRowNumber(row.SECTOR_SIZE_IN_BYTES, "SECTOR_SIZE_IN_BYTES");
+  // A number too large decides over one that is lacking: no dump can ever meet the row.
+  for (const RowNumber* n : {&sectors, &sectorBytes})
+    if (n->kind == NvRowSize::TooLarge) return {NvRowSize::TooLarge, 0, ""};
+  for (const RowNumber* n : {&sectors, &sectorBytes})
+    if (n->kind != NvRowSize::Known) return {n->kind, 0, n->why};
+  if (sectors.value > std::numeric_limits<std::uint64_t>::max() / sectorBytes.value) {
+    return {NvRowSize::TooLarge, 0, ""};
+  }
+  return {NvRowSize::Known, sectors.value * sectorBytes.value, ""};
+}
 
 NvDumpVerdict JudgeNvDump(const FlashPartition& row, std::optional<std::uint64_t> size) {
   NvDumpVerdict verdict;
   if (!size) return verdict;
   verdict.size = *size;
-  const auto sectors = RowNumber(row.num_partition_sectors);
-  const auto sectorBytes = RowNumber(row.SECTOR_SIZE_IN_BYTES);
-  const bool known = sectors && sectorBytes && *sectors > 0 && *sectorBytes > 0 &&
-                     *sectors <= std::numeric_limits<std::uint64_t>::max() / *sectorBytes;
-  if (known) verdict.expected = *sectors * *sectorBytes;
+  const NvRowSize rowSize = RowSizeOf(row);
+  verdict.expected = rowSize.bytes;
+  verdict.why = rowSize.why;
   if (*size == 0) verdict.kind = NvDumpVerdict::Empty;
-  else if (!known) verdict.kind = NvDumpVerdict::SizeUnchecked;
+  else if (rowSize.kind == NvRowSize::TooLarge) verdict.kind = NvDumpVerdict::RowTooLarge;
+  else if (rowSize.kind != NvRowSize::Known) verdict.kind = NvDumpVerdict::SizeUnchecked;
   else verdict.kind = *size < verdict.expected ? NvDumpVerdict::Short : NvDumpVerdict::Complete;
   return verdict;
 }
 
+std::string SetAsideName(const std::string& dump, int copy) {
+  return dump + ".incomplete" + (copy > 1 ? "-" + std::to_string(copy) : "");
+}
+
+std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve) {
+  std::wstring listName;
+  FindFileInDir(qm::Utf8ToWide(firmwareFolder), &listName, L"rawprogram_nand_", L".xml");
+  const std::string list = firmwareFolder + qm::WideToUtf8(listName);
+  std::vector<FlashPartition> rows;
+  if (listName.empty() || !LoadListRows(list, &rows)) return "";  // the other checks name a list that is not there
+  CUpdateEngine engine;
+  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i] = i < static_cast<int>(nvReserve.size()) ? nvReserve[i] : L"";
+  for (const FlashPartition& row : rows) engine.MatchBackupPartition(row);
+  for (const FlashPartition& slot : engine.m_partitions) {
+    if (!slot.used || RowSizeOf(slot).kind != NvRowSize::TooLarge) continue;
+    return "NV partition row " + qm::WideToUtf8(slot.label) + " of " + list + " gives num_partition_sectors " +
+           qm::WideToUtf8(slot.num_partition_sectors) + " and SECTOR_SIZE_IN_BYTES " +
+           qm::WideToUtf8(slot.SECTOR_SIZE_IN_BYTES) +
+           ", a size past 64 bits: its NV dump could not be checked, so erase all would risk the module's NV";
+  }
+  return "";
+}
+
 int CUpdateEngine::RunNvBackupLoader(const Reporter& report, const LoaderCommand& command, const std::wstring& readStem) {
-  if (!RunToolAndWatch(report, command, TOOL_STEP_NV_READ, true, LoaderEnd::Required)) return 0;
+  const bool ended = RunToolAndWatch(report, command, TOOL_STEP_NV_READ, true, LoaderEnd::Required);
   std::vector<FlashPartition> rows;
   if (!LoadGeneratedList(readStem, &rows)) {
-    report.Say(text::ListUnreadable, WideToAnsi(readStem) + ".xml");
+    if (ended) report.Say(text::ListUnreadable, WideToAnsi(readStem) + ".xml");
     return 0;
   }
-  bool good = true;
+  bool good = ended;
   for (const FlashPartition& row : rows) {
     // The loader writes each dump where its row says, relative to the working folder.
     const std::string file = qm::WideToUtf8(row.filename);
     const std::string label = WideToAnsi(row.label);
     const NvDumpVerdict verdict = JudgeNvDump(row, qm::FileSize(file));
+    // A loader that failed vouches for none of its dumps: each is set aside unjudged.
+    if (!ended) {
+      if (verdict.kind != NvDumpVerdict::Missing) SetDumpAside(report, file);
+      continue;
+    }
     const std::string size = std::to_string(verdict.size);
     switch (verdict.kind) {
       case NvDumpVerdict::Complete: break;
-      case NvDumpVerdict::SizeUnchecked: report.Say(text::SizeUnchecked, file, label, size); break;
+      case NvDumpVerdict::SizeUnchecked: report.Say(text::SizeUnchecked, file, label, size, verdict.why); break;
       case NvDumpVerdict::Missing: report.Say(text::Missing, file, label); break;
       case NvDumpVerdict::Empty: report.Say(text::Empty, file, label); break;
       case NvDumpVerdict::Short: report.Say(text::Short, file, label, size, std::to_string(verdict.expected)); break;
+      case NvDumpVerdict::RowTooLarge:
+        report.Say(text::RowTooLarge, file, label, WideToAnsi(row.num_partition_sectors),
+                   WideToAnsi(row.SECTOR_SIZE_IN_BYTES));
+        break;
     }
+    if (!verdict.Good() && verdict.kind != NvDumpVerdict::Missing) SetDumpAside(report, file);
     good = good && verdict.Good();
   }
   return good ? 1 : 0;

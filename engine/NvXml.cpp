@@ -1,6 +1,8 @@
 #include "engine/NvXml.h"
 
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
+#include "engine/NvDumpCheck.h"
 #include "engine/KeptBackups.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
@@ -173,32 +175,89 @@ bool CUpdateEngine::KeepEarlierNvDumps(const Reporter& report) {
   return true;
 }
 
-int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
-                       const std::wstring& dumpPath, const std::wstring& /*serialNumber*/) {
-  std::string restorePath = XmlPath(qm::Utf8ToWide(NV_RESTORE_XML_STEM));
-  MakeDumpFolder();
+namespace {
+
+// The checks of a restore's inputs and the row its label rule picks (*found false when
+// no row matches). False after a message box.
+bool PickRestoreRow(const std::wstring& rawprogramPath, const std::wstring& dumpPath, FlashPartition* taken,
+                    bool* found) {
   if (!qm::FileExists(qm::WideToUtf8(rawprogramPath))) {
     ShowMessage(L"Can't find flash xml file: " + rawprogramPath);
-    return -1;
+    return false;
   }
   if (dumpPath.empty()) {
     ShowMessage(L"The zvak file information is empty!!!");
-    return -1;
+    return false;
   }
   std::wstring label = DumpLabel(dumpPath);
   if (label.empty()) {
     ShowMessage(L"The zvak file miss nv label information, Please check it!!!");
-    return -1;
+    return false;
   }
   std::vector<FlashPartition> rows;
   int eraseMode = ERASE_MODE_ALL;
-  if (!LoadPartitionList(rawprogramPath, &rows, &eraseMode)) return -1;
-  FlashPartition taken;
+  if (!LoadPartitionList(rawprogramPath, &rows, &eraseMode)) return false;
+  *found = false;
   for (const FlashPartition& row : rows) {
     if (row.filename.find(label) != std::wstring::npos || row.label.find(label) != std::wstring::npos) {
-      taken = row;
+      *taken = row;
+      *found = true;
       break;
     }
+  }
+  return true;
+}
+
+// What is wrong with the dump for its row ("" when it may be written): the file and both sizes.
+std::wstring DumpRefusal(const FlashPartition& row, const std::wstring& dumpPath) {
+  const NvDumpVerdict verdict = JudgeNvDump(row, qm::FileSize(qm::WideToUtf8(dumpPath)));
+  if (verdict.Good()) return L"";
+  const NvRowSize rowSize = RowSizeOf(row);
+  const std::wstring wanted =
+      rowSize.kind == NvRowSize::TooLarge
+          ? L"num_partition_sectors " + row.num_partition_sectors + L" x SECTOR_SIZE_IN_BYTES " +
+                row.SECTOR_SIZE_IN_BYTES + L" bytes, past 64 bits"
+          : std::to_wstring(rowSize.bytes) + L" bytes";
+  if (row.label.empty()) return L"NV dump " + dumpPath + (verdict.kind == NvDumpVerdict::Missing ? L" does not exist." : L" is empty.");
+  const std::wstring held = verdict.kind == NvDumpVerdict::Missing ? L" does not exist"
+                                                                   : L" holds " + std::to_wstring(verdict.size) + L" bytes";
+  return L"NV dump " + dumpPath + held + L"; its row " + row.label + L" asks for " + wanted +
+         L". It is no complete backup and is not written.";
+}
+
+}  // namespace
+
+int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath) {
+  FlashPartition row;  // no numbers when no row matches: only a missing or empty dump is refused then
+  bool found = false;
+  if (!PickRestoreRow(rawprogramPath, dumpPath, &row, &found)) return -1;
+  if (const std::wstring refusal = DumpRefusal(row, dumpPath); !refusal.empty()) {
+    report.Log("[error] " + qm::WideToUtf8(refusal) + "\n");
+    ShowMessage(refusal);
+    return -1;
+  }
+  const std::string dump = qm::WideToUtf8(dumpPath);
+  const NvRowSize size = RowSizeOf(row);
+  if (!found) {
+    report.Log("[info] NV restore: no row of " + qm::WideToUtf8(rawprogramPath) + " matches the label of " + dump +
+               ": its size went unchecked\n");
+  } else if (size.kind != NvRowSize::Known) {
+    report.Log("[info] NV restore: the size of " + dump + " went unchecked (its row " + size.why + ")\n");
+  }
+  return 1;
+}
+
+int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
+                       const std::wstring& dumpPath, const std::wstring& /*serialNumber*/) {
+  std::string restorePath = XmlPath(qm::Utf8ToWide(NV_RESTORE_XML_STEM));
+  MakeDumpFolder();
+  FlashPartition taken;
+  bool found = false;
+  if (!PickRestoreRow(rawprogramPath, dumpPath, &taken, &found)) return -1;
+  // Checked before the switch too; a dump that changed since is refused all the same.
+  if (const std::wstring refusal = DumpRefusal(taken, dumpPath); !refusal.empty()) {
+    ShowMessage(refusal);
+    return -1;
   }
   TiXmlDocument doc;
   AddElement(StartDocument(&doc), "program", taken, dumpPath, taken.label);
@@ -207,7 +266,10 @@ int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /
 }
 
 bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* rows) {
-  const std::string path = XmlPath(stem);
+  return LoadListRows(XmlPath(stem), rows);
+}
+
+bool LoadListRows(const std::string& path, std::vector<FlashPartition>* rows) {
   TiXmlDocument doc(path);
   if (!qm::FileExists(path) || !qm::LoadXmlFile(&doc, path)) return false;
   const TiXmlElement* root = doc.FirstChildElement();

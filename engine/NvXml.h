@@ -5,6 +5,7 @@
 #include <vector>
 
 struct FlashPartition;
+class Reporter;
 
 constexpr const char* NV_READ_XML_STEM = "Zorvane_NVBak_Read";
 constexpr const char* NV_WRITE_XML_STEM = "Zorvane_NVBak_Write";
@@ -15,6 +16,12 @@ constexpr const char* NV_DUMP_FOLDER = "./ZVAK";
 int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
                        const std::wstring& dumpPath, const std::wstring& serialNumber);
 
+// The dump chosen for a restore checked against the row the restore takes for it (by
+// the label rule), before anything is switched: a missing, empty or short dump is
+// refused with a box naming the file and both sizes. Where no row matches, the log says
+// the size went unchecked. 1 fit, -1 after a box.
+int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath);
+
 // True when the element name is exactly "erase".
 bool IsEraseElement(const std::wstring& elementName);
 
@@ -24,3 +31,5 @@ std::wstring DumpLabel(const std::wstring& dumpPath);
 // The rows of a generated list (the read list of `stem`, as the loader is given it),
 // without a message box. False when it cannot be read.
 bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* rows);
+// The same for any list file.
+bool LoadListRows(const std::string& path, std::vector<FlashPartition>* rows);

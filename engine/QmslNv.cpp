@@ -5,6 +5,7 @@
 #include "engine/WholePackageTexts.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 #include "platform/diag/DiagFrames.h"
 #include "platform/diag/QLib.h"
@@ -144,6 +145,9 @@ int CUpdateEngine::QmslBackupNv(const Reporter& report, const std::wstring& base
 }
 
 int CUpdateEngine::QmslRestoreNv(const Reporter& report, int count, int comNumber) {
+  // A stop waits for the write-back's end: the items not yet written are only in the
+  // NV backup file, which no command writes back. Each exchange has its reply limit.
+  qm::HeldStops hold;
   QLIB_HANDLE handle = ConnectModule(comNumber);
   if (!handle) return 0;
   std::vector<int> notWritten;
@@ -166,5 +170,6 @@ int CUpdateEngine::QmslRestoreNv(const Reporter& report, int count, int comNumbe
     report.Say(wp_text::NvItemsNotWritten, IdList(notWritten));
     return 0;
   }
+  report.AtStake("");  // before the hold ends: a stop waiting for it loses nothing now
   return 1;
 }

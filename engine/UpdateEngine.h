@@ -124,6 +124,12 @@ public:
   FlashPartition m_partitions[NV_RESERVE_SLOTS];
   // The dump names of the last generated read list, in its order.
   std::vector<std::wstring> m_nvDumps;
+  // The NV item backup (NVBAK file) an erase-all run writes back after the download;
+  // "" when there is none to write back.
+  std::wstring m_nvItemBackup;
+  // After the download's erase, until its NV write-back succeeded: where the erased NV
+  // partitions are kept and how they go back ("" otherwise).
+  std::string m_nvErasedNote;
 };
 
 // Kind of a port from its friendly name (case-sensitive tests, first hit decides).

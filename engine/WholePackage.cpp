@@ -8,6 +8,8 @@
 #include "device/WorkflowRun.h"
 #include "engine/DownloadMode.h"
 #include "engine/EngineWorkflows.h"
+#include "engine/FirehoseSteps.h"
+#include "engine/FirehoseTexts.h"
 #include "engine/UpdateEngine.h"
 #include "engine/WholePackageTexts.h"
 #include "platform/core/Clock.h"
@@ -190,6 +192,8 @@ bool WholePackageRun::BackUpNv(int comNumber) {
     return false;
   }
   m_report.Say(wp_text::NvBackedUp);
+  // Written back after the download only when the download erases them.
+  if (m_choices.eraseAll) m_engine->m_nvItemBackup = backupPath;
   return true;
 }
 
@@ -200,7 +204,14 @@ Ending WholePackageRun::AfterSwitch(int kind) {
   m_result = m_engine->WholePackageDownload(m_report, m_fwFile, m_qdlComNumber, m_choices);
   if (m_result != 0) return Ending::Failure;
   qm::Pause(AFTER_DOWNLOAD_PAUSE_MS);
-  if (kind == PORT_KIND_AT) return AtReturn();
+  if (kind == PORT_KIND_AT) {
+    // Modules without a write-back still have their NV only in the dumps.
+    const Ending ending = AtReturn();
+    if (ending != Ending::Success && !m_engine->m_nvErasedNote.empty()) {
+      m_report.Say(fh_text::NvErased, m_engine->m_nvErasedNote);
+    }
+    return ending;
+  }
   if (kind == PORT_KIND_DIAG) return DiagReturn();
   return Ending::Success;
 }
@@ -247,8 +258,11 @@ Ending WholePackageRun::DiagReturn() {
     Sleep(PORT_RETRY_PAUSE_MS);
   }
   // The erase took the module's NV with it: a run that could not put it back failed.
+  const std::string kept = NvKeptNote(*m_engine, false);
+  m_report.AtStake(kept);
   if (diagCom <= 0 || m_engine->QmslRestoreNv(m_report, m_nvCount, diagCom) == 0) {
     m_report.Say(wp_text::RestoreFailed);
+    if (!kept.empty()) m_report.Say(fh_text::NvErased, kept);
     m_result = -1;
     return Ending::Failure;
   }
@@ -256,6 +270,7 @@ Ending WholePackageRun::DiagReturn() {
 }
 
 void WholePackageRun::Finish() {
+  m_report.AtStake("");
   m_engine.reset();
   EndWorkflowRun(m_link, MODE_WHOLE_PACKAGE);
 }

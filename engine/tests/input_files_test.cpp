@@ -70,6 +70,12 @@ protected:
   fs::path m_oldDir;
 };
 
+// A partition list whose fsg row asks for 2^64 bytes.
+std::string OversizedRow() {
+  return "<data><program label=\"efs2\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>"
+         "<program label=\"fsg\" num_partition_sectors=\"4294967296\" SECTOR_SIZE_IN_BYTES=\"4294967296\"/></data>";
+}
+
 RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false) {
   RunInputs in;
   in.road = road;
@@ -78,6 +84,7 @@ RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false)
   in.nvMethod = 3;
   in.nvFastFlash = 1;
   in.nvPartitions = true;
+  in.nvReserve = {L"efs2", L"fsg"};
   return in;
 }
 
@@ -139,6 +146,34 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        [&] { RunInputs in = Inputs(InputRoad::QualcommQdloader, prog, true); in.nvPartitions = false; return in; }(),
        "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would lose "
        "the module's NV"},
+      // Erase all relies on the NV dumps' check: a row whose size does not fit in 64 bits
+      // is refused, one that lacks a number or gives 0 goes on unchecked.
+      {"erase all with an NV row past 64 bits", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
+       Inputs(InputRoad::QualcommAt, prog, true),
+       "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
+           "dump could not be checked, so erase all would risk the module's NV"},
+      {"erase all with an NV row of more than 19 digits", [&] {
+         Write("fw/rawprogram_nand_p4k.xml",
+               "<data><program label=\"efs2\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"00000000000000004096\"/></data>");
+       },
+       Inputs(InputRoad::QualcommDiag, prog, true),
+       "NV partition row efs2 of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 1 and SECTOR_SIZE_IN_BYTES 00000000000000004096, a size past 64 bits: its NV "
+           "dump could not be checked, so erase all would risk the module's NV"},
+      {"an NV row past 64 bits without erase all", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
+       Inputs(InputRoad::QualcommAt, prog), ""},
+      {"a row past 64 bits that is no NV partition", [&] {
+         Write("fw/rawprogram_nand_p4k.xml",
+               "<data><program label=\"modem\" num_partition_sectors=\"99999999999\" SECTOR_SIZE_IN_BYTES=\"99999999999\"/></data>");
+       },
+       Inputs(InputRoad::QualcommAt, prog, true), ""},
+      {"erase all with NV rows lacking a number or giving 0", [&] {
+         Write("fw/rawprogram_nand_p4k.xml",
+               "<data><program label=\"efs2\" SECTOR_SIZE_IN_BYTES=\"4096\"/>"
+               "<program label=\"fsg\" num_partition_sectors=\"0\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>");
+       },
+       Inputs(InputRoad::QualcommAt, prog, true), ""},
       {"erase all on the Diagnostics road keeps the NV items", [] {},
        [&] { RunInputs in = Inputs(InputRoad::QualcommDiag, prog, true); in.nvPartitions = false; return in; }(), ""},
       {"erase all on the Diagnostics road without NV items (NVMETHOD 1)", [] {},

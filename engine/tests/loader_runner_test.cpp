@@ -164,14 +164,17 @@ TEST_F(LoaderRunnerTest, FailureMarkSplitOverTwoReadsOrAfterAZeroByteIsSeen) {
   EXPECT_NE(log.find("[error] find [Fail] from info"), std::string::npos) << log;
 }
 
-// A signal fails every step, whatever the output said; an exit status is told and
-// decides nothing.
+// A signal fails every step, whatever the output said; an exit status is told, and
+// decides only the NV write-back, the one step that puts erased NV back.
 TEST_F(LoaderRunnerTest, HowTheLoaderEndedIsToldAndASignalFailsTheStep) {
   struct Case { const char* script; int step; int result; const char* printed; };
   const Case cases[] = {
       {"out:100%\\n kill", TOOL_STEP_RAWPROGRAM, 0, "[CALL]---->: The loader of step 2 was killed by signal SIGKILL!!! \n"},
       {"out:done kill", TOOL_STEP_RESET, 0, "[CALL]---->: The loader of step 6 was killed by signal SIGKILL!!! \n"},
       {"out:done exit:3", TOOL_STEP_PATCH, 1, "[CALL]---->: The loader of step 3 exited with status 3 \n"},
+      {"out:done exit:3", TOOL_STEP_NV_WRITE, 0, "[CALL]---->: The loader of step 11 exited with status 3 \n"},
+      {"out:done exit:1", TOOL_STEP_NV_WRITE, 0, "[CALL]---->: The loader of step 11 exited with status 1 \n"},
+      {"out:done", TOOL_STEP_NV_WRITE, 1, nullptr},
       {"out:done", TOOL_STEP_PATCH, 1, nullptr},
   };
   for (const Case& c : cases) {

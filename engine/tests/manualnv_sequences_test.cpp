@@ -154,7 +154,7 @@ TEST_F(NvSequenceTest, AFailingStepGivesItsCodeAndStopsTheSequence) {
   };
   qm::MakeDirs("ZVAK");
   const std::string dump = (m_dir / "work/ZVAK/Time1_efs2_nvbak.zvak").string();
-  std::ofstream(dump) << "efs2 contents";
+  std::ofstream(dump) << std::string(4096, 'e');  // the size of its row
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failOn);
     fs::remove(m_dir / "calls.txt");
@@ -197,6 +197,8 @@ TEST_F(NvSequenceTest, RestoreWritesTheChosenDumpSetsTheActivePartitionAndResets
   engine->m_csNvReadFile = L"MyRead";
   engine->m_csNvWriteFile = L"MyWrite";
   const std::string dump = (m_dir / "work/ZVAK/8640_fsg_nvbak.zvak").string();
+  qm::MakeDirs("ZVAK");
+  std::ofstream(dump) << std::string(4096, 'f');  // the size of its row
   EXPECT_EQ(Restore(dump), DL_OK);
   EXPECT_EQ(Calls(), (std::vector<std::string>{
                          ShortHandshake(), SendXml("./Zorvane_NVBak_Restore.xml"),

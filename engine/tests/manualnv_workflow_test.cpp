@@ -56,6 +56,14 @@ protected:
     std::ofstream(m_dir / "root/dev/ttyUSB0") << "";  // a port counts once its node is there
   }
 
+  // A dump that a restore takes: as large as its row asks.
+  std::string GoodDump() const {
+    const fs::path dump = m_dir / "work/ZVAK/Time5_efs2_nvbak.zvak";
+    fs::create_directories(dump.parent_path());
+    std::ofstream(dump, std::ios::binary) << std::string(4096, 'e');
+    return dump.string();
+  }
+
   // The inputs of a manual run as the main window gathers them.
   RunInputs ManualInputs(const std::string& port, const std::string& nvFile) const {
     RunInputs inputs;
@@ -133,7 +141,7 @@ TEST_F(ManualWorkflowTest, UnusablePortsEndInTheFailureTail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.port);
     fs::remove("WholePKUpdate.log");
-    RunRecord run = Start(c.mode, c.port, "/keep/this.zvak");
+    RunRecord run = Start(c.mode, c.port, GoodDump());
     EXPECT_EQ(run.status, c.status);
     ASSERT_EQ(run.retry.size(), c.retry ? 1u : 0u);
     if (c.retry) {
@@ -191,7 +199,7 @@ TEST_F(ManualWorkflowTest, QdloaderRoadCountsDownAndRunsTheModesSequence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     fs::remove(m_dir / "calls.txt");
-    RunRecord run = Start(c.mode, kQdlPort, (m_dir / "work/ZVAK/Time5_efs2_nvbak.zvak").string());
+    RunRecord run = Start(c.mode, kQdlPort, GoodDump());
     ASSERT_GT(run.status.size(), c.head.size() + 1);
     EXPECT_EQ(std::vector<std::string>(run.status.begin(), run.status.begin() + c.head.size()), c.head);
     EXPECT_EQ(run.status[run.status.size() - 2], c.lastOfSequence);

@@ -1,8 +1,10 @@
+#include "device/Reporter.h"
 #include "device/SharedTypes.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -143,16 +145,63 @@ TEST_F(NvXmlTest, UnusableListsAreRefusedWithTheirMessage) {
 
 TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
   std::wstring list = WriteList(kThreeRows);
-  ASSERT_EQ(GenerateRestoreXML(list, L"", L"/bak/8640_fsg_nvbak.zvak", L""), 1);
+  fs::create_directories("bak");
+  qm::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(20 * 4096, 'n'));
+  qm::WriteFile("bak/1_nothing_nvbak.zvak", "n");
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/8640_fsg_nvbak.zvak", L""), 1);
   EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
-            "    <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"/bak/8640_fsg_nvbak.zvak\" label=\"fsg\" "
+            "    <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"bak/8640_fsg_nvbak.zvak\" label=\"fsg\" "
             "num_partition_sectors=\"20\" physical_partition_number=\"0\" start_sector=\"100\" />\n</data>\n");
 
-  ASSERT_EQ(GenerateRestoreXML(list, L"", L"/bak/1_nothing_nvbak.zvak", L""), 1);
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/1_nothing_nvbak.zvak", L""), 1);
   EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
-            "    <program filename=\"/bak/1_nothing_nvbak.zvak\" />\n</data>\n");
+            "    <program filename=\"bak/1_nothing_nvbak.zvak\" />\n</data>\n");
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+// The restore's dump is judged against the row its label picks, before the module is
+// switched: a box names the file and both sizes. Where no row matches, the log says so.
+TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
+  std::wstring list = WriteList(kThreeRows);
+  fs::create_directories("bak");
+  qm::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(1024, 'n'));
+  qm::WriteFile("bak/8640_efs2_nvbak.zvak", "");
+  qm::WriteFile("bak/8640_modem_nvbak.zvak", "n");    // its row gives no sector count
+  qm::WriteFile("bak/8640_nothing_nvbak.zvak", "n");  // no row matches
+  struct Case { const wchar_t* dump; int result; const wchar_t* box; const char* logged; };
+  const Case cases[] = {
+      {L"bak/8640_fsg_nvbak.zvak", -1,
+       L"NV dump bak/8640_fsg_nvbak.zvak holds 1024 bytes; its row fsg asks for 81920 bytes. It is no complete backup "
+       L"and is not written.",
+       nullptr},
+      {L"bak/8640_efs2_nvbak.zvak", -1,
+       L"NV dump bak/8640_efs2_nvbak.zvak holds 0 bytes; its row efs2 asks for 409600 bytes. It is no complete backup "
+       L"and is not written.",
+       nullptr},
+      {L"bak/9999_fsg_nvbak.zvak", -1,
+       L"NV dump bak/9999_fsg_nvbak.zvak does not exist; its row fsg asks for 81920 bytes. It is no complete backup and "
+       L"is not written.",
+       nullptr},
+      {L"bak/8640_modem_nvbak.zvak", 1, nullptr,
+       "[info] NV restore: the size of bak/8640_modem_nvbak.zvak went unchecked (its row lacks num_partition_sectors)"},
+      {L"bak/8640_nothing_nvbak.zvak", 1, nullptr, "matches the label of bak/8640_nothing_nvbak.zvak: its size went unchecked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qm::WideToUtf8(c.dump));
+    m_boxes.clear();
+    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, c.dump), c.result);
+    if (c.box) {
+      ASSERT_EQ(m_boxes.size(), 1u);
+      EXPECT_EQ(m_boxes[0], c.box);
+      // The list written after the switch refuses it the same way.
+      EXPECT_EQ(GenerateRestoreXML(list, L"", c.dump, L""), -1);
+    } else {
+      EXPECT_TRUE(m_boxes.empty());
+      EXPECT_NE(Read("WholePKUpdate.log").find(c.logged), std::string::npos) << Read("WholePKUpdate.log");
+    }
+  }
 }
 
 TEST_F(NvXmlTest, RestoreRefusesDumpsWithoutLabel) {

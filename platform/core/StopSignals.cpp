@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +26,18 @@ std::set<int>& Groups() {
 bool g_stopping = false;  // under g_groupsLock: groups started from now on are killed at once
 
 int g_signalPipe[2] = {-1, -1};
+
+// The hold and the note, under g_holdLock.
+std::mutex g_holdLock;
+int g_holds = 0;
+int g_waitingSignal = 0;  // a stop told while held, taken when the hold ends
+std::string& Note() {
+  static std::string* note = new std::string();  // read by the watcher while the process ends
+  return *note;
+}
+
+// Wakes the watcher without a signal: a held stop is now to be taken.
+constexpr unsigned char HOLD_ENDED = 0;
 
 // Async-signal-safe: only hands the number to the watcher.
 void OnStopSignal(int signalNumber) {
@@ -78,12 +92,29 @@ void UnregisterProcessGroup(int processGroup) {
   Groups().erase(processGroup);
 }
 
-void EndOnStopSignals(std::function<void(int signalNumber)> tell, int exitStatus) {
+void EndOnStopSignals(std::function<void(int signalNumber)> tell, std::function<void(int signalNumber)> tellHeld,
+                      int exitStatus) {
   if (g_signalPipe[0] >= 0) return;
   if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
-  std::thread([tell = std::move(tell), exitStatus] {
+  std::thread([tell = std::move(tell), tellHeld = std::move(tellHeld), exitStatus] {
     unsigned char number = 0;
-    while (::read(g_signalPipe[0], &number, 1) != 1) {
+    for (;;) {
+      while (::read(g_signalPipe[0], &number, 1) != 1) {
+      }
+      bool held = false;
+      {
+        std::lock_guard<std::mutex> lock(g_holdLock);
+        if (number == HOLD_ENDED) {
+          if (g_waitingSignal == 0 || g_holds > 0) continue;
+          number = static_cast<unsigned char>(g_waitingSignal);
+        } else if (g_holds > 0 && g_waitingSignal == 0) {
+          g_waitingSignal = number;
+          held = true;
+        }
+      }
+      if (!held) break;
+      tellHeld(number);
+      std::fflush(stdout);
     }
     ::flockfile(stdout);  // the other threads print nothing more
     EndRunningGroups();
@@ -96,6 +127,36 @@ void EndOnStopSignals(std::function<void(int signalNumber)> tell, int exitStatus
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signalNumber : kStopSignals) ::sigaction(signalNumber, &action, nullptr);
+}
+
+HeldStops::HeldStops() {
+  std::lock_guard<std::mutex> lock(g_holdLock);
+  ++g_holds;
+}
+
+HeldStops::~HeldStops() {
+  bool waiting = false;
+  {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    waiting = --g_holds == 0 && g_waitingSignal != 0;
+  }
+  if (!waiting) return;
+  const unsigned char wake = HOLD_ENDED;
+  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &wake, 1);
+  // The watcher ends the process; this thread must not go on as if nothing was asked.
+  std::mutex never;
+  std::unique_lock<std::mutex> lock(never);
+  std::condition_variable().wait(lock, [] { return false; });
+}
+
+void SetStopNote(const std::string& note) {
+  std::lock_guard<std::mutex> lock(g_holdLock);
+  Note() = note;
+}
+
+std::string StopNote() {
+  std::lock_guard<std::mutex> lock(g_holdLock);
+  return Note();
 }
 
 }  // namespace qm

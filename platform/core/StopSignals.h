@@ -3,6 +3,7 @@
 // programs started through Process before the process ends.
 #pragma once
 #include <functional>
+#include <string>
 
 namespace qm {
 
@@ -14,7 +15,24 @@ void IgnoreWriteSignals();
 // process groups of the running outside programs (and reaps them), then `tell` says why
 // with the signal's number, holding standard output so no other thread prints after it,
 // and the process ends at once with `exitStatus`.
-void EndOnStopSignals(std::function<void(int signalNumber)> tell, int exitStatus);
+// While stops are held (HeldStops), a first stop signal is only told with `tellHeld`
+// and takes effect when the hold ends; a second one ends the process at once.
+void EndOnStopSignals(std::function<void(int signalNumber)> tell, std::function<void(int signalNumber)> tellHeld,
+                      int exitStatus);
+
+// Holds stop signals for its life (a work that must not be cut: the NV write-back). When
+// the hold ends with a stop waiting, the destructor does not return: the process ends.
+class HeldStops {
+public:
+  HeldStops();
+  ~HeldStops();
+  HeldStops(const HeldStops&) = delete;
+  HeldStops& operator=(const HeldStops&) = delete;
+};
+
+// What a stop now would leave behind, for the stop line ("" when nothing).
+void SetStopNote(const std::string& note);
+std::string StopNote();
 
 // The name of a stop signal ("SIGINT", "SIGTERM", "SIGHUP"; "signal N" for others).
 const char* StopSignalName(int signalNumber);

@@ -119,6 +119,85 @@ TEST_F(ConsoleSignals, AStopSignalEndsTheLoaderAndTheRunWithOneFailureLine) {
   }
 }
 
+// From the erase on, the stop line says that the module's NV is erased and where it is kept.
+TEST_F(ConsoleSignals, AStopAfterTheEraseNamesTheDumpsThatHoldTheNv) {
+  Modsim sim({"--reboot-ms", "1500", "--fault", "loader-stall"}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  auto tool = Start({"-p=3", "-m=2", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  ASSERT_TRUE(tool);
+  ASSERT_TRUE(sim.WaitForJournal("left unanswered", 120000)) << sim.Journal();
+  ASSERT_NE(sim.Journal().find("qdloader: erase"), std::string::npos) << sim.Journal();
+  ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
+  ToolRun run;
+  run.output = ReadAll(*tool);
+  run.status = tool->Wait();
+
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the outside programs were ended, the update "
+                       "did not finish!!! \n[Error]---->: The module is in download mode with its NV erased: its NV "
+                       "partitions are kept in the dumps "))
+      << run.output;
+  EXPECT_TRUE(run.Says(" (write them back with the window's NV Restore)!!! \n")) << run.output;
+}
+
+// The Diagnostics road writes the NV items back over DIAG: a first stop waits for the
+// write-back's end, a second one ends the run at once and names the file holding them.
+TEST_F(ConsoleSignals, AStopDuringTheNvItemWriteBackWaitsForItsEnd) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second ? "a second stop" : "one stop");
+    std::filesystem::remove_all(WorkDir() + "/NVBAK");
+    Modsim sim({"--reboot-ms", "1500", "--fault", "nv-write-slow:2000"}, kClockSpeed);
+    ASSERT_TRUE(sim.Ready());
+    auto tool = Start({"-p=1", "-m=2", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(sim.WaitForJournal("diag: nv write", 120000)) << sim.Journal();
+    ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
+    if (second) {
+      usleep(50000);
+      ASSERT_EQ(kill(tool->Pid(), SIGINT), 0);
+    }
+    ToolRun run;
+    run.output = ReadAll(*tool);
+    run.status = tool->Wait();
+
+    EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+    EXPECT_TRUE(run.Says("[Info]---->: SIGTERM received: stopping after the NV items are written back (a second stop "
+                         "ends at once)... \n"))
+        << run.output;
+    EXPECT_EQ(run.Count("Stopped by"), 1) << run.output;
+    const std::string journal = sim.Journal();
+    // The list's last item is written after the stop was asked for only when it waited.
+    EXPECT_EQ(journal.find("diag: nv write 6828") != std::string::npos, !second) << journal;
+    if (second) {
+      EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGINT before the end: the outside programs were ended, the "
+                           "update did not finish!!! \n[Error]---->: The module's NV items were erased and are not "
+                           "written back yet: its NV items are kept in ./NVBAK/Time_"))
+          << run.output;
+    } else {
+      EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end")) << run.output;
+      EXPECT_FALSE(run.Says("NV items were erased")) << run.output;
+    }
+  }
+}
+
+// A FOTA run starts no outside program: its stop line does not speak of them.
+TEST_F(ConsoleSignals, AStopInAFotaRunSaysNothingOfOutsidePrograms) {
+  Modsim sim({"--version", "QM100_FW_V01.00.00", "--new-version", "QM100_FW_V01.00.01", "--reboot-ms", "600000"},
+             kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  auto tool = Start({"-p=3", "-m=3", "-f=" + Fixture("fota/update_diff.zip")});
+  ASSERT_TRUE(tool);
+  ASSERT_TRUE(sim.WaitForJournal("fota delta start accepted", 120000)) << sim.Journal();
+  ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
+  ToolRun run;
+  run.output = ReadAll(*tool);
+  run.status = tool->Wait();
+
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the update did not finish!!! \n")) << run.output;
+  EXPECT_FALSE(run.Says("outside programs")) << run.output;
+}
+
 TEST_F(ConsoleSignals, ABrokenPipeOrAFileSizeLimitDoesNotKillTheTool) {
   {
     SCOPED_TRACE("output into a pipe nobody reads");

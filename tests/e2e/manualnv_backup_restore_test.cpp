@@ -119,6 +119,73 @@ TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
   EXPECT_EQ(out.status.back(), "Manual backup NV fail!!!");
   EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "of efs2 holds 2048 bytes, less than the 4096 of its row"));
   EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset")) << sim.Journal();
+  // Set aside at once: no restore lists it and no later run keeps it as a backup.
+  for (const auto& [file, label] : DumpsOfReadList()) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(fs::exists(Work(file)), label == "fsg");
+    EXPECT_EQ(fs::exists(Work(file + ".incomplete")), label == "efs2");
+    if (label == "efs2") {
+      EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")),
+                      "[error] NV dump " + file + " set aside as " + file + ".incomplete"));
+    }
+  }
+  EXPECT_EQ(DumpsOfReadList().size(), 2u);
+}
+
+// The chosen dump is judged against its partition row before the module is touched: a
+// short, empty or missing dump is refused with a box naming it and both sizes.
+TEST_F(ManualNvE2e, RestoreOfAShortEmptyOrMissingDumpIsRefusedBeforeTheSwitch) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  fs::create_directories(Work("ZVAK"));
+  std::ofstream(Work("ZVAK/8640_efs2_nvbak.zvak"), std::ios::binary) << std::string(1024, 'N');
+  std::ofstream(Work("ZVAK/8641_efs2_nvbak.zvak"), std::ios::binary) << "";
+  const std::string efs2 = Partition(sim, "efs2");
+  struct Case { const char* dump; const char* held; };
+  const Case cases[] = {
+      {"ZVAK/8640_efs2_nvbak.zvak", " holds 1024 bytes"},
+      {"ZVAK/8641_efs2_nvbak.zvak", " holds 0 bytes"},
+      {"ZVAK/8642_efs2_nvbak.zvak", " does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dump);
+    boxes.clear();
+    Outcome out = RunMode(MODE_NV_RESTORE, kDiagPort, Work(c.dump));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "NV dump " + Work(c.dump) + c.held +
+                            "; its row efs2 asks for 4096 bytes. It is no complete backup and is not written.");
+    ASSERT_FALSE(out.status.empty());
+    EXPECT_EQ(out.status.back(), MANUAL_RESTORE_FAILED_TEXT);
+    EXPECT_EQ(out.childStarted, 0);
+  }
+  EXPECT_FALSE(Has(sim.Journal(), "reboot to download mode")) << sim.Journal();
+  EXPECT_EQ(Partition(sim, "efs2"), efs2);
+}
+
+// A write-back loader that ends with an error status and no failure mark (a USB error
+// on a real bench) failed: the restore says so.
+TEST_F(ManualNvE2e, RestoreLoaderThatEndsWithAnErrorStatusFails) {
+  Modsim sim(ModsimArgs({}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready()) << sim.Output();
+  ASSERT_TRUE(EnterDownloadMode(sim));
+  fs::create_directories(Work("ZVAK"));
+  const std::string dump = Work("ZVAK/Time1_efs2_nvbak.zvak");
+  std::ofstream(dump, std::ios::binary) << std::string(4096, 'N');
+  window.Clear();
+  link->Slot(MODE_NV_RESTORE) = ThreadSlot{GetCurrentThreadId(), 1};
+  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), dump), window.Handle(), LogTarget::WholePackage);
+  run.ownerThreadId = GetCurrentThreadId();
+
+  ::setenv("QUENMARK_LOADER_FAULT", "usb-error:efs2", 1);
+  const int result = RunManualWorkflow(link, MODE_NV_RESTORE, run);
+  ::unsetenv("QUENMARK_LOADER_FAULT");
+
+  EXPECT_EQ(result, DL_ERR_NV_WRITE);
+  Outcome out = Gather(window);
+  ASSERT_GE(out.status.size(), 2u);
+  EXPECT_EQ(out.status[out.status.size() - 2], "[NV RESTORE]: Errror->Restore NV partition failed!\n");
+  EXPECT_EQ(out.status.back(), MANUAL_RESTORE_FAILED_TEXT);
+  EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "[info] the loader of step 11 exited with status 3"));
 }
 
 // The run's result is the code of the loader step that failed; its failure text and the

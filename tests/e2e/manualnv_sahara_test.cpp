@@ -58,10 +58,13 @@ TEST_F(ManualNvE2e, UnusablePortsFailAtOnceAndOnlyModesThreeAndFourAskForAnother
        {"[SAHARA RESET]: Retrieving port...", "[SAHARA RESET]: Reset fail!!! Please check module or restart module!"},
        false},
   };
+  // The restore's dump is checked before the port is: a good one.
+  fs::create_directories(Work("ZVAK"));
+  std::ofstream(Work("ZVAK/Time1_efs2_nvbak.zvak"), std::ios::binary) << std::string(4096, 'N');
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.port);
     fs::remove(Work("WholePKUpdate.log"));
-    Outcome out = RunMode(c.mode, c.port);
+    Outcome out = RunMode(c.mode, c.port, Work("ZVAK/Time1_efs2_nvbak.zvak"));
     EXPECT_EQ(out.status, c.status);
     if (c.retry) {
       EXPECT_EQ(out.failedRetry, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 0}}));

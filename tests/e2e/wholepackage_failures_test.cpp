@@ -10,20 +10,33 @@
 namespace wholepackage_e2e {
 namespace {
 
+// From the erase on until the NV partitions are written back, a failure also says
+// where they are kept and how they go back.
+// (Without NVFASTFLASH the serial number is not asked for: the dumps are named by the time.)
+const std::string kNvErasedLine =
+    "[Error]---->: The module is in download mode with its NV erased: its NV partitions are kept in the dumps Time";
+const std::string kNvErasedEnd = "_fsg_nvbak.zvak in ";
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
   UseSettings({"NVFASTFLASH=0"});
   choices.eraseAll = true;
   choices.backupNv = true;
-  struct Case { const char* step; int code; const char* printed; };
+  struct Case { const char* step; int code; const char* printed; bool nvErased; };
   const Case cases[] = {
-      {"sahara", DL_ERR_SAHARA, "[Error]---->: Download fail! Please retry! Error code: 2 \n"},
-      {"read", DL_ERR_NV_READ, "[Error]---->: Recovery partition failed!!! Error code: 10 \n"},
-      {"erase", DL_ERR_ERASE, "[Error]---->: Update fail! Please restart the module! Error code: 3 \n"},
-      {"program", DL_ERR_RAWPROGRAM, "[Error]---->: Update fail! Please Restart the Module! Error code: 9 \n"},
-      {"patch", DL_ERR_PATCH, "[Error]---->: Update fail! Please Restart the Module! Error code: 8 \n"},
-      {"write", DL_ERR_NV_WRITE, "[Error]---->: Recovery partition failed! Error code: 11 \n"},
-      {"setactive", DL_ERR_SET_ACTIVE, "[Error]---->: Update fail! Please restart the module! Error code: 5 \n"},
-      {"reset", DL_ERR_RESET, "[Error]---->: Update fail! Please restart the module! Error code: 6 \n"},
+      {"sahara", DL_ERR_SAHARA, "[Error]---->: Download fail! Please retry! Error code: 2 \n", false},
+      {"read", DL_ERR_NV_READ, "[Error]---->: Recovery partition failed!!! Error code: 10 \n", false},
+      {"erase", DL_ERR_ERASE, "[Error]---->: Update fail! Please restart the module! Error code: 3 \n", true},
+      {"program", DL_ERR_RAWPROGRAM, "[Error]---->: Update fail! Please Restart the Module! Error code: 9 \n", true},
+      {"patch", DL_ERR_PATCH, "[Error]---->: Update fail! Please Restart the Module! Error code: 8 \n", true},
+      {"write", DL_ERR_NV_WRITE, "[Error]---->: Recovery partition failed! Error code: 11 \n", true},
+      {"setactive", DL_ERR_SET_ACTIVE, "[Error]---->: Update fail! Please restart the module! Error code: 5 \n", false},
+      {"reset", DL_ERR_RESET, "[Error]---->: Update fail! Please restart the module! Error code: 6 \n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -35,6 +48,65 @@ TEST_F(WholePackageE2e, EachFailingLoaderStepGivesItsCodeAndText) {
     EXPECT_TRUE(Has(printed, c.printed)) << printed;
     EXPECT_TRUE(Has(printed, "  ********************  WholePackageUpdate FAILED  *********************\n"));
     EXPECT_TRUE(Has(ReadBytes(Work("WholePKUpdate.log")), "[error] find [Fail] from info"));
+    EXPECT_EQ(Has(printed, kNvErasedLine), c.nvErased) << printed;
+    if (c.nvErased) {
+      EXPECT_TRUE(Has(printed, kNvErasedEnd)) << printed;
+      EXPECT_TRUE(Has(printed, "/ZVAK/ (write them back with the window's NV Restore)!!! \n")) << printed;
+    }
+  }
+}
+
+// A write-back loader that ends with status 3 and no failure mark (a USB error on a real
+// bench) left the NV erased: the run fails with the write-back's code and says where the
+// NV is kept, in both front ends.
+TEST_F(WholePackageE2e, WriteBackLoaderEndingWithAnErrorStatusFailsTheRun) {
+  UseSettings({"NVFASTFLASH=0"});
+  choices.eraseAll = true;
+  choices.backupNv = true;
+  ::setenv("QUENMARK_LOADER_FAULT", "usb-error:efs2", 1);
+  {
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    std::string printed;
+    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), DL_ERR_NV_WRITE) << printed;
+    EXPECT_TRUE(Has(printed, "[CALL]---->: The loader of step 11 exited with status 3 \n")) << printed;
+    EXPECT_TRUE(Has(printed, "[Error]---->: Recovery partition failed! Error code: 11 \n")) << printed;
+    EXPECT_TRUE(Has(printed, kNvErasedLine)) << printed;
+    EXPECT_FALSE(Has(printed, "WholePackageUpdate SUCCEED")) << printed;
+  }
+  {
+    fs::remove_all(Work("ZVAK"));
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    Outcome out = RunGui(kAtPort, Programmer());
+    EXPECT_TRUE(out.succeededReboot.empty());
+    EXPECT_EQ(out.failedRetry.size(), 1u);
+    bool told = false;
+    for (const std::string& line : out.toolOutput)
+      told = told || Has(line, "[error] The module is in download mode with its NV erased: its NV partitions are kept "
+                               "in the dumps Time");
+    EXPECT_TRUE(told);
+  }
+  ::unsetenv("QUENMARK_LOADER_FAULT");
+}
+
+// A module whose sequence writes nothing back: every failure after the erase, in the
+// download or after it, says where its NV partitions are kept.
+TEST_F(WholePackageE2e, WithoutAWriteBackEveryFailureAfterTheEraseNamesTheDumps) {
+  UseSettings({"NVFASTFLASH=0", "MODULE=QM310"});
+  choices.eraseAll = true;
+  choices.backupNv = true;
+  struct Case { const char* fault; int code; };
+  for (const Case& c : {Case{"loader-fail:setactive", DL_ERR_SET_ACTIVE}, Case{"silent-after-download", -1}}) {
+    SCOPED_TRACE(c.fault);
+    Modsim sim(ModsimArgs({"--fault", c.fault}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    ASSERT_TRUE(sim.WaitForPort(3));
+    std::string printed;
+    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), c.code) << printed;
+    EXPECT_EQ(Count(printed, kNvErasedLine), 1) << printed;
   }
 }
 

@@ -16,6 +16,9 @@ namespace {
 
 using loaders::XmlRow;
 
+// The exit status of a loader whose USB link failed.
+constexpr int USB_ERROR_EXIT_STATUS = 3;
+
 // A death a test asks for, to play a loader that dies on a real bench
 // (QUENMARK_LOADER_FAULT=NAME:ARG; see README.md).
 struct Fault {
@@ -128,6 +131,7 @@ private:
     auto data = loaders::ReadWholeFile(path);
     if (!data) return m_out.Fail("cannot read " + path);
     if (label.empty()) return m_out.Fail("row for " + file + " has no label");
+    if (m_fault.Is("usb-error", label)) return USB_ERROR_EXIT_STATUS;  // no word of it, as a real loader on a USB error
     if (int code = Ask("PROGRAM", {label, Number(row, "start_sector"), Number(row, "num_partition_sectors"),
                                    Number(row, "sector_size_in_bytes")},
                        *data))

@@ -7,6 +7,7 @@
 #include "tools/modsim/FlashStore.h"
 #include "tools/modsim/HdlcFrames.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace modsim {
@@ -93,6 +94,8 @@ private:
   }
 
   void NvWrite(const diag::NvPacket& request) {
+    std::string slowMs;
+    if (m_module.HasFault("nv-write-slow", &slowMs)) m_module.SleepMs(static_cast<unsigned>(std::atoi(slowMs.c_str())));
     std::string failId;
     const bool refused = m_module.HasFault("nv-write-fail", &failId) && failId == std::to_string(request.itemId);
     const bool stored = !refused && flash::WriteNvItem(m_module, request.itemId, AsText(request.data));

@@ -20,6 +20,7 @@ const FaultInfo kFaults[] = {
     {"nv-read-fail", "ID", true, "a DIAG read of NV item ID answers the failure status"},
     {"nv-read-no-item", "ID", true, "a DIAG read of NV item ID answers bad parameter (no such item)"},
     {"nv-write-fail", "ID", true, "a DIAG write of NV item ID answers the failure status"},
+    {"nv-write-slow", "MS", true, "every DIAG write of an NV item is answered after MS clock milliseconds"},
     {"at-busy-after-download", "", false,
      "after a visit to download mode the returning AT port is held by another program and cannot be opened"},
     {"loader-fail", "STEP", true,
