@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 
