@@ -5,7 +5,6 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
-#include "platform/devices/Devices.h"
 
 #include <atomic>
 
@@ -46,7 +45,7 @@ bool PortNameList::IsEmpty() const {
 
 ComThread_Process::ComThread_Process() { m_Port.ClosePort(); }
 
-ComThread_Process::~ComThread_Process() { StopPortArrivalWatch(); }
+ComThread_Process::~ComThread_Process() = default;
 
 ComThread_Process* ComThread_Process::GetInstance() {
   // Built once (thread-safe), never destroyed: workers may still use it at exit.
@@ -93,21 +92,6 @@ void ComThread_Process::ClearSlot(int mode) {
   ThreadSlot& slot = m_threadSlots[mode - 1];
   slot.threadId = 0;
   slot.hThread = 0;  // last: the mode is free once the rest is
-}
-
-void ComThread_Process::StartPortArrivalWatch() {
-  std::lock_guard<std::mutex> lock(m_watchLock);
-  if (m_watcher) return;
-  m_watcher = std::make_unique<qm::PortArrivalWatcher>(
-      [this](const std::wstring& name) { m_arrivedPorts.Append(name); });
-}
-
-void ComThread_Process::StopPortArrivalWatch() {
-  std::unique_ptr<qm::PortArrivalWatcher> watcher;
-  {
-    std::lock_guard<std::mutex> lock(m_watchLock);
-    watcher.swap(m_watcher);
-  }
 }
 
 // ---- free helpers ----

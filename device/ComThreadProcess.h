@@ -13,8 +13,6 @@
 #include <mutex>
 #include <string>
 
-namespace qm { class PortArrivalWatcher; }
-
 // A port that the system announced as newly arrived ("COM7").
 struct PortArrival {
   std::wstring name;
@@ -132,9 +130,6 @@ public:
 
   // The host's side of port arrivals: appends "COM7" to m_arrivedPorts.
   void AddArrivedPort(const std::wstring& name) { m_arrivedPorts.Append(name); }
-  // Starts (or stops) the watcher that appends every arriving port to m_arrivedPorts.
-  void StartPortArrivalWatch();
-  void StopPortArrivalWatch();
 
   virtual ~ComThread_Process();
 
@@ -145,8 +140,6 @@ public:
 private:
   ComThread_Process();
   std::mutex m_startLock;  // one start at a time: the check of every slot and the fill of one
-  std::mutex m_watchLock;
-  std::unique_ptr<qm::PortArrivalWatcher> m_watcher;
 };
 
 // Opens COM<comNumber> with the fixed line settings for the thread *ownerThreadId and

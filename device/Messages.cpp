@@ -10,15 +10,6 @@ char* NewMessageText(const std::string& text) {
   return copy;
 }
 
-std::string WorkflowMessageText(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
-  if (message != UM_LOG_TEXT && message != UM_TOOL_OUTPUT && message != UM_STATUS_TEXT) return "";
-  char* text = reinterpret_cast<char*>(wParam);
-  if (!text) return "";
-  std::string copy = text;
-  delete[] text;
-  return copy;
-}
-
 void FreeCommMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_COMM_RXTEXT) return;
   delete[] reinterpret_cast<char*>(wParam);

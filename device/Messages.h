@@ -23,10 +23,5 @@ constexpr LPARAM LOG_TEXT_NO_NEWLINE = 99;
 // A new[] copy of `text` up to its first NUL, as the text messages carry it.
 char* NewMessageText(const std::string& text);
 
-// For the text-carrying messages (UM_LOG_TEXT, UM_TOOL_OUTPUT, UM_STATUS_TEXT): copies
-// the text and frees the buffer. Other messages (and a null text) give "". Fits
-// qm::RecordingWindow's TakeText.
-std::string WorkflowMessageText(UINT message, WPARAM wParam, LPARAM lParam);
-
 // Frees what a thread message of the serial kit carries (a chunk and its record).
 void FreeCommMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "platform/core/Window.h"
 #include "device/tests/support/FoatLog.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "device/tests/support/FileLines.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST_F(WholePackageLogTest, LinesInWorkingDirectory) {
   ASSERT_TRUE(qm::MakeDirs(unwritable + "WholePKUpdate.log"));
   ASSERT_EQ(chdir(unwritable.c_str()), 0);
   WriteWholePkLog("lost");  // silently
-  EXPECT_TRUE(qm::ListFiles(unwritable, "*").empty());
+  EXPECT_TRUE(qmtest::ListFiles(unwritable, "*").empty());
 }
 
 TEST_F(WholePackageLogTest, ConcurrentLinesNeverInterleave) {

@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(KeepEarlierBackup, RenamesByModificationTimeAndNeverOverwrites) {
                                              dir + "8640-Time20240305060708-3_efs2_nvbak.zvak"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string content = "backup " + std::to_string(i);
-    ASSERT_TRUE(qm::WriteFile(path, content));
+    ASSERT_TRUE(qmtest::WriteFile(path, content));
     ASSERT_TRUE(qmtest::DateTheFile(path));
     EXPECT_TRUE(KeepEarlierBackup(path, &kept, &reason)) << reason;
     EXPECT_EQ(kept, expected[i]);
@@ -64,7 +65,7 @@ TEST(KeepEarlierBackup, RenamesByModificationTimeAndNeverOverwrites) {
 
   // A folder that cannot be written: the file stays where it is, and the caller hears why.
   if (geteuid() != 0) {
-    ASSERT_TRUE(qm::WriteFile(path, "newest"));
+    ASSERT_TRUE(qmtest::WriteFile(path, "newest"));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     EXPECT_FALSE(KeepEarlierBackup(path, &kept, &reason));
     EXPECT_FALSE(reason.empty());

@@ -11,6 +11,7 @@
 #include "platform/core/Window.h"
 #include "tests/support/ScarceDescriptors.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/NvFirehose.h"
 #include "engine/UpdateEngine.h"
 #include "engine/tests/manualnv_support.h"
+#include "tests/support/Files.h"
 
 namespace manualnv_test {
 namespace {
@@ -101,11 +102,11 @@ TEST_F(NvSequenceTest, BackupReadsTheNvPartitionsAndResets) {
 TEST_F(NvSequenceTest, BackupKeepsTheDumpsOfAnEarlierBackup) {
   engine->m_csSN = "8640";
   fs::create_directories(m_dir / "work/ZVAK");
-  ASSERT_TRUE(qm::WriteFile((m_dir / "work/ZVAK/8640_efs2_nvbak.zvak").string(), "earlier efs2"));
+  ASSERT_TRUE(qmtest::WriteFile((m_dir / "work/ZVAK/8640_efs2_nvbak.zvak").string(), "earlier efs2"));
 
   EXPECT_EQ(Backup(), DL_OK);
 
-  const std::vector<std::string> kept = qm::ListFiles((m_dir / "work/ZVAK").string(), "8640-Time*_efs2_nvbak.zvak");
+  const std::vector<std::string> kept = qmtest::ListFiles((m_dir / "work/ZVAK").string(), "8640-Time*_efs2_nvbak.zvak");
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(ReadText(m_dir / "work/ZVAK" / kept[0]), "earlier efs2");
   // The new dump takes the name, written by the loader after the earlier one moved away.

@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
     fs::create_directories(m_dir / "ZVAK");
     m_oldDir = fs::current_path();
     fs::current_path(m_dir);
-    qm::WriteFile("Read.xml",
+    qmtest::WriteFile("Read.xml",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
                   "    <read SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" label=\"efs2\" "
                   "num_partition_sectors=\"2\" />\n"

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -26,28 +25,6 @@ std::string ExecutablePath() {
   if (n <= 0) return "";
   buffer.resize(static_cast<std::size_t>(n));
   return buffer;
-}
-
-// '*' any run of characters, '?' one character, everything else itself.
-bool WildcardMatch(const char* pattern, const char* text) {
-  const char* starPattern = nullptr;
-  const char* starText = nullptr;
-  while (*text) {
-    if (*pattern == '*') {
-      starPattern = pattern++;
-      starText = text;
-    } else if (*pattern == '?' || *pattern == *text) {
-      ++pattern;
-      ++text;
-    } else if (starPattern) {
-      pattern = starPattern + 1;
-      text = ++starText;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
 }
 
 }  // namespace
@@ -74,24 +51,6 @@ std::string ExecutableStem() {
   return name;
 }
 
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern) {
-  std::vector<std::string> names;
-  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
-  if (!handle) return names;
-  std::string base = dir.empty() ? "" : (dir.back() == '/' ? dir : dir + "/");
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!WildcardMatch(pattern.c_str(), name.c_str())) continue;
-    struct stat info {};
-    if (stat((base + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(name);
-  }
-  closedir(handle);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool FileExists(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -112,13 +71,6 @@ bool ReadFile(const std::string& path, std::string* content) {
   buffer << in.rdbuf();
   if (content) *content = buffer.str();
   return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  return static_cast<bool>(out);
 }
 
 int RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason) {

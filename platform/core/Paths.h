@@ -13,16 +13,12 @@ void SetExecutableDirForTests(const std::string& dir);
 // File name of the running executable without folder and extension ("Quenmark").
 std::string ExecutableStem();
 
-// Names (not paths) of the entries of `dir` matching the wildcard `pattern`
-// ('*' and '?', case-sensitive), files only, sorted by name. Empty when the folder is missing.
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& pattern);
 // A regular file at the path (a wide path in UTF-8).
 bool FileExists(const std::string& path);
 bool FileExists(const std::wstring& path);
 // Size in bytes of the regular file at the path; nothing when there is none.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 bool ReadFile(const std::string& path, std::string* content);
-bool WriteFile(const std::string& path, const std::string& content);
 // Renames `from` to `to` unless something is at `to` already: 1 renamed, 0 `to` taken
 // (nothing changed), -1 failed (*reason says why).
 int RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason);

@@ -1,6 +1,6 @@
 // DIAG packets in HDLC frames, as the Diagnostics port carries them: pure build and
-// parse, bytes in and a value out, shared by the NV item library and the module
-// simulator. Header only, so the simulator can use it without linking the library.
+// parse, bytes in and a value out, for the tool (NV item library, download switch).
+// Header only. The module simulator lays out the same packets with code of its own.
 //
 // A frame is the packet, its CRC-16/X.25 (low byte first), all escaped (0x7E and 0x7D
 // become 0x7D followed by the byte XOR 0x20), then the flag 0x7E.

@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 namespace DuiLib {
 
+namespace {
+LabelTextObserver g_labelTextObserver;
+}  // namespace
+
+void SetLabelTextObserver(LabelTextObserver observer) { g_labelTextObserver = std::move(observer); }
 
 // ---------------- CLabelUI ----------------
 
@@ -55,6 +61,7 @@ void CLabelUI::SetText(LPCTSTR pstrText) {
   m_sText = text;
   if (m_bAutoCalcWidth) NeedParentUpdate();
   Invalidate();
+  if (g_labelTextObserver) g_labelTextObserver(this);
 }
 
 SIZE CLabelUI::EstimateSize(SIZE szAvailable) {

@@ -3,7 +3,17 @@
 #pragma once
 #include "platform/dui/UIControl.h"
 
+#include <functional>
+
 namespace DuiLib {
+
+class CLabelUI;
+
+// Called on the GUI thread after each change of a label's text (buttons and options
+// are labels), with the label; empty for none. Tests record what a timer shows with
+// it: sampling the screen misses texts when the clock runs fast.
+using LabelTextObserver = std::function<void(CLabelUI*)>;
+void SetLabelTextObserver(LabelTextObserver observer);
 
 class CLabelUI : public CControlUI {
 public:

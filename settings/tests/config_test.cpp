@@ -3,6 +3,7 @@
 #include "platform/core/Paths.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@ using qmtest::MakeTempDir;
 // directory elsewhere.
 CConfigUpdater* LoadFromExecutableDir(const std::string* content) {
   std::string exeDir = MakeTempDir();
-  if (content) qm::WriteFile(exeDir + "ATSettings.ini", *content);
+  if (content) qmtest::WriteFile(exeDir + "ATSettings.ini", *content);
   qm::SetExecutableDirForTests(exeDir);
   std::string cwd = MakeTempDir();
   if (chdir(cwd.c_str()) != 0) ADD_FAILURE() << "chdir";
   // A decoy in the working directory must not be read.
-  qm::WriteFile(cwd + "ATSettings.ini", "[PROJECT_TYPE]\nMODULE=FromWorkingDir\n");
+  qmtest::WriteFile(cwd + "ATSettings.ini", "[PROJECT_TYPE]\nMODULE=FromWorkingDir\n");
   CConfigUpdater* config = CConfigUpdater::GetInstance();
   config->LoadSettings();
   qm::SetExecutableDirForTests("");

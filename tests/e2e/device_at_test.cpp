@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include "tests/support/NewCommand.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 #include <mutex>

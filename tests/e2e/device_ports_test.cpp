@@ -9,6 +9,7 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
+#include "tests/e2e/support/HostArrivals.h"
 #include "tests/e2e/support/Modsim.h"
 #include "tests/support/StatusWindow.h"
 
@@ -23,7 +24,7 @@ protected:
     CConfigUpdater::GetInstance()->Load(AnsiToWide(Modsim::BinDir() + "ATSettings.ini"));
   }
   void TearDown() override {
-    link->StopPortArrivalWatch();
+    arrivals.Stop();
     link->m_Port.ClosePort();
     PumpPendingMessages([](const MSG& msg) { FreeCommMessage(msg.message, msg.wParam, msg.lParam); });
   }
@@ -38,6 +39,7 @@ protected:
   ComThread_Process* link = ComThread_Process::GetInstance();
   int portType = PORT_TYPE_NONE;  // the kind of port the run's waits look for
   qmtest::StatusWindow window;
+  HostArrivals arrivals;
 };
 
 TEST_F(DevicePorts, FindsEachKindOfPortAndListsThemForTheChooser) {
@@ -65,7 +67,7 @@ TEST_F(DevicePorts, FindsEachKindOfPortAndListsThemForTheChooser) {
 TEST_F(DevicePorts, FollowsTheModuleThroughItsRebootIntoDownloadMode) {
   Modsim sim({"--reboot-ms", "4000", "--renumber"}, 20);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
-  link->StartPortArrivalWatch();
+  arrivals.Start();
   RebootToDownload();
 
   portType = PORT_TYPE_AT;
@@ -90,7 +92,7 @@ TEST_F(DevicePorts, FollowsTheModuleThroughItsRebootIntoDownloadMode) {
 TEST_F(DevicePorts, ConsoleWaitsFollowTheSameRoad) {
   Modsim sim({"--reboot-ms", "3000"}, 20);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
-  link->StartPortArrivalWatch();
+  arrivals.Start();
   RebootToDownload();
   portType = PORT_TYPE_AT;
   EXPECT_EQ(link->WaitPortsDisappear(ConsoleReporter(LogTarget::Fota), portType, "x"), 1);

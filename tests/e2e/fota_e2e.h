@@ -18,8 +18,10 @@
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
 #include "settings/ConfigUpdater.h"
+#include "tests/e2e/support/HostArrivals.h"
 #include "tests/e2e/support/Modsim.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 
@@ -109,17 +111,14 @@ protected:
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override {
-    link->StopPortArrivalWatch();
+    arrivals.Stop();
     link->m_Port.ClosePort();
     qm::SetMessageBoxHandler({});
     std::filesystem::remove_all(m_dir);
   }
 
   // Port arrivals under the device root of the modsim now running.
-  void WatchArrivals() {
-    link->StopPortArrivalWatch();
-    link->StartPortArrivalWatch();
-  }
+  void WatchArrivals() { arrivals.Start(); }
 
   void LoadSettings(const std::string& path) { CConfigUpdater::GetInstance()->Load(AnsiToWide(path)); }
 
@@ -170,7 +169,7 @@ protected:
     while (link->IsBusy(MODE_FOAT) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The watcher reads the device root from the environment, which the next modsim sets.
-    link->StopPortArrivalWatch();
+    arrivals.Stop();
     // The result is posted just before the slot is cleared: let the window take it.
     for (int i = 0; i < 100 && window.RecordsOf(UM_UPDATE_SUCCEEDED).empty() &&
                     window.RecordsOf(UM_UPDATE_FAILED).empty(); ++i)
@@ -217,6 +216,7 @@ protected:
 
   ComThread_Process* link = ComThread_Process::GetInstance();
   qm::RecordingWindow window{&WorkflowMessageText};
+  HostArrivals arrivals;
   std::filesystem::path m_dir;
 };
 

@@ -54,18 +54,15 @@ protected:
   void TearDown() override {
     WaitAllSlotsFree();
     UiFixture::TearDown();
-    link->StopPortArrivalWatch();
     link->m_Port.ClosePort();
     fs::current_path(m_oldDir);
     fs::remove_all(m_dir);
   }
 
-  // Modsim is up: ports that arrive are recorded as the host dialog does.
+  // Modsim is up: the window opened after this records the ports that arrive.
   void Started(const Modsim& sim) {
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     ASSERT_TRUE(sim.WaitForPort(3));
-    link->StopPortArrivalWatch();
-    link->StartPortArrivalWatch();
   }
 
   std::wstring Programmer() const { return qm::Utf8ToWide((m_dir / "fw/prog_firehose_nand.mbn").string()); }
@@ -75,22 +72,11 @@ protected:
     for (int mode = 1; mode <= 5; ++mode) Pump([&] { return !SlotBusy(mode); }, kRunLimitMs);
   }
 
-  // Records the popup's countdown texts and lets it close itself.
-  void WatchPopup() {
-    m_countdown = std::make_shared<std::vector<std::wstring>>();
-    auto seen = m_countdown;
-    WhileOpen(L"NotifyWnd", [seen](CWindowWnd* popup) {
-      const std::wstring text = uitest::FindControl(popup, L"notify_okbtn")->GetText();
-      if (seen->empty() || seen->back() != text) seen->push_back(text);
-    });
-  }
+  // Records the popup's countdown texts as they are set and lets it close itself.
+  void WatchPopup() { m_countdown = RecordTexts(L"notify_okbtn"); }
 
-  // The OK button's countdown texts ("OK" may show for the moment before the close).
-  std::vector<std::wstring> Countdown() const {
-    std::vector<std::wstring> texts = *m_countdown;
-    if (!texts.empty() && texts.back() == L"OK") texts.pop_back();
-    return texts;
-  }
+  // The OK button's texts: the skin's "OK", the countdown, "OK" at the last tick.
+  std::vector<std::wstring> Countdown() const { return *m_countdown; }
 
   // Runs the event loop until the task's result reached the window and its popup closed;
   // records every progress value shown meanwhile.
@@ -112,7 +98,7 @@ protected:
   std::shared_ptr<std::vector<std::wstring>> m_countdown;
 };
 
-const std::vector<std::wstring> kCountdown = {L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)"};
+const std::vector<std::wstring> kCountdown = {L"OK", L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)", L"OK"};
 
 TEST_F(GuiUpdateTest, WholePackageUpdateThroughTheWindow) {
   Modsim sim(WholePackageArgs(), kClockSpeed);

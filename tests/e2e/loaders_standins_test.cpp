@@ -5,6 +5,7 @@
 #include "platform/diag/DiagFrames.h"
 #include "support/Modsim.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -106,7 +107,7 @@ public:
   }
   // An NV read or write list as the engine generates it, in the working folder.
   void WriteNvXml(const std::string& name, const std::string& element) {
-    qm::WriteFile(work + name,
+    qmtest::WriteFile(work + name,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
                   "    <" + element + " PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" "
                   "label=\"efs2\" last_sector=\"80\" num_partition_sectors=\"1\" physical_partition_number=\"0\" start_sector=\"80\" />\n"
@@ -251,7 +252,7 @@ TEST(LoadersStandins, BadInputsFailWithoutCrashing) {
     EXPECT_EQ(run.exitCode, 1) << c.name;  // an orderly end, not a crash
   }
   // A program row whose image is missing: nothing is written.
-  qm::WriteFile(dl.work + "broken.xml",
+  qmtest::WriteFile(dl.work + "broken.xml",
                 "<data><program filename=\"nothere.img\" label=\"system\" start_sector=\"0\" "
                 "num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>");
   ASSERT_FALSE(dl.Sahara().Failed());

@@ -1,6 +1,7 @@
 // Sahara reset (mode 5) from every kind of port, the early failures of modes 3 to 5, and
 // the refusal of every other start while a run holds the module.
 #include "tests/e2e/manualnv_e2e.h"
+#include "tests/support/WorkflowMessageText.h"
 
 namespace manualnv_e2e {
 namespace {

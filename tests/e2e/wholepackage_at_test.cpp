@@ -1,6 +1,7 @@
 // Whole-package update from the module's AT port: checks, switch to download mode,
 // NV partition backup and write-back around an erase-all download, and the return.
 #include "tests/e2e/wholepackage_e2e.h"
+#include "tests/support/Files.h"
 
 #include <algorithm>
 
@@ -169,7 +170,7 @@ TEST_F(WholePackageE2e, RetriesKeepTheEarlierNvDumps) {
   EXPECT_EQ(ReadBytes(Work("ZVAK/8640-Time20240305060708-2_efs2_nvbak.zvak")), damaged);
   EXPECT_EQ(ReadBytes(Work(keptEfs2)), efs2);
   // The window's NV file filter lists the kept dumps.
-  EXPECT_EQ(qm::ListFiles(Work("ZVAK"), "*Time*.zvak").size(), 4u);
+  EXPECT_EQ(qmtest::ListFiles(Work("ZVAK"), "*Time*.zvak").size(), 4u);
 }
 
 // Modules of the long handshake have their NV partitions read and erased but not written

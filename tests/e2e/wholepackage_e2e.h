@@ -16,6 +16,7 @@
 #include "tests/support/FileTimes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorkflowRuns.h"
+#include "tests/support/WorkflowMessageText.h"
 
 #include <gtest/gtest.h>
 

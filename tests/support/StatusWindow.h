@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/WorkflowMessageText.h"
 
 namespace qmtest {
 

@@ -2,13 +2,12 @@
 // request, NV read and write of 128-byte items, and the subsystem command that switches
 // it into download mode. A MediaTek module takes its flash tool's download there
 // (MediaTekDownload below).
-#include "platform/diag/DiagFrames.h"
+#include "tools/modsim/DiagPackets.h"
 #include "tools/modsim/DownloadHelpers.h"
 #include "tools/modsim/FlashStore.h"
 #include "tools/modsim/HdlcFrames.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace modsim {
 
@@ -16,9 +15,10 @@ std::unique_ptr<SimService> MakeMediaTekDownload(SimModule& module, SimPort& por
 
 namespace {
 
-namespace diag = qm::diag;
+using diagpkt::Bytes;
+using diagpkt::Kind;
 
-std::string AsText(const diag::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class DiagService : public SimService {
 public:
@@ -38,30 +38,17 @@ public:
   }
 
 private:
-  void Handle(const diag::Bytes& packet) {
-    if (packet == diag::BuildVersionRequest()) return Send(VersionReply());
-    if (packet == diag::DownloadSwitchPacket()) return SwitchToDownload();
-    if (!packet.empty() && (packet[0] == diag::CMD_NV_READ || packet[0] == diag::CMD_NV_WRITE)) {
-      auto nv = diag::ParseNvPacket(packet);
-      if (!nv) return Refuse(diag::CMD_BAD_LENGTH, packet);
-      return nv->command == diag::CMD_NV_READ ? NvRead(*nv) : NvWrite(*nv);
+  void Handle(const Bytes& packet) {
+    const diagpkt::Request request = diagpkt::ReadRequest(packet);
+    switch (request.kind) {
+      case Kind::Version: return Send(diagpkt::VersionReply(m_module.Model()));
+      case Kind::DownloadSwitch: return SwitchToDownload();
+      case Kind::NvRead: return NvRead(request);
+      case Kind::NvWrite: return NvWrite(request);
+      case Kind::BadLength: return Refuse(diagpkt::CODE_BAD_LENGTH, packet);
+      case Kind::Unknown: break;
     }
-    Refuse(diag::CMD_BAD_COMMAND, packet);
-  }
-
-  diag::Bytes VersionReply() const {
-    // Compile date and time, release date and time, version folder (8), then the
-    // station class, revisions and model numbers.
-    std::string text = "Dec 14 202612:00:00Dec 14 202612:00:00";
-    std::string folder = m_module.Model().substr(0, 8);
-    folder.resize(8, ' ');
-    const std::uint8_t tail[] = {0x01, 0x06, 0x30, 0x01, 0x00, 0x01, 0x01, 0x00};
-    diag::Bytes reply(1 + text.size() + folder.size() + sizeof tail);
-    reply[0] = diag::CMD_VERSION;
-    auto next = std::copy(text.begin(), text.end(), reply.begin() + 1);
-    next = std::copy(folder.begin(), folder.end(), next);
-    std::copy(std::begin(tail), std::end(tail), next);
-    return reply;
+    Refuse(diagpkt::CODE_BAD_COMMAND, packet);
   }
 
   // The module goes down at once, without an answer.
@@ -74,47 +61,40 @@ private:
     m_module.Reboot(Mode::Download);
   }
 
-  void NvRead(const diag::NvPacket& request) {
+  void NvRead(const diagpkt::Request& request) {
     std::string failId;
-    std::uint16_t status = diag::NV_DONE;
-    std::string data(diag::NV_ITEM_BYTES, '\0');
+    std::uint16_t status = diagpkt::STATUS_DONE;
+    std::string data;
     if (m_module.HasFault("nv-read-fail", &failId) && failId == std::to_string(request.itemId)) {
-      status = diag::NV_FAIL;
+      status = diagpkt::STATUS_FAIL;
     } else if (m_module.HasFault("nv-read-no-item", &failId) && failId == std::to_string(request.itemId)) {
-      status = diag::NV_BAD_PARAM;
+      status = diagpkt::STATUS_BAD_PARAM;
     } else if (auto item = flash::ReadNvItem(m_module, request.itemId)) {
       data = *item;
-      data.resize(diag::NV_ITEM_BYTES, '\0');
     } else {
-      status = diag::NV_NOT_ACTIVE;
+      status = diagpkt::STATUS_NOT_ACTIVE;
     }
     m_module.Journal("diag: nv read " + std::to_string(request.itemId) + " status " + std::to_string(status));
-    Send(diag::BuildNvPacket(diag::CMD_NV_READ, request.itemId, reinterpret_cast<const std::uint8_t*>(data.data()),
-                             data.size(), status));
+    Send(diagpkt::NvReply(diagpkt::CODE_NV_READ, request.itemId, data, status));
   }
 
-  void NvWrite(const diag::NvPacket& request) {
+  void NvWrite(const diagpkt::Request& request) {
     std::string slowMs;
     if (m_module.HasFault("nv-write-slow", &slowMs)) m_module.SleepMs(static_cast<unsigned>(std::atoi(slowMs.c_str())));
     std::string failId;
     const bool refused = m_module.HasFault("nv-write-fail", &failId) && failId == std::to_string(request.itemId);
-    const bool stored = !refused && flash::WriteNvItem(m_module, request.itemId, AsText(request.data));
-    const std::uint16_t status = stored ? diag::NV_DONE : diag::NV_FAIL;
+    const bool stored = !refused && flash::WriteNvItem(m_module, request.itemId, request.data);
+    const std::uint16_t status = stored ? diagpkt::STATUS_DONE : diagpkt::STATUS_FAIL;
     m_module.Journal("diag: nv write " + std::to_string(request.itemId) + " status " + std::to_string(status));
-    Send(diag::BuildNvPacket(diag::CMD_NV_WRITE, request.itemId, request.data.data(), request.data.size(), status));
+    Send(diagpkt::NvReply(diagpkt::CODE_NV_WRITE, request.itemId, request.data, status));
   }
 
-  void Refuse(std::uint8_t code, const diag::Bytes& packet) {
+  void Refuse(std::uint8_t code, const Bytes& packet) {
     m_module.Journal("diag: refused packet of " + std::to_string(packet.size()) + " bytes");
-    // Sized first: GCC 12 sees an insert into a one-byte vector as out of bounds (-Warray-bounds).
-    const std::size_t echoed = std::min<std::size_t>(packet.size(), 16);
-    diag::Bytes reply(1 + echoed);
-    reply[0] = code;
-    std::copy(packet.begin(), packet.begin() + echoed, reply.begin() + 1);
-    Send(reply);
+    Send(diagpkt::Refusal(code, packet));
   }
 
-  void Send(const diag::Bytes& packet) { m_port.Write(AsText(hdlc::Wrap(packet))); }
+  void Send(const Bytes& packet) { m_port.Write(AsText(hdlc::Wrap(packet))); }
 
   SimModule& m_module;
   SimPort& m_port;

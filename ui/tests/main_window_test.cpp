@@ -454,7 +454,8 @@ TEST_F(MainWindowTest, TextProgressAndStatusMessagesReachTheirControls) {
 
 TEST_F(MainWindowTest, ResultPopupCountsDownAndClosesItselfAfterSixTicks) {
   qm::SetClockSpeed(20);
-  std::vector<std::wstring> seen;
+  const auto seen = RecordTexts(L"notify_okbtn");
+  bool grabbed = false;
   std::wstring message;
   bool okDuringCountdownIgnored = false;
   WhenOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
@@ -462,23 +463,22 @@ TEST_F(MainWindowTest, ResultPopupCountsDownAndClosesItselfAfterSixTicks) {
     uitest::Click(popup, L"notify_okbtn");
     okDuringCountdownIgnored = uitest::FindWindow(L"NotifyWnd") != nullptr;
   });
+  // A picture of the popup while it counts (taking it may outlast a tick: the texts are
+  // recorded as they are set, not sampled).
   WhileOpen(L"NotifyWnd", [&](CWindowWnd* popup) {
-    std::wstring text = uitest::FindControl(popup, L"notify_okbtn")->GetText();
-    if (seen.empty() || seen.back() != text) seen.push_back(text);
-    if (text == L"3(s)") {
-      std::filesystem::create_directories(ArtifactsDir());
-      uitest::GrabToPng(popup, ArtifactsDir() + "result_popup.png");
-    }
+    if (grabbed) return;
+    grabbed = true;
+    std::filesystem::create_directories(ArtifactsDir());
+    uitest::GrabToPng(popup, ArtifactsDir() + "result_popup.png");
   });
   PostMessage(Frame().GetHWND(), UM_UPDATE_SUCCEEDED, 0, 0);
-  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Succeed!" && !seen.empty() &&
+  ASSERT_TRUE(Pump([&] { return Text(L"Tips_LB") == L"Update Succeed!" && grabbed &&
                                 !uitest::FindWindow(L"NotifyWnd"); }, 20000));
   qm::SetClockSpeed(0);
   EXPECT_EQ(message, L"Update SUCCESS!!!");
   EXPECT_TRUE(okDuringCountdownIgnored);
-  // "OK" may show for the moment between the last tick and the close.
-  if (seen.size() == 6 && seen.back() == L"OK") seen.pop_back();
-  EXPECT_EQ(seen, (std::vector<std::wstring>{L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)"}));
+  // The skin's "OK", the countdown from the start and five ticks, "OK" at the sixth.
+  EXPECT_EQ(*seen, (std::vector<std::wstring>{L"OK", L"5(s)", L"4(s)", L"3(s)", L"2(s)", L"1(s)", L"OK"}));
 }
 
 TEST_F(MainWindowTest, RebootResultsColourTheStatusAndClearTheChoices) {

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <time.h>
 
 namespace {
 
-// The system's uptime in milliseconds as the kernel reports it (to a hundredth of a second).
-double ProcUptimeMs() {
-  std::ifstream in("/proc/uptime");
-  double seconds = 0;
-  in >> seconds;
-  return seconds * 1000.0;
+// The system's uptime in milliseconds, suspended time included, from the clock the
+// kernel keeps it on (/proc/uptime shows the same to a hundredth of a second, rounded
+// up by some kernels, so it can lie ahead of the count).
+double BootUptimeMs() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec / 1000000);
 }
 
 // How far `tick` lies after `ms` on the 32-bit count (negative: before it).
@@ -24,20 +25,20 @@ long long TicksAfter(DWORD tick, double ms) {
 TEST(UptimeClock, TickCountIsTheUptimeInMilliseconds) {
   unsetenv("QUENMARK_CLOCK_SPEED");
   qm::SetClockSpeed(0);
-  const double before = ProcUptimeMs();
+  const double before = BootUptimeMs();
   const DWORD tick = GetTickCount();
-  const double after = ProcUptimeMs();
+  const double after = BootUptimeMs();
   ASSERT_GT(before, 0);
-  // /proc/uptime is cut to 10 ms; the count lies between the two readings.
+  // The count lies between the two readings.
   EXPECT_GE(TicksAfter(tick, before), 0) << tick << " " << before;
-  EXPECT_LE(TicksAfter(tick, after + 10), 0) << tick << " " << after;
+  EXPECT_LE(TicksAfter(tick, after), 0) << tick << " " << after;
 }
 
 TEST(UptimeClock, FasterClockKeepsCountingOnWithoutAJump) {
   qm::SetClockSpeed(8);
   const DWORD first = GetTickCount();
-  const double before = ProcUptimeMs();
-  while (ProcUptimeMs() < before + 50) {
+  const double before = BootUptimeMs();
+  while (BootUptimeMs() < before + 50) {
   }
   const DWORD second = GetTickCount();
   qm::SetClockSpeed(1);

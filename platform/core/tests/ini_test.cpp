@@ -2,6 +2,7 @@
 #include "platform/core/Paths.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using qmtest::MakeTempDir;
 
 std::string WriteIni(const std::string& content) {
   std::string path = MakeTempDir() + "ATSettings.ini";
-  qm::WriteFile(path, content);
+  qmtest::WriteFile(path, content);
   return path;
 }
 }  // namespace
@@ -93,7 +94,7 @@ TEST(IniFile, AnswersEveryKeyFromTheOneReading) {
   const std::string path = WriteIni("[S]\nK=v\n[T]\nK=w\n");
   const qm::IniFile file(path);
   // Changed and then gone after the reading: the answers stay those of the reading.
-  qm::WriteFile(path, "[S]\nK=changed\n");
+  qmtest::WriteFile(path, "[S]\nK=changed\n");
   std::filesystem::remove(path);
   EXPECT_EQ(file.GetString(L"s", L"k", L"dflt"), L"v");
   EXPECT_EQ(file.GetString(L"T", L"K", L"dflt"), L"w");

@@ -2,13 +2,13 @@
 #include "platform/core/Text.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
-#include <sys/stat.h>
 
 namespace {
 using qmtest::MakeTempDir;
@@ -25,35 +25,16 @@ TEST(Paths, ExecutableDirIsFolderOfTheRunningProgram) {
   EXPECT_EQ(qm::ExecutableDir(), dir);
 }
 
-TEST(Paths, ListFilesMatchesWildcardsSortedFilesOnly) {
-  std::string dir = MakeTempDir();
-  ASSERT_FALSE(dir.empty());
-  for (const char* name : {"prog_b.mbn", "prog_a.mbn", "prog.elf", "rawprogram_nand_0.xml", "x.mbnx"})
-    ASSERT_TRUE(qm::WriteFile(dir + name, "x"));
-  ASSERT_EQ(mkdir((dir + "dir.mbn").c_str(), 0755), 0);
-
-  struct Case { const char* pattern; std::vector<std::string> names; };
-  const Case cases[] = {
-      {"*.mbn", {"prog_a.mbn", "prog_b.mbn"}},
-      {"prog_?.mbn", {"prog_a.mbn", "prog_b.mbn"}},
-      {"rawprogram_nand_*", {"rawprogram_nand_0.xml"}},
-      {"*", {"prog.elf", "prog_a.mbn", "prog_b.mbn", "rawprogram_nand_0.xml", "x.mbnx"}},
-      {"*.MBN", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(qm::ListFiles(dir, c.pattern), c.names) << c.pattern;
-  EXPECT_TRUE(qm::ListFiles(dir + "missing/", "*").empty());
-}
-
 TEST(Paths, FileHelpers) {
   std::string dir = MakeTempDir();
   ASSERT_TRUE(qm::MakeDirs(dir + "a/b/c"));
-  ASSERT_TRUE(qm::WriteFile(dir + "a/b/c/f.bin", std::string("x\0y", 3)));
+  ASSERT_TRUE(qmtest::WriteFile(dir + "a/b/c/f.bin", std::string("x\0y", 3)));
   std::string content;
   ASSERT_TRUE(qm::ReadFile(dir + "a/b/c/f.bin", &content));
   EXPECT_EQ(content, std::string("x\0y", 3));
   EXPECT_FALSE(qm::ReadFile(dir + "none", &content));
   EXPECT_FALSE(qm::FileExists(dir + "a"));
-  ASSERT_TRUE(qm::WriteFile(dir + "Gr\xC3\xBC\xC3\x9F" "e.txt", "x"));
+  ASSERT_TRUE(qmtest::WriteFile(dir + "Gr\xC3\xBC\xC3\x9F" "e.txt", "x"));
   const std::wstring wideDir = qm::Utf8ToWide(dir);
   EXPECT_TRUE(qm::FileExists(wideDir + L"Gr\u00FC\u00DFe.txt"));
   EXPECT_FALSE(qm::FileExists(wideDir + L"a"));

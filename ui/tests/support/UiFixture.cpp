@@ -46,6 +46,7 @@ void UiFixture::SetUp() {
 
 void UiFixture::TearDown() {
   CloseMainWindow();
+  SetLabelTextObserver({});
   SetMessageBoxPresenter({});
   SetFileDialogPresenter({});
   if (!m_emptyRoot.empty()) std::filesystem::remove_all(m_emptyRoot);
@@ -59,6 +60,7 @@ void UiFixture::UseEmptyDeviceRoot() {
 
 void UiFixture::OpenMainWindow(const std::wstring& skinFile) {
   m_dialog = std::make_unique<CQuenmarkDlg>(std::vector<std::string>{});
+  m_dialog->WatchPortArrivals();  // as the windowed front end starts
   m_frontEnd = std::make_unique<CWindowedFrontEnd>(*m_dialog, skinFile);
   m_frontEnd->Open();
   Host().ShowWindow(true, true);
@@ -158,6 +160,14 @@ void UiFixture::WhenOpen(const wchar_t* name, std::function<void(CWindowWnd*)> f
       WhenOpen(wanted.c_str(), fn);
     }
   }, 2);
+}
+
+std::shared_ptr<std::vector<std::wstring>> UiFixture::RecordTexts(const wchar_t* name) {
+  auto texts = std::make_shared<std::vector<std::wstring>>();
+  SetLabelTextObserver([texts, wanted = std::wstring(name)](CLabelUI* label) {
+    if (std::wstring(label->GetName()) == wanted) texts->push_back(std::wstring(label->GetText()));
+  });
+  return texts;
 }
 
 void UiFixture::WhileOpen(const wchar_t* name, std::function<void(CWindowWnd*)> fn) {

@@ -69,6 +69,9 @@ protected:
   static void WhenOpen(const wchar_t* name, std::function<void(DuiLib::CWindowWnd*)> fn);
   // Calls `fn` from the event loop every few milliseconds while that window is open.
   static void WhileOpen(const wchar_t* name, std::function<void(DuiLib::CWindowWnd*)> fn);
+  // Every text given to a label (button, option) of that name from now on, in order, as
+  // it is set: a timer's texts are all seen however fast the clock runs.
+  static std::shared_ptr<std::vector<std::wstring>> RecordTexts(const wchar_t* name);
 
   // Grabs the host to PNG under the build's artifacts folder.
   void Grab(const std::string& name);
