@@ -128,7 +128,7 @@ TEST_F(NvBackupLoaderTest, ADumpThatFailedItsCheckIsSetAsideAtOnce) {
     SCOPED_TRACE(c.name);
     fs::remove_all("ZVAK");
     fs::create_directories("ZVAK");
-    qm::WriteFile("ZVAK/8640_efs2_nvbak.zvak.incomplete", "an earlier one");  // taken: the next name is used
+    qmtest::WriteFile("ZVAK/8640_efs2_nvbak.zvak.incomplete", "an earlier one");  // taken: the next name is used
     std::string printed;
     EXPECT_EQ(Run(c.steps, &printed), 0);
     for (const char* dump : c.setAside) {
@@ -171,7 +171,7 @@ TEST_F(NvBackupLoaderTest, AShortMissingOrEmptyDumpFailsTheBackup) {
 
 // Each row that cannot check its dump says why; a row past 64 bits fails the backup.
 TEST_F(NvBackupLoaderTest, UncheckedSizesSayWhichNumberAndOversizedRowsFail) {
-  qm::WriteFile("Read.xml",
+  qmtest::WriteFile("Read.xml",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
                 "    <read SECTOR_SIZE_IN_BYTES=\"0\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" label=\"efs2\" "
                 "num_partition_sectors=\"2\" />\n"
@@ -186,7 +186,7 @@ TEST_F(NvBackupLoaderTest, UncheckedSizesSayWhichNumberAndOversizedRowsFail) {
             std::string::npos)
       << Log();
 
-  qm::WriteFile("Read.xml",
+  qmtest::WriteFile("Read.xml",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
                 "    <read SECTOR_SIZE_IN_BYTES=\"99999999999\" filename=\"ZVAK/8640_efs2_nvbak.zvak\" label=\"efs2\" "
                 "num_partition_sectors=\"99999999999\" />\n</data>\n");

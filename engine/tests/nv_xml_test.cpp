@@ -5,6 +5,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -146,8 +147,8 @@ TEST_F(NvXmlTest, UnusableListsAreRefusedWithTheirMessage) {
 TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
   std::wstring list = WriteList(kThreeRows);
   fs::create_directories("bak");
-  qm::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(20 * 4096, 'n'));
-  qm::WriteFile("bak/1_nothing_nvbak.zvak", "n");
+  qmtest::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(20 * 4096, 'n'));
+  qmtest::WriteFile("bak/1_nothing_nvbak.zvak", "n");
   ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/8640_fsg_nvbak.zvak", L""), 1);
   EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
@@ -166,10 +167,10 @@ TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
 TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
   std::wstring list = WriteList(kThreeRows);
   fs::create_directories("bak");
-  qm::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(1024, 'n'));
-  qm::WriteFile("bak/8640_efs2_nvbak.zvak", "");
-  qm::WriteFile("bak/8640_modem_nvbak.zvak", "n");    // its row gives no sector count
-  qm::WriteFile("bak/8640_nothing_nvbak.zvak", "n");  // no row matches
+  qmtest::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(1024, 'n'));
+  qmtest::WriteFile("bak/8640_efs2_nvbak.zvak", "");
+  qmtest::WriteFile("bak/8640_modem_nvbak.zvak", "n");    // its row gives no sector count
+  qmtest::WriteFile("bak/8640_nothing_nvbak.zvak", "n");  // no row matches
   struct Case { const wchar_t* dump; int result; const wchar_t* box; const char* logged; };
   const Case cases[] = {
       {L"bak/8640_fsg_nvbak.zvak", -1,

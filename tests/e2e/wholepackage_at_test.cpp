@@ -116,10 +116,10 @@ TEST_F(WholePackageE2e, ASerialNumberThatCannotNameAFileGivesWayToTheTime) {
     EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), 0) << printed << sim.Journal();
 
     EXPECT_TRUE(fs::is_empty(m_dir / "x"));
-    const std::vector<std::string> dumps = qm::ListFiles(Work("ZVAK"), "Time*_efs2_nvbak.zvak");
+    const std::vector<std::string> dumps = qmtest::ListFiles(Work("ZVAK"), "Time*_efs2_nvbak.zvak");
     ASSERT_EQ(dumps.size(), 1u) << printed;
     EXPECT_EQ(ReadBytes(Work("ZVAK/" + dumps[0])), efs2);
-    EXPECT_EQ(qm::ListFiles(Work("ZVAK"), "*").size(), 2u);  // efs2 and fsg, nothing else
+    EXPECT_EQ(qmtest::ListFiles(Work("ZVAK"), "*").size(), 2u);  // efs2 and fsg, nothing else
     const std::string log = ReadBytes(Work("WholePKUpdate.log"));
     EXPECT_TRUE(Has(log, std::string("The module's serial number does not name the NV dumps (") + row.why +
                              "): they are named Time<tick>.")) << log;
