@@ -9,6 +9,7 @@
 #include "platform/serial/RawPort.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -103,12 +104,16 @@ void CSerialPort::CommThreadEX(CSerialPort* port) {
   auto endReporting = [&](std::unique_lock<std::mutex>& lock, std::string text, const wchar_t* caption,
                           bool evenWhenClosing) {
     if (port->m_stop && !evenWhenClosing) return;
-    port->m_threadReporting = true;
+    auto box = std::make_shared<ErrorBox>();
+    port->m_errorBox = box;
     port->m_threadRunning = false;
     port->m_directChange.notify_all();
     endNotice.armed = false;
     lock.unlock();
     ShowKitError(text, caption);
+    std::lock_guard<std::mutex> answered(box->lock);
+    box->done = true;
+    box->answered.notify_all();
   };
   auto fail = [&](WPARAM code) {
     std::string text = "Port COM" + std::to_string(port->m_portNr) + ": " + std::strerror(errno);
@@ -236,7 +241,7 @@ void CSerialPort::CloseDeviceLocked() {
 
 void CSerialPort::ClosePort() {
   std::thread thread;
-  bool reporting;
+  std::shared_ptr<ErrorBox> box;
   {
     std::unique_lock<std::mutex> lock(m_lock);
     m_stop = true;
@@ -246,11 +251,18 @@ void CSerialPort::ClosePort() {
     m_directChange.wait(lock, [this] { return m_directFailureCaption == nullptr || !m_threadRunning; });
     m_directFailureCaption = nullptr;
     thread = std::move(m_thread);
-    reporting = std::exchange(m_threadReporting, false);
+    box = std::move(m_errorBox);
   }
   if (thread.joinable()) {
-    // A thread showing an error's box is done with the port: nobody waits for the box.
-    if (reporting || thread.get_id() == std::this_thread::get_id())
+    // A thread showing an error's box is done with the port: a box answered at once (no
+    // user, a script) is waited for, one left up is not.
+    bool boxUp = false;
+    if (box) {
+      std::unique_lock<std::mutex> wait(box->lock);
+      boxUp = !box->answered.wait_for(wait, std::chrono::milliseconds(ERROR_BOX_WAIT_REAL_MS),
+                                      [&box] { return box->done; });
+    }
+    if (boxUp || thread.get_id() == std::this_thread::get_id())
       thread.detach();
     else
       thread.join();

@@ -150,7 +150,15 @@ private:
   std::thread::id m_holder;
   std::string m_directFailureText;                // a holder's read error, for the thread's box
   const wchar_t* m_directFailureCaption = nullptr;  // set while such an error waits
-  bool m_threadReporting = false;                 // the thread shows an error's box and ends
+  // The thread's last act, an error's box: done once the user answered it.
+  struct ErrorBox {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+  };
+  std::shared_ptr<ErrorBox> m_errorBox;  // set while the thread shows one
+  // How long a close waits for such a box (real time) before it lets the thread go.
+  static constexpr int ERROR_BOX_WAIT_REAL_MS = 1000;
   std::vector<char> m_directPending;
   std::size_t m_directPendingAt = 0;
 };
