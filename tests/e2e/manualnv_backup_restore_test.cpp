@@ -103,14 +103,8 @@ TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   ASSERT_TRUE(EnterDownloadMode(sim));
   fs::remove_all(Work("ZVAK"));
-  window.Clear();
-  link->Slot(MODE_NV_BACKUP) = ThreadSlot{GetCurrentThreadId(), 1};
-  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), ""), window.Handle(), LogTarget::WholePackage);
-  run.ownerThreadId = GetCurrentThreadId();
 
-  ::setenv("QUENMARK_LOADER_FAULT", "short-dump:efs2", 1);
-  const int result = RunManualWorkflow(link, MODE_NV_BACKUP, run);
-  ::unsetenv("QUENMARK_LOADER_FAULT");
+  const int result = RunHere(MODE_NV_BACKUP, "", "short-dump:efs2");
 
   EXPECT_EQ(result, DL_ERR_NV_READ);
   Outcome out = Gather(window);
@@ -171,14 +165,8 @@ TEST_F(ManualNvE2e, RestoreLoaderThatEndsWithAnErrorStatusFails) {
   fs::create_directories(Work("ZVAK"));
   const std::string dump = Work("ZVAK/Time1_efs2_nvbak.zvak");
   std::ofstream(dump, std::ios::binary) << std::string(4096, 'N');
-  window.Clear();
-  link->Slot(MODE_NV_RESTORE) = ThreadSlot{GetCurrentThreadId(), 1};
-  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), dump), window.Handle(), LogTarget::WholePackage);
-  run.ownerThreadId = GetCurrentThreadId();
 
-  ::setenv("QUENMARK_LOADER_FAULT", "usb-error:efs2", 1);
-  const int result = RunManualWorkflow(link, MODE_NV_RESTORE, run);
-  ::unsetenv("QUENMARK_LOADER_FAULT");
+  const int result = RunHere(MODE_NV_RESTORE, dump, "usb-error:efs2");
 
   EXPECT_EQ(result, DL_ERR_NV_WRITE);
   Outcome out = Gather(window);
@@ -215,14 +203,8 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
     Modsim sim(ModsimArgs({"--fault", c.fault}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
     ASSERT_TRUE(EnterDownloadMode(sim));
-    window.Clear();
-    // This thread runs the workflow as its worker would.
-    link->Slot(c.mode) = ThreadSlot{GetCurrentThreadId(), 1};
-    WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), dump), window.Handle(),
-                                        LogTarget::WholePackage);
-    run.ownerThreadId = GetCurrentThreadId();
 
-    EXPECT_EQ(RunManualWorkflow(link, c.mode, run), c.code);
+    EXPECT_EQ(RunHere(c.mode, dump), c.code);
 
     EXPECT_FALSE(link->IsBusy(c.mode));
     Outcome out = Gather(window);

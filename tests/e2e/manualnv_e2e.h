@@ -132,6 +132,20 @@ protected:
     return out;
   }
 
+  // Runs `mode` on this thread as its worker would, from the QDLoader port, the stand-in
+  // loaders playing `loaderFault` when one is given; the run's code.
+  int RunHere(int mode, const std::string& nvFile, const char* loaderFault = nullptr) {
+    window.Clear();
+    link->Slot(mode) = ThreadSlot{GetCurrentThreadId(), 1};
+    WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, Programmer(), nvFile), window.Handle(),
+                                        LogTarget::WholePackage);
+    run.ownerThreadId = GetCurrentThreadId();
+    if (loaderFault) ::setenv("QUENMARK_LOADER_FAULT", loaderFault, 1);
+    const int result = RunManualWorkflow(link, mode, run);
+    if (loaderFault) ::unsetenv("QUENMARK_LOADER_FAULT");
+    return result;
+  }
+
   // The dumps that the read list names, with their partition labels.
   std::vector<std::pair<std::string, std::string>> DumpsOfReadList() const {
     std::vector<std::pair<std::string, std::string>> dumps;

@@ -46,11 +46,13 @@ Bytes VersionReply(const std::string& model) {
   std::string folder = model.substr(0, 8);
   folder.resize(8, ' ');
   const std::uint8_t tail[] = {0x01, 0x06, 0x30, 0x01, 0x00, 0x01, 0x01, 0x00};
-  Bytes reply{CODE_VERSION};
-  reply.insert(reply.end(), dates.begin(), dates.end());
-  reply.insert(reply.end(), folder.begin(), folder.end());
-  reply.insert(reply.end(), std::begin(tail), std::end(tail));
-  return reply;
+  // Laid out in one string first: GCC 12 sees an insert into a one-byte vector as out of
+  // bounds (-Warray-bounds).
+  std::string laid(1, static_cast<char>(CODE_VERSION));
+  laid += dates;
+  laid += folder;
+  laid.append(std::begin(tail), std::end(tail));
+  return Bytes(laid.begin(), laid.end());
 }
 
 Bytes NvReply(std::uint8_t code, std::uint16_t itemId, const std::string& data, std::uint16_t status) {
