@@ -160,7 +160,8 @@ int ManualRun::Run() {
 // A restore checks its dump before the module is touched.
 bool ManualRun::DumpFits() const {
   if (m_mode != MODE_NV_RESTORE) return true;
-  return CheckRestoreDump(m_report, MakeNvFirehosePaths(m_report, m_fwFile, 0).rawprogramPath, m_nvFile) == 1;
+  return CheckRestoreDump(m_report, MakeNvFirehosePaths(m_report, m_fwFile, 0).rawprogramPath, m_nvFile,
+                          m_engine->NvReserve()) == 1;
 }
 
 bool ManualRun::InDownloadMode() {

@@ -128,7 +128,7 @@ std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::ve
   if (listName.empty() || !LoadListRows(list, &rows)) return "";  // the other checks name a list that is not there
   CUpdateEngine engine;
   for (int i = 0; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i] = i < static_cast<int>(nvReserve.size()) ? nvReserve[i] : L"";
-  for (const FlashPartition& row : rows) engine.MatchBackupPartition(row);
+  engine.MatchBackupPartitions(rows);
   for (const FlashPartition& slot : engine.m_partitions) {
     if (!slot.used || RowSizeOf(slot).kind != NvRowSize::TooLarge) continue;
     return "NV partition row " + qm::WideToUtf8(slot.label) + " of " + list + " gives num_partition_sectors " +

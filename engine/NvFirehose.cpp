@@ -126,7 +126,8 @@ int CUpdateEngine::NvRestoreFirehose(const Reporter& report, std::wstring progra
   m_nProgress = 0;
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kRestoreMissing);
 
-  if (GenerateRestoreXML(paths.rawprogramPath, paths.firmwareFolder, nvFilePath, AnsiToWide(m_csSN)) == -1) {
+  if (GenerateRestoreXML(paths.rawprogramPath, paths.firmwareFolder, nvFilePath, AnsiToWide(m_csSN),
+                         NvReserve()) == -1) {
     report.Say(nv_text::RestoreXmlFailed);
     return DL_ERR_PROGRAMMER;
   }

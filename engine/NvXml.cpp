@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 
 #include <cwctype>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -125,18 +126,49 @@ std::wstring DumpLabel(const std::wstring& dumpPath) {
   return name.substr(first + 1, last - first - 1);
 }
 
-int CUpdateEngine::MatchBackupPartition(const FlashPartition& record) {
-  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) {
-    const std::wstring& wanted = m_csNvReserve[i];
-    if (wanted.empty()) continue;
-    if (record.label.find(wanted) != std::wstring::npos || record.filename.find(wanted) != std::wstring::npos) {
-      m_partitions[i] = record;
-      m_partitions[i].label = wanted;
-      m_partitions[i].used = 1;
-      break;
+std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std::vector<std::wstring>& settings) {
+  std::vector<int> taken(settings.size(), -1);
+  // A row whose label is a setting's text goes to that setting's first slot; a later such row wins.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      if (!settings[i].empty() && rows[r].label == settings[i]) {
+        taken[i] = static_cast<int>(r);
+        break;
+      }
     }
   }
-  return 1;
+  std::vector<bool> slotTaken(settings.size()), rowTaken(rows.size());
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (taken[i] >= 0) slotTaken[i] = rowTaken[taken[i]] = true;
+  }
+  // The other rows fill the other slots: each goes to the first slot whose text its label
+  // or filename holds; a later row wins.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rowTaken[r]) continue;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      const std::wstring& wanted = settings[i];
+      if (wanted.empty() || slotTaken[i]) continue;
+      if (rows[r].label.find(wanted) != std::wstring::npos || rows[r].filename.find(wanted) != std::wstring::npos) {
+        taken[i] = static_cast<int>(r);
+        break;
+      }
+    }
+  }
+  return taken;
+}
+
+std::vector<std::wstring> CUpdateEngine::NvReserve() const {
+  return {std::begin(m_csNvReserve), std::end(m_csNvReserve)};
+}
+
+void CUpdateEngine::MatchBackupPartitions(const std::vector<FlashPartition>& rows) {
+  const std::vector<int> taken = MatchNvRows(rows, NvReserve());
+  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) {
+    if (taken[i] < 0) continue;
+    m_partitions[i] = rows[taken[i]];
+    m_partitions[i].label = m_csNvReserve[i];
+    m_partitions[i].used = 1;
+  }
 }
 
 int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
@@ -149,7 +181,7 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
   int mode = ERASE_MODE_ALL;
   if (!LoadPartitionList(rawprogramPath, &rows, &mode)) return -1;
   if (eraseMode) *eraseMode = mode;
-  for (const FlashPartition& row : rows) MatchBackupPartition(row);
+  MatchBackupPartitions(rows);
 
   TiXmlDocument readDoc, writeDoc;
   TiXmlElement* readRoot = StartDocument(&readDoc);
@@ -177,10 +209,11 @@ bool CUpdateEngine::KeepEarlierNvDumps(const Reporter& report) {
 
 namespace {
 
-// The checks of a restore's inputs and the row its label rule picks (*found false when
-// no row matches). False after a message box.
-bool PickRestoreRow(const std::wstring& rawprogramPath, const std::wstring& dumpPath, FlashPartition* taken,
-                    bool* found) {
+// The checks of a restore's inputs and the row it takes for the dump (*found false when
+// none): the row the backup's matching gives the setting that equals the dump's label,
+// or, without such a setting, the row it gives that label alone. False after a message box.
+bool PickRestoreRow(const std::wstring& rawprogramPath, const std::wstring& dumpPath,
+                    const std::vector<std::wstring>& nvReserve, FlashPartition* taken, bool* found) {
   if (!qm::FileExists(qm::WideToUtf8(rawprogramPath))) {
     ShowMessage(L"Can't find flash xml file: " + rawprogramPath);
     return false;
@@ -197,41 +230,50 @@ bool PickRestoreRow(const std::wstring& rawprogramPath, const std::wstring& dump
   std::vector<FlashPartition> rows;
   int eraseMode = ERASE_MODE_ALL;
   if (!LoadPartitionList(rawprogramPath, &rows, &eraseMode)) return false;
-  *found = false;
-  for (const FlashPartition& row : rows) {
-    if (row.filename.find(label) != std::wstring::npos || row.label.find(label) != std::wstring::npos) {
-      *taken = row;
-      *found = true;
+  std::vector<std::wstring> settings = {label};
+  std::size_t slot = 0;
+  for (std::size_t i = 0; i < nvReserve.size(); ++i) {
+    if (nvReserve[i] == label) {
+      settings = nvReserve;
+      slot = i;
       break;
     }
   }
+  const int row = MatchNvRows(rows, settings)[slot];
+  *found = row >= 0;
+  if (*found) *taken = rows[row];
   return true;
 }
 
-// What is wrong with the dump for its row ("" when it may be written): the file and both sizes.
-std::wstring DumpRefusal(const FlashPartition& row, const std::wstring& dumpPath) {
+// What is wrong with the dump for its row ("" when it may be written): the file and both
+// sizes. A dump must fill its row exactly; a row without a size takes any dump that is not empty.
+std::wstring DumpRefusal(const FlashPartition& row, bool found, const std::wstring& dumpPath) {
   const NvDumpVerdict verdict = JudgeNvDump(row, qm::FileSize(qm::WideToUtf8(dumpPath)));
-  if (verdict.Good()) return L"";
+  const bool longer = verdict.kind == NvDumpVerdict::Complete && verdict.size > verdict.expected;
+  if (verdict.Good() && !longer) return L"";
+  if (!found) return L"NV dump " + dumpPath + (verdict.kind == NvDumpVerdict::Missing ? L" does not exist." : L" is empty.");
   const NvRowSize rowSize = RowSizeOf(row);
   const std::wstring wanted =
       rowSize.kind == NvRowSize::TooLarge
           ? L"num_partition_sectors " + row.num_partition_sectors + L" x SECTOR_SIZE_IN_BYTES " +
                 row.SECTOR_SIZE_IN_BYTES + L" bytes, past 64 bits"
           : std::to_wstring(rowSize.bytes) + L" bytes";
-  if (row.label.empty()) return L"NV dump " + dumpPath + (verdict.kind == NvDumpVerdict::Missing ? L" does not exist." : L" is empty.");
   const std::wstring held = verdict.kind == NvDumpVerdict::Missing ? L" does not exist"
                                                                    : L" holds " + std::to_wstring(verdict.size) + L" bytes";
-  return L"NV dump " + dumpPath + held + L"; its row " + row.label + L" asks for " + wanted +
-         L". It is no complete backup and is not written.";
+  const std::wstring rowName = row.label.empty() ? row.filename : row.label;
+  return L"NV dump " + dumpPath + held + L"; its row " + rowName + L" asks for " + wanted +
+         (longer ? L". It is larger than its partition and is not written."
+                 : L". It is no complete backup and is not written.");
 }
 
 }  // namespace
 
-int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath) {
+int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath,
+                     const std::vector<std::wstring>& nvReserve) {
   FlashPartition row;  // no numbers when no row matches: only a missing or empty dump is refused then
   bool found = false;
-  if (!PickRestoreRow(rawprogramPath, dumpPath, &row, &found)) return -1;
-  if (const std::wstring refusal = DumpRefusal(row, dumpPath); !refusal.empty()) {
+  if (!PickRestoreRow(rawprogramPath, dumpPath, nvReserve, &row, &found)) return -1;
+  if (const std::wstring refusal = DumpRefusal(row, found, dumpPath); !refusal.empty()) {
     report.Log("[error] " + qm::WideToUtf8(refusal) + "\n");
     ShowMessage(refusal);
     return -1;
@@ -248,14 +290,15 @@ int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath,
 }
 
 int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /*firmwareFolder*/,
-                       const std::wstring& dumpPath, const std::wstring& /*serialNumber*/) {
+                       const std::wstring& dumpPath, const std::wstring& /*serialNumber*/,
+                       const std::vector<std::wstring>& nvReserve) {
   std::string restorePath = XmlPath(qm::Utf8ToWide(NV_RESTORE_XML_STEM));
   MakeDumpFolder();
   FlashPartition taken;
   bool found = false;
-  if (!PickRestoreRow(rawprogramPath, dumpPath, &taken, &found)) return -1;
+  if (!PickRestoreRow(rawprogramPath, dumpPath, nvReserve, &taken, &found)) return -1;
   // Checked before the switch too; a dump that changed since is refused all the same.
-  if (const std::wstring refusal = DumpRefusal(taken, dumpPath); !refusal.empty()) {
+  if (const std::wstring refusal = DumpRefusal(taken, found, dumpPath); !refusal.empty()) {
     ShowMessage(refusal);
     return -1;
   }

@@ -12,15 +12,26 @@ constexpr const char* NV_WRITE_XML_STEM = "Zorvane_NVBak_Write";
 constexpr const char* NV_RESTORE_XML_STEM = "Zorvane_NVBak_Restore";
 constexpr const char* NV_DUMP_FOLDER = "./ZVAK";
 
-// The restore list for one chosen dump. 1 saved, -1 otherwise (with a message box).
-int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
-                       const std::wstring& dumpPath, const std::wstring& serialNumber);
+// The row of `rows` each NV setting takes (-1 for none), for the backup and the restore
+// alike: a row whose label is a setting's text goes to that setting's slot (the last such
+// row); the other slots then take, from the other rows, the last one whose label or
+// filename holds their text (a row going to the first such slot).
+std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std::vector<std::wstring>& settings);
 
-// The dump chosen for a restore checked against the row the restore takes for it (by
-// the label rule), before anything is switched: a missing, empty or short dump is
-// refused with a box naming the file and both sizes. Where no row matches, the log says
-// the size went unchecked. 1 fit, -1 after a box.
-int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath);
+// The restore list for one chosen dump, on the row the restore takes for it: the row the
+// matching with the NV settings `nvReserve` gives the setting that equals the dump's
+// label, or without such a setting the row it gives that label alone. The row keeps its
+// own label. 1 saved, -1 otherwise (with a message box).
+int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
+                       const std::wstring& dumpPath, const std::wstring& serialNumber,
+                       const std::vector<std::wstring>& nvReserve);
+
+// The dump chosen for a restore checked against the row the restore takes for it, before
+// anything is switched: a missing or empty dump, or one shorter or longer than its row,
+// is refused with a box naming the file and both sizes. Where no row matches, or the row
+// gives no size, the log says the size went unchecked. 1 fit, -1 after a box.
+int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath,
+                     const std::vector<std::wstring>& nvReserve);
 
 // True when the element name is exactly "erase".
 bool IsEraseElement(const std::wstring& elementName);

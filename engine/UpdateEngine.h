@@ -90,7 +90,11 @@ public:
   // 1 saved, -1 otherwise; *eraseMode (when given) the mode the list's first row asks for.
   int GenerateReadWriteXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
                            const std::wstring& serialNumber, int* eraseMode = nullptr);
-  int MatchBackupPartition(const FlashPartition& record);
+  // Fills m_partitions from the list's rows as MatchNvRows matches them with the NV
+  // settings, each slot's label replaced by its setting's text.
+  void MatchBackupPartitions(const std::vector<FlashPartition>& rows);
+  // NVRESERVE1 to NVRESERVE10 as this run took them.
+  std::vector<std::wstring> NvReserve() const;
   // Renames the earlier dumps that stand under the names of the last generated read list,
   // so the NV read writes over none of them; each kept name is reported. False when one
   // could not be kept (reported): the read must not run then.

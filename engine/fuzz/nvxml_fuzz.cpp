@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qmfuzz::Check(RowsOf("Zorvane_NVBak_Read.xml", "read", "ZVAK/8640_") == used, "read list");
     qmfuzz::Check(RowsOf("Zorvane_NVBak_Write.xml", "program", "ZVAK/8640_") == used, "write list");
   }
-  if (GenerateRestoreXML(list, folder, L"ZVAK/8640_efs2_nvbak.zvak", L"8640") == 1)
+  if (GenerateRestoreXML(list, folder, L"ZVAK/8640_efs2_nvbak.zvak", L"8640", engine.NvReserve()) == 1)
     qmfuzz::Check(RowsOf("Zorvane_NVBak_Restore.xml", "program", "ZVAK/8640_efs2_nvbak.zvak") == 1, "restore list");
   return 0;
 }

@@ -56,6 +56,8 @@ const char* kThreeRows =
     "  <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"\" label=\"fsg\" num_partition_sectors=\"20\" "
     "physical_partition_number=\"0\" start_sector=\"100\"/>\n"
     "  <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"modem.ubi\" label=\"modem\" start_sector=\"120\"/>\n";
+// NVRESERVE1 and NVRESERVE2 of the example settings.
+const std::vector<std::wstring> kSettings = {L"efs2", L"fsg"};
 
 TEST_F(NvXmlTest, ReadAndWriteListsNameEachDumpBySerialNumberAndLabel) {
   CUpdateEngine engine;
@@ -113,6 +115,72 @@ TEST_F(NvXmlTest, RowChoiceFollowsLabelThenFilenameAndLaterRowsWin) {
   EXPECT_EQ(engine.m_partitions[1].used, 0);
 }
 
+// The backup and the restore take one row for one label. Each row is named by its start
+// sector; every row is two sectors, and every dump fills two.
+TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
+  auto row = [](const char* label, const char* start, const char* filename = "") {
+    return std::string("  <program SECTOR_SIZE_IN_BYTES=\"4096\" num_partition_sectors=\"2\" filename=\"") + filename +
+           "\" label=\"" + label + "\" start_sector=\"" + start + "\"/>\n";
+  };
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<std::wstring> settings;
+    std::vector<std::string> backup;  // the read list: "<label>@<start_sector>" per row
+    const char* dumpLabel;            // the restore of ZVAK/1_<label>_nvbak.zvak
+    std::string restored;             // its row as the restore list has it, "" when none
+  };
+  const Case cases[] = {
+      {"a row efs2_backup before efs2", row("efs2_backup", "1") + row("efs2", "2") + row("fsg", "3"), {L"efs2", L"fsg"},
+       {"efs2@2", "fsg@3"}, "efs2", "efs2@2"},
+      {"efs2 before efs2bak", row("efs2", "80") + row("efs2bak", "299"), {L"efs2", L"fsg"}, {"efs2@80"}, "efs2",
+       "efs2@80"},
+      {"the last of rows that hold the text", row("efs2_a", "1") + row("efs2_b", "2"), {L"efs2"}, {"efs2@2"}, "efs2",
+       "efs2_b@2"},
+      {"the last of rows with the text as label", row("efs2", "1") + row("efs2_x", "2") + row("efs2", "3"), {L"efs2"},
+       {"efs2@3"}, "efs2", "efs2@3"},
+      {"a row found by its filename keeps its label in the restore", row("efs2", "1") + row("cache", "5", "nvdata.img"),
+       {L"efs2", L"nvdata"}, {"efs2@1", "nvdata@5"}, "nvdata", "cache@5"},
+      // The row labelled efs2 is its setting's; efs_x fills the slot of efs.
+      {"a row taken by its label is no other setting's", row("efs2", "1") + row("efs_x", "2"), {L"efs", L"efs2"},
+       {"efs@2", "efs2@1"}, "efs", "efs_x@2"},
+      {"a later setting's label taken before an earlier setting's text", row("efs2", "1") + row("efs_x", "2"),
+       {L"efs", L"efs2"}, {"efs@2", "efs2@1"}, "efs2", "efs2@1"},
+      // efs2_a went to efs in the backup: no dump of efs2 came from this list.
+      {"the restore takes its setting's slot", row("efs2_a", "1"), {L"efs", L"efs2"}, {"efs@1"}, "efs2", ""},
+      {"a label without a setting takes the row of that text alone", row("modemst1_old", "4") + row("modemst1", "5") +
+       row("modemst1_new", "6"), {L"efs2"}, {}, "modemst1", "modemst1@5"},
+  };
+  fs::create_directories("ZVAK");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring list = WriteList(c.rows);
+    CUpdateEngine engine;
+    for (std::size_t i = 0; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i] = i < c.settings.size() ? c.settings[i] : L"";
+    ASSERT_EQ(engine.GenerateReadWriteXML(list, L"", L"1"), 1);
+    auto named = [](const std::vector<FlashPartition>& rows) {
+      std::vector<std::string> names;
+      for (const FlashPartition& r : rows) names.push_back(qm::WideToUtf8(r.label + L"@" + r.start_sector));
+      return names;
+    };
+    std::vector<FlashPartition> read;
+    ASSERT_TRUE(LoadGeneratedList(L"Zorvane_NVBak_Read", &read));
+    EXPECT_EQ(named(read), c.backup);
+
+    const std::wstring dump = L"ZVAK/1_" + qm::Utf8ToWide(c.dumpLabel) + L"_nvbak.zvak";
+    qmtest::WriteFile(qm::WideToUtf8(dump), std::string(2 * 4096, 'n'));
+    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, dump, engine.NvReserve()), 1);
+    ASSERT_EQ(GenerateRestoreXML(list, L"", dump, L"", engine.NvReserve()), 1);
+    std::vector<FlashPartition> restored;
+    ASSERT_TRUE(LoadListRows("Zorvane_NVBak_Restore.xml", &restored));
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0].filename, dump);
+    // Without a row the restore list names the dump alone.
+    EXPECT_EQ(named(restored)[0], c.restored.empty() ? "@" : c.restored);
+  }
+  EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(NvXmlTest, NoMatchingRowWritesEmptyLists) {
   CUpdateEngine engine;
   engine.m_csNvReserve[0] = L"absent";
@@ -149,28 +217,29 @@ TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
   fs::create_directories("bak");
   qmtest::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(20 * 4096, 'n'));
   qmtest::WriteFile("bak/1_nothing_nvbak.zvak", "n");
-  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/8640_fsg_nvbak.zvak", L""), 1);
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/8640_fsg_nvbak.zvak", L"", kSettings), 1);
   EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
             "    <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"bak/8640_fsg_nvbak.zvak\" label=\"fsg\" "
             "num_partition_sectors=\"20\" physical_partition_number=\"0\" start_sector=\"100\" />\n</data>\n");
 
-  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/1_nothing_nvbak.zvak", L""), 1);
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/1_nothing_nvbak.zvak", L"", kSettings), 1);
   EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
             "    <program filename=\"bak/1_nothing_nvbak.zvak\" />\n</data>\n");
   EXPECT_TRUE(m_boxes.empty());
 }
 
-// The restore's dump is judged against the row its label picks, before the module is
-// switched: a box names the file and both sizes. Where no row matches, the log says so.
-TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
+// The restore's dump is judged against the row it takes, before the module is switched:
+// a box names the file and both sizes. Where no row matches, the log says so.
+TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyShortOrLongerDumpNamingBothSizes) {
   std::wstring list = WriteList(kThreeRows);
   fs::create_directories("bak");
   qmtest::WriteFile("bak/8640_fsg_nvbak.zvak", std::string(1024, 'n'));
   qmtest::WriteFile("bak/8640_efs2_nvbak.zvak", "");
   qmtest::WriteFile("bak/8640_modem_nvbak.zvak", "n");    // its row gives no sector count
   qmtest::WriteFile("bak/8640_nothing_nvbak.zvak", "n");  // no row matches
+  qmtest::WriteFile("bak/7000_fsg_nvbak.zvak", std::string(20 * 4096 + 1, 'n'));
   struct Case { const wchar_t* dump; int result; const wchar_t* box; const char* logged; };
   const Case cases[] = {
       {L"bak/8640_fsg_nvbak.zvak", -1,
@@ -185,6 +254,10 @@ TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
        L"NV dump bak/9999_fsg_nvbak.zvak does not exist; its row fsg asks for 81920 bytes. It is no complete backup and "
        L"is not written.",
        nullptr},
+      {L"bak/7000_fsg_nvbak.zvak", -1,
+       L"NV dump bak/7000_fsg_nvbak.zvak holds 81921 bytes; its row fsg asks for 81920 bytes. It is larger than its "
+       L"partition and is not written.",
+       nullptr},
       {L"bak/8640_modem_nvbak.zvak", 1, nullptr,
        "[info] NV restore: the size of bak/8640_modem_nvbak.zvak went unchecked (its row lacks num_partition_sectors)"},
       {L"bak/8640_nothing_nvbak.zvak", 1, nullptr, "matches the label of bak/8640_nothing_nvbak.zvak: its size went unchecked"},
@@ -192,12 +265,12 @@ TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.dump));
     m_boxes.clear();
-    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, c.dump), c.result);
+    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, c.dump, kSettings), c.result);
     if (c.box) {
       ASSERT_EQ(m_boxes.size(), 1u);
       EXPECT_EQ(m_boxes[0], c.box);
       // The list written after the switch refuses it the same way.
-      EXPECT_EQ(GenerateRestoreXML(list, L"", c.dump, L""), -1);
+      EXPECT_EQ(GenerateRestoreXML(list, L"", c.dump, L"", kSettings), -1);
     } else {
       EXPECT_TRUE(m_boxes.empty());
       EXPECT_NE(Read("WholePKUpdate.log").find(c.logged), std::string::npos) << Read("WholePKUpdate.log");
@@ -207,9 +280,9 @@ TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyOrShortDumpNamingBothSizes) {
 
 TEST_F(NvXmlTest, RestoreRefusesDumpsWithoutLabel) {
   std::wstring list = WriteList(kThreeRows);
-  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/bak/efs2.zvak", L""), -1);
-  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/b_x/a__b.zvak", L""), -1);
-  EXPECT_EQ(GenerateRestoreXML(list, L"", L"", L""), -1);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/bak/efs2.zvak", L"", kSettings), -1);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"/b_x/a__b.zvak", L"", kSettings), -1);
+  EXPECT_EQ(GenerateRestoreXML(list, L"", L"", L"", kSettings), -1);
   ASSERT_EQ(m_boxes.size(), 3u);
   EXPECT_EQ(m_boxes[0], L"The zvak file miss nv label information, Please check it!!!");
   EXPECT_EQ(m_boxes[1], L"The zvak file miss nv label information, Please check it!!!");

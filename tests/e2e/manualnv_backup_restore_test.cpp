@@ -47,11 +47,7 @@ TEST_F(ManualNvE2e, BackupFromDiagnosticsOrQdloaderPortDumpsTheNvPartitionsAndRe
 TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
-  ASSERT_EQ(RunMode(MODE_NV_BACKUP, kDiagPort).status.back(), "Manual backup NV success!!!");
-  ASSERT_TRUE(WaitForCount(sim, "ports up: normal mode", 2));
-  std::string efs2Dump;
-  for (const auto& [file, label] : DumpsOfReadList())
-    if (label == "efs2") efs2Dump = Work(file);
+  const std::string efs2Dump = BackUpEfs2(sim);
   ASSERT_FALSE(efs2Dump.empty());
   const std::string saved = ReadBytes(efs2Dump);
   const std::string changed(saved.size(), 'X');
@@ -74,6 +70,50 @@ TEST_F(ManualNvE2e, RestoreWritesAChangedPartitionBackFromItsDump) {
       << sim.Journal();
   const std::string xml = ReadBytes(Work("Zorvane_NVBak_Restore.xml"));
   EXPECT_TRUE(Has(xml, "filename=\"" + efs2Dump + "\"")) << xml;
+}
+
+// Rows whose labels hold "efs2" beside the row efs2 itself: the backup reads efs2, and
+// the restore writes its dump back into efs2, at efs2's start sector.
+TEST_F(ManualNvE2e, BackupAndRestoreTakeTheRowLabelledEfs2AmongSimilarRows) {
+  const std::string list = (m_dir / "fw/rawprogram_nand_p4k_b256k.xml").string();
+  const std::string original = ReadBytes(list);
+  auto row = [](const char* label, const char* start, const char* sectors) {
+    return std::string("  <program PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"\" label=\"") + label +
+           "\" num_partition_sectors=\"" + sectors + "\" physical_partition_number=\"0\" start_sector=\"" + start +
+           "\" />\n";
+  };
+  struct Case { const char* name; std::string before, after; };
+  const Case cases[] = {{"a row efs2_backup before efs2", row("efs2_backup", "90", "1"), ""},
+                        {"a row efs2bak after efs2", "", row("efs2bak", "299", "2")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t efs2Row = original.find("  <program PAGES_PER_BLOCK=\"64\" SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"\" label=\"efs2\"");
+    ASSERT_NE(efs2Row, std::string::npos);
+    const std::size_t next = original.find('\n', efs2Row) + 1;
+    std::ofstream(list, std::ios::binary | std::ios::trunc)
+        << original.substr(0, efs2Row) + c.before + original.substr(efs2Row, next - efs2Row) + c.after +
+               original.substr(next);
+    fs::remove_all(Work("ZVAK"));
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+
+    const std::string efs2Dump = BackUpEfs2(sim);
+    ASSERT_FALSE(efs2Dump.empty());
+    const std::string saved = ReadBytes(efs2Dump);
+    EXPECT_EQ(saved.size(), 4096u);
+    EXPECT_TRUE(saved == Partition(sim, "efs2"));
+    EXPECT_TRUE(Has(ReadBytes(Work("Zorvane_NVBak_Read.xml")), "label=\"efs2\" last_sector=\"80\""));
+    std::ofstream(sim.StateDir() + "partitions/efs2.bin", std::ios::binary) << std::string(saved.size(), 'X');
+
+    Outcome out = RunMode(MODE_NV_RESTORE, kDiagPort, efs2Dump);
+
+    ASSERT_FALSE(out.status.empty());
+    EXPECT_EQ(out.status.back(), "Manual restore NV success!!!") << sim.Journal();
+    EXPECT_TRUE(Partition(sim, "efs2") == saved);
+    EXPECT_TRUE(Has(sim.Journal(), "qdloader: program efs2 (4096 bytes)")) << sim.Journal();
+    EXPECT_TRUE(Has(ReadBytes(Work("Zorvane_NVBak_Restore.xml")), "label=\"efs2\" last_sector=\"80\""));
+    EXPECT_TRUE(WaitForCount(sim, "ports up: normal mode", 3));
+  }
 }
 
 TEST_F(ManualNvE2e, WithoutBackupSectionsTheAnswerNoRunsNothingAndCountsAsSuccess) {

@@ -161,6 +161,17 @@ protected:
     return dumps;
   }
 
+  // A manual backup through the Diagnostics port, to the module's return: the dump it
+  // made of efs2, in the working folder ("" when the backup failed or made none).
+  std::string BackUpEfs2(const Modsim& sim) {
+    const Outcome out = RunMode(MODE_NV_BACKUP, kDiagPort);
+    if (out.status.empty() || out.status.back() != "Manual backup NV success!!!") return "";
+    if (!WaitForCount(sim, "ports up: normal mode", 2)) return "";
+    for (const auto& [file, label] : DumpsOfReadList())
+      if (label == "efs2") return Work(file);
+    return "";
+  }
+
   int boxAnswer = IDYES;
 };
 
