@@ -167,27 +167,29 @@ TEST_F(ManualNvE2e, BackupWithAShortDumpFails) {
 }
 
 // The chosen dump is judged against its partition row before the module is touched: a
-// short, empty or missing dump is refused with a box naming it and both sizes.
-TEST_F(ManualNvE2e, RestoreOfAShortEmptyOrMissingDumpIsRefusedBeforeTheSwitch) {
+// short, empty, missing or longer dump is refused with a box naming it and both sizes.
+TEST_F(ManualNvE2e, RestoreOfAShortEmptyMissingOrLongerDumpIsRefusedBeforeTheSwitch) {
   Modsim sim(ModsimArgs({}), kClockSpeed);
   ASSERT_TRUE(sim.Ready()) << sim.Output();
   fs::create_directories(Work("ZVAK"));
   std::ofstream(Work("ZVAK/8640_efs2_nvbak.zvak"), std::ios::binary) << std::string(1024, 'N');
   std::ofstream(Work("ZVAK/8641_efs2_nvbak.zvak"), std::ios::binary) << "";
+  std::ofstream(Work("ZVAK/8643_efs2_nvbak.zvak"), std::ios::binary) << std::string(8192, 'N');
   const std::string efs2 = Partition(sim, "efs2");
-  struct Case { const char* dump; const char* held; };
+  const char* incomplete = ". It is no complete backup and is not written.";
+  struct Case { const char* dump; const char* held; const char* verdict; };
   const Case cases[] = {
-      {"ZVAK/8640_efs2_nvbak.zvak", " holds 1024 bytes"},
-      {"ZVAK/8641_efs2_nvbak.zvak", " holds 0 bytes"},
-      {"ZVAK/8642_efs2_nvbak.zvak", " does not exist"},
+      {"ZVAK/8640_efs2_nvbak.zvak", " holds 1024 bytes", incomplete},
+      {"ZVAK/8641_efs2_nvbak.zvak", " holds 0 bytes", incomplete},
+      {"ZVAK/8642_efs2_nvbak.zvak", " does not exist", incomplete},
+      {"ZVAK/8643_efs2_nvbak.zvak", " holds 8192 bytes", ". It is larger than its partition and is not written."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dump);
     boxes.clear();
     Outcome out = RunMode(MODE_NV_RESTORE, kDiagPort, Work(c.dump));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "NV dump " + Work(c.dump) + c.held +
-                            "; its row efs2 asks for 4096 bytes. It is no complete backup and is not written.");
+    EXPECT_EQ(boxes[0], "NV dump " + Work(c.dump) + c.held + "; its row efs2 asks for 4096 bytes" + c.verdict);
     ASSERT_FALSE(out.status.empty());
     EXPECT_EQ(out.status.back(), MANUAL_RESTORE_FAILED_TEXT);
     EXPECT_EQ(out.childStarted, 0);
