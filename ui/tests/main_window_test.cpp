@@ -285,20 +285,33 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   fs::current_path(oldDir);
 }
 
-// The update writes into the working folder only when it backs up the NV partitions:
-// without erase all (the window's NV backup box stays hidden for a whole package) a ZVAK
-// that is a file does not stop it.
-TEST_F(MainWindowTest, AnUpdateWithoutNvBackupIsNotRefusedForWhatItDoesNotWrite) {
+// The update writes into the working folder only when it backs up the NV partitions, as
+// the NV backup box (hidden for a whole package) or erase all choose: a ZVAK that is a file
+// is refused only then.
+TEST_F(MainWindowTest, AZvakFileIsRefusedOnlyWhenTheUpdateBacksUpTheNv) {
   namespace fs = std::filesystem;
-  const std::string dir = qmtest::MakeTempDir("qm_ui_no_backup");
+  const std::string dir = qmtest::MakeTempDir("qm_ui_backup_choice");
   const fs::path oldDir = fs::current_path();
   fs::current_path(dir);
   std::ofstream("ZVAK") << "x";
   ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  SetPort(kDiagPort);
+  SetFile(kProgrammer.c_str());
+  ASSERT_TRUE(Selected(L"Backup_CHB"));
+  ClearBoxes();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  PumpFor(50);
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{qm::Utf8ToWide(dir) +
+                                               L"ZVAK is a file, not a folder: the NV backup writes its dumps into "
+                                               L"the folder ZVAK/ of the working folder"});
+  EXPECT_EQ(g_started[MODE_WHOLE_PACKAGE], 0);
+
+  // Choosing the whole package again clears the backup box and selects erase all.
+  ASSERT_TRUE(Click(L"radio2"));
   ASSERT_TRUE(Click(L"radio1"));
-  if (Selected(L"Erase_All_CB")) {
-    ASSERT_TRUE(Click(L"Erase_All_CB"));
-  }
+  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  ASSERT_FALSE(Selected(L"Erase_All_CB"));
+  ASSERT_FALSE(Selected(L"Backup_CHB"));
   SetPort(kDiagPort);
   SetFile(kProgrammer.c_str());
   ClearBoxes();
@@ -378,7 +391,7 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
   EXPECT_TRUE(Visible(L"Opt_X_co"));
   EXPECT_TRUE(Enabled(L"BackupBTN"));
   SetPort(kDiagPort);
-  SetFile(L"/fw/prog_firehose_nand.mbn");
+  SetFile(kProgrammer.c_str());
   ChooseFiles({L"/fw/ZVAK/Time_1_nvbak.zvak"});
   ASSERT_TRUE(Click(L"BrowseNVBTN"));
   EXPECT_EQ(Text(L"NVBkFwFilesEd"), L"/fw/ZVAK/Time_1_nvbak.zvak");
@@ -406,7 +419,7 @@ TEST_F(MainWindowTest, WhileARunHoldsTheModuleEveryStartIsRefusedWithABox) {
   ASSERT_TRUE(Click(L"Plat_Qualcomm"));
   ASSERT_TRUE(Click(L"Manual_CKB"));
   SetPort(kDiagPort);
-  SetFile(L"/fw/prog_firehose_nand.mbn");
+  SetFile(kProgrammer.c_str());
   Control(L"NVBkFwFilesEd")->SetText(L"/fw/ZVAK/Time_1_nvbak.zvak");
   g_heldMode = MODE_NV_BACKUP;
   struct LetGo {
