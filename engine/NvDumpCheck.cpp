@@ -136,7 +136,8 @@ std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::ve
            qm::WideToUtf8(slot.num_partition_sectors) + " and SECTOR_SIZE_IN_BYTES " +
            qm::WideToUtf8(slot.SECTOR_SIZE_IN_BYTES) +
            ", a size past 64 bits: its NV dump could not be checked, so " +
-           (eraseAll ? "erase all would risk the module's NV" : "the NV backup would fail after the switch to download mode");
+           (eraseAll ? "erase all would risk the module's NV"
+                     : "the NV backup would fail after the switch to download mode");
   }
   return "";
 }

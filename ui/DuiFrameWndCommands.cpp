@@ -77,7 +77,8 @@ bool RefusedForManualNvFiles(int mode, const std::wstring& port, const std::wstr
   const qm::ManualNvCommand command = mode == MODE_NV_BACKUP    ? qm::ManualNvCommand::Backup
                                       : mode == MODE_NV_RESTORE ? qm::ManualNvCommand::Restore
                                                                 : qm::ManualNvCommand::SaharaReset;
-  const qm::RunInputs inputs = qm::GatherRunInputs(PLAT_QUALCOMM, /*fota=*/false, port, file, false, false);
+  const qm::RunInputs inputs =
+      qm::GatherRunInputs(PLAT_QUALCOMM, /*fota=*/false, port, file, /*eraseAll=*/false, /*backupNv=*/false);
   return RefusedFor(qm::FirstManualNvFault(command, inputs));
 }
 
