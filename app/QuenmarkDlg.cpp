@@ -234,7 +234,8 @@ bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstrin
     return true;
   }
   const bool eraseAll = !fota && qm::console::ConsoleModeOf(m_strMode) == ConsoleMode::WholePackageEraseAll;
-  qm::RunInputs inputs = qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll);
+  // A console whole-package run always backs up the NV partitions.
+  qm::RunInputs inputs = qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll, /*backupNv=*/true);
   inputs.pathIsArgumentBytes = true;
   const std::string fault = qm::FirstInputFault(inputs);
   if (fault.empty()) return false;

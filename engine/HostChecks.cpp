@@ -10,10 +10,6 @@ namespace {
 
 constexpr const char* NV_DUMP_FOLDER = "ZVAK";
 
-bool IsQualcommWholePackage(InputRoad road) {
-  return road == InputRoad::QualcommAt || road == InputRoad::QualcommDiag || road == InputRoad::QualcommQdloader;
-}
-
 // A loader that the sequence could not start.
 std::string LoaderFault(const char* fileName) {
   const std::string full = QualcommLoaderFullPath(fileName);
@@ -32,7 +28,8 @@ std::string LoaderFault(const char* fileName) {
   return "";
 }
 
-// The working folder takes the log, the generated lists and the NV dumps.
+// The working folder takes the generated lists and the backups (the log too, but a run
+// goes on without it).
 std::string WorkingFolderFault(bool dumpsNv) {
   std::string here = WorkingDir();
   if (here.empty()) here = "./";
@@ -54,12 +51,14 @@ std::string WorkingFolderFault(bool dumpsNv) {
 
 }  // namespace
 
-std::string HostFault(const RunInputs& in) {
-  if (!IsQualcommWholePackage(in.road)) return "";
-  for (const char* loader : {PROTOCOL_SERVER_EXE, BIN_LOADER_EXE}) {
-    if (std::string fault = LoaderFault(loader); !fault.empty()) return fault;
+std::string HostFault(const HostNeeds& needs) {
+  if (needs.loaders) {
+    for (const char* loader : {PROTOCOL_SERVER_EXE, BIN_LOADER_EXE}) {
+      if (std::string fault = LoaderFault(loader); !fault.empty()) return fault;
+    }
   }
-  return WorkingFolderFault(in.nvPartitions);
+  if (!needs.workingFolder && !needs.nvDumpFolder) return "";
+  return WorkingFolderFault(needs.nvDumpFolder);
 }
 
 std::string FotaPackageFault(const std::string& file) {

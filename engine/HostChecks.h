@@ -2,8 +2,6 @@
 // is touched: the loaders the Firehose sequence starts, the folders it writes into, and a
 // FOTA package the transfer can announce.
 #pragma once
-#include "engine/InputFiles.h"
-
 #include <cstdint>
 #include <string>
 
@@ -12,10 +10,17 @@ namespace qm {
 // The most bytes a FOTA transfer can announce (its size is a signed 32-bit number).
 constexpr std::uint64_t FOTA_PACKAGE_MAX_BYTES = 2147483647;
 
-// On the Qualcomm whole-package roads: the loaders as the sequence will start them
-// (their paths cut where the sequence cuts them), the working folder, and ZVAK when the
-// NV partitions are backed up into it. "" when all is well, else the path and its fault.
-std::string HostFault(const RunInputs& inputs);
+// What a Qualcomm run needs of the host besides its input files.
+struct HostNeeds {
+  bool loaders = false;        // it starts ProtocolServer.exe and BinLoader.exe
+  bool workingFolder = false;  // it writes lists or backups into the working folder
+  bool nvDumpFolder = false;   // it writes NV partition dumps into ZVAK/ there
+};
+
+// The loaders as the sequences will start them (their paths cut where the sequences cut
+// them), the working folder, and ZVAK, each only when needed. "" when all is well, else
+// the path and its fault.
+std::string HostFault(const HostNeeds& needs);
 
 // A diff package the transfer cannot send: none, empty, or too large. "" when it can.
 std::string FotaPackageFault(const std::string& file);

@@ -36,24 +36,53 @@ bool IsQualcommWholePackage(InputRoad road) {
   return road == InputRoad::QualcommAt || road == InputRoad::QualcommDiag || road == InputRoad::QualcommQdloader;
 }
 
-// The Firehose sequence: the programmer, then the partition and patch lists beside it
-// (the first entry whose name holds both parts, as the sequence picks it).
+// The programmer that the Firehose sequences hand to the Sahara handshake.
+std::string ProgrammerFault(const std::string& programmer) { return StateFault("Firehose programmer", programmer); }
+
+struct ListKind {
+  const wchar_t* stem;
+  const char* what;
+};
+constexpr ListKind kPartitionList = {L"rawprogram_nand_", "partition list"};
+constexpr ListKind kPatchList = {L"patch_", "patch list"};
+
+// A list beside the programmer, as the sequences pick it: the first regular file named
+// <stem>*.xml, else the first entry whose name holds both parts.
+std::string ListFault(const std::string& programmer, const ListKind& list) {
+  const std::string folder = DirName(programmer);
+  std::wstring name;
+  FindFileInDir(Utf8ToWide(folder), &name, list.stem, L".xml");
+  if (name.empty()) return "FW package has no " + Utf8(list.stem) + "*.xml beside " + programmer;
+  return StateFault(std::string("FW package's ") + list.what, folder + Utf8(name));
+}
+
+// The download sequence: the programmer, then the partition and patch lists beside it.
 std::string FirehoseFault(const std::string& programmer) {
-  if (std::string fault = StateFault("Firehose programmer", programmer); !fault.empty()) return fault;
+  if (std::string fault = ProgrammerFault(programmer); !fault.empty()) return fault;
   const std::string extension = LowerExtension(programmer);
   if (extension != ".mbn" && extension != ".elf") {
     return "Firehose programmer " + programmer + " is not a *.mbn or *.elf file";
   }
-  const std::string folder = DirName(programmer);
-  for (const auto& [stem, what] : {std::pair{L"rawprogram_nand_", "partition list"}, std::pair{L"patch_", "patch list"}}) {
-    std::wstring name;
-    FindFileInDir(Utf8ToWide(folder), &name, stem, L".xml");
-    if (name.empty()) return "FW package has no " + Utf8(stem) + "*.xml beside " + programmer;
-    if (std::string fault = StateFault(std::string("FW package's ") + what, folder + Utf8(name)); !fault.empty()) {
-      return fault;
-    }
+  for (const ListKind& list : {kPartitionList, kPatchList}) {
+    if (std::string fault = ListFault(programmer, list); !fault.empty()) return fault;
   }
   return "";
+}
+
+// The NV items the Diagnostics road reads from the package's list.
+int NvItemCount(const std::string& folder) {
+  CUpdateEngine engine;
+  int count = 0;
+  engine.LoadNvItemList(Utf8ToWide(folder + "NVbackup_modem.txt"), &count);
+  return count;
+}
+
+// The download sequence backs up the NV partitions (lists and dumps in the working folder).
+bool BacksUpNvPartitions(const RunInputs& in) { return in.backupNv && in.nvPartitions; }
+
+// The Diagnostics road writes its NV item backup into NVBAK/ of the working folder.
+bool BacksUpNvItems(const RunInputs& in, const std::string& folder) {
+  return in.road == InputRoad::QualcommDiag && in.nvMethod != 1 && NvItemCount(folder) > 0;
 }
 
 // Erase all keeps the module's NV only through what is backed up first: the NV
@@ -61,18 +90,12 @@ std::string FirehoseFault(const std::string& programmer) {
 std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
   const bool keepsNvItems = in.road == InputRoad::QualcommDiag && in.nvMethod != 1;
   if (keepsNvItems) {
-    CUpdateEngine engine;
-    int count = 0;
-    engine.LoadNvItemList(Utf8ToWide(folder + "NVbackup_modem.txt"), &count);
-    if (count == 0) {
+    if (NvItemCount(folder) == 0) {
       return "NVbackup_modem.txt in " + folder + " is missing or lists no NV item: erase all would lose the module's NV";
     }
   } else if (!in.nvPartitions) {
     return "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would "
            "lose the module's NV";
-  }
-  if (in.nvPartitions) {
-    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve); !fault.empty()) return fault;
   }
   // The sequence takes the package's erase list, or the working folder's when the package has none.
   const std::string packaged = folder + "FHLoaderErase.xml";
@@ -86,11 +109,12 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
 }  // namespace
 
 RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName, const std::wstring& file,
-                          bool eraseAll) {
+                          bool eraseAll, bool backupNv) {
   const CConfigUpdater* settings = CConfigUpdater::GetInstance();
   RunInputs in;
   in.file = file;
   in.eraseAll = eraseAll;
+  in.backupNv = backupNv;
   in.nvMethod = LeadingNumber(settings->m_NVMETHOD);
   in.nvFastFlash = LeadingNumber(settings->m_NVFASTFLASH);
   for (int i = 1; i <= NV_RESERVE_SLOTS; ++i) {
@@ -143,7 +167,28 @@ std::string FirstInputFault(const RunInputs& in) {
   if (in.eraseAll) {
     if (std::string fault = EraseAllFault(in, folder); !fault.empty()) return fault;
   }
-  return HostFault(in);
+  const bool dumpsPartitions = BacksUpNvPartitions(in);
+  if (dumpsPartitions) {
+    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, in.eraseAll); !fault.empty()) return fault;
+  }
+  return HostFault({.loaders = true,
+                    .workingFolder = dumpsPartitions || BacksUpNvItems(in, folder),
+                    .nvDumpFolder = dumpsPartitions});
+}
+
+std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& in) {
+  const std::string programmer = Utf8(in.file);
+  if (std::string fault = PathTextFault(programmer, in.pathIsArgumentBytes); !fault.empty()) return fault;
+  if (std::string fault = ProgrammerFault(programmer); !fault.empty()) return fault;
+  if (command == ManualNvCommand::SaharaReset) return HostFault({.loaders = true});
+  if (std::string fault = ListFault(programmer, kPartitionList); !fault.empty()) return fault;
+  const bool backup = command == ManualNvCommand::Backup;
+  if (backup) {
+    const std::string fault = OversizedNvRowFault(DirName(programmer), in.nvReserve, /*eraseAll=*/false);
+    if (!fault.empty()) return fault;
+  }
+  // The backup writes its lists and dumps, the restore its list.
+  return HostFault({.loaders = true, .workingFolder = true, .nvDumpFolder = backup});
 }
 
 }  // namespace qm

@@ -22,6 +22,7 @@ struct RunInputs {
   InputRoad road = InputRoad::QualcommNoRoad;
   std::wstring file;
   bool eraseAll = false;
+  bool backupNv = false;         // the run backs up the NV partitions (erase all, or backup chosen)
   int nvMethod = 0;              // NVMETHOD's number
   int nvFastFlash = 0;           // NVFASTFLASH's number
   bool nvPartitions = false;     // some NVRESERVE* names a partition
@@ -33,7 +34,7 @@ struct RunInputs {
 
 // The inputs of a run from the front end's choices and the settings now loaded.
 RunInputs GatherRunInputs(int platform, bool fota, const std::wstring& portName, const std::wstring& file,
-                          bool eraseAll);
+                          bool eraseAll, bool backupNv);
 
 // What is wrong with the path text itself: bytes that are not UTF-8 (or, unless the path
 // is the argument's own bytes, the replacement character a conversion left of them); ""
@@ -43,5 +44,12 @@ std::string PathTextFault(const std::string& pathBytes, bool pathIsArgumentBytes
 // The first fault of the files the road will read, in the order the road reads them;
 // "" when it finds none. The text names the file and what is wrong with it.
 std::string FirstInputFault(const RunInputs& inputs);
+
+// The commands of the window's manual NV panel.
+enum class ManualNvCommand { Backup, Restore, SaharaReset };
+
+// The same for a manual NV command, whose programmer is `inputs.file`: only what its own
+// run uses (the restore's dump is checked by the run itself, before the switch).
+std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& inputs);
 
 }  // namespace qm

@@ -120,7 +120,8 @@ std::string SetAsideName(const std::string& dump, int copy) {
   return dump + ".incomplete" + (copy > 1 ? "-" + std::to_string(copy) : "");
 }
 
-std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve) {
+std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve,
+                                bool eraseAll) {
   std::wstring listName;
   FindFileInDir(qm::Utf8ToWide(firmwareFolder), &listName, L"rawprogram_nand_", L".xml");
   const std::string list = firmwareFolder + qm::WideToUtf8(listName);
@@ -134,7 +135,9 @@ std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::ve
     return "NV partition row " + qm::WideToUtf8(slot.label) + " of " + list + " gives num_partition_sectors " +
            qm::WideToUtf8(slot.num_partition_sectors) + " and SECTOR_SIZE_IN_BYTES " +
            qm::WideToUtf8(slot.SECTOR_SIZE_IN_BYTES) +
-           ", a size past 64 bits: its NV dump could not be checked, so erase all would risk the module's NV";
+           ", a size past 64 bits: its NV dump could not be checked, so " +
+           (eraseAll ? "erase all would risk the module's NV"
+                     : "the NV backup would fail after the switch to download mode");
   }
   return "";
 }

@@ -47,7 +47,9 @@ NvDumpVerdict JudgeNvDump(const FlashPartition& row, std::optional<std::uint64_t
 // ".zvak", so no restore lists it and no keeping step takes it for a backup.
 std::string SetAsideName(const std::string& dump, int copy);
 
-// Erase all relies on the NV dumps being checked: the first NV partition row of the
-// folder's partition list (picked as the backup picks rows with the NVRESERVE names)
-// whose size does not fit in 64 bits, named with its numbers; "" when none.
-std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve);
+// A backup cannot check a dump whose row's size does not fit in 64 bits and fails after
+// the switch: the first such NV partition row of the folder's partition list (picked as
+// the backup picks rows with the NVRESERVE names), named with its numbers and what it
+// would cost (`eraseAll`: the module's NV); "" when none.
+std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve,
+                                bool eraseAll);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the demo's roads (port scan, whole-package update -m=1, FOTA update) and erase-all
-# updates (-m=2, through the AT and the Diagnostics port) against the module simulator as
-# a user who is not root, the way a technician runs the tool. Run as root, it copies the
+# Runs the demo's roads (port scan, whole-package update -m=1, FOTA update), erase-all
+# updates (-m=2, through the AT and the Diagnostics port) and -m=1 in a working folder it
+# cannot write against the module simulator as a user who is not root, the way a
+# technician runs the tool. Run as root, it copies the
 # programs and fixtures into a folder owned by "nobody" and runs everything (the
 # simulator too, so its ports are that user's) as nobody; run as any other user, it runs
 # as that user.
@@ -62,18 +63,23 @@ modsim_out="$base/modsim.out"
 source "$base/modsim.sh"
 trap stop_modsim EXIT
 
-# Runs the tool in the working folder; a failure shows its output and the module's journal.
-run_tool() {
-  echo "\$ Quenmark $*"
+# Runs the tool in folder $1 and expects exit status $2; any other status shows the
+# output and the module's journal.
+run_tool_in() {
+  local dir="$1" expected="$2"
+  shift 2
+  echo "\$ Quenmark $* (in $dir)"
   local status=0
-  (cd "$work_dir" && timeout --kill-after=10 "$RUN_LIMIT_S" "$bin/Quenmark" "$@") >"$base/run.out" 2>&1 || status=$?
-  if [ "$status" != 0 ]; then
+  (cd "$dir" && timeout --kill-after=10 "$RUN_LIMIT_S" "$bin/Quenmark" "$@") >"$base/run.out" 2>&1 || status=$?
+  if [ "$status" != "$expected" ]; then
     cat "$base/run.out" >&2
-    echo "Quenmark $* failed with exit status $status as $(id -un); the module's journal:" >&2
+    echo "Quenmark $* ended with exit status $status, not $expected, as $(id -un); the module's journal:" >&2
     tail -n 40 "$device_root/modsim.log" >&2 || true
     exit 1
   fi
 }
+# Runs the tool in the working folder; it must succeed.
+run_tool() { run_tool_in "$work_dir" 0 "$@"; }
 
 # The COM number of the port of this kind, as the scan shows it.
 port_of() {
@@ -93,5 +99,15 @@ run_tool "-p=$at_port" -m=1 "-f=$firmware"
 run_tool "-p=$at_port" -m=2 "-f=$firmware"
 run_tool "-p=$diag_port" -m=2 "-f=$firmware"
 run_tool "-p=$at_port" -m=3 "-f=$diff_package"
+# A working folder that cannot be written refuses only a run that writes there: with
+# every NVRESERVE empty, -m=1 through the AT port loses only its log.
+readonly_dir="$base/readonly-work"
+mkdir -p "$readonly_dir"
+chmod a-w "$readonly_dir"
+run_tool_in "$readonly_dir" 2 "-p=$at_port" -m=1 "-f=$firmware"
+cp "$bin/ATSettings.ini" "$base/ATSettings.ini.set"
+sed -i -E 's/^(NVRESERVE[0-9]+)=.*/\1=/' "$bin/ATSettings.ini"
+run_tool_in "$readonly_dir" 0 "-p=$at_port" -m=1 "-f=$firmware"
+cp "$base/ATSettings.ini.set" "$bin/ATSettings.ini"
 stop_modsim
-echo "Scan, -m=1, -m=2 (AT and Diagnostics port) and FOTA passed as $(id -un)."
+echo "Scan, -m=1, -m=2 (AT and Diagnostics port), FOTA and -m=1 in a read-only folder passed as $(id -un)."

@@ -58,13 +58,28 @@ bool StartOrSay(HWND window, RunInputs inputs, int mode) {
   return false;
 }
 
-// The files the run will read, checked before the module is touched; a box names the
-// file and what is wrong with it. True when refused.
-bool RefusedForInputFiles(int platform, bool fota, const std::wstring& port, const std::wstring& file, bool eraseAll) {
-  const std::string fault = qm::FirstInputFault(qm::GatherRunInputs(platform, fota, port, file, eraseAll));
+// A fault found before the module is touched, in a box; true when there is one.
+bool RefusedFor(const std::string& fault) {
   if (fault.empty()) return false;
   Box(qm::Utf8ToWide(fault).c_str());
   return true;
+}
+
+// The files the run will read, checked before the module is touched; a box names the
+// file and what is wrong with it. True when refused.
+bool RefusedForInputFiles(int platform, bool fota, const std::wstring& port, const std::wstring& file, bool eraseAll,
+                          bool backupNv) {
+  return RefusedFor(qm::FirstInputFault(qm::GatherRunInputs(platform, fota, port, file, eraseAll, backupNv)));
+}
+
+// The same for a manual NV command on the programmer `file`.
+bool RefusedForManualNvFiles(int mode, const std::wstring& port, const std::wstring& file) {
+  const qm::ManualNvCommand command = mode == MODE_NV_BACKUP    ? qm::ManualNvCommand::Backup
+                                      : mode == MODE_NV_RESTORE ? qm::ManualNvCommand::Restore
+                                                                : qm::ManualNvCommand::SaharaReset;
+  const qm::RunInputs inputs =
+      qm::GatherRunInputs(PLAT_QUALCOMM, /*fota=*/false, port, file, /*eraseAll=*/false, /*backupNv=*/false);
+  return RefusedFor(qm::FirstManualNvFault(command, inputs));
 }
 
 }  // namespace
@@ -233,6 +248,7 @@ void CDuiFrameWnd::OnManualNvCommand(int mode) {
     Box(kInvalidInputs);
     return;
   }
+  if (RefusedForManualNvFiles(mode, port, m_pFwFile->GetText())) return;
   RunInputs inputs;
   if (mode != MODE_SAHARA_RESET) {
     inputs.eraseAll = m_pEraseAll->IsSelected();
@@ -266,15 +282,16 @@ void CDuiFrameWnd::OnDownload() {
     const int chosenPlatform = m_pPlatQualcomm->IsSelected() ? PLAT_QUALCOMM
                                : m_pPlatMtk->IsSelected()    ? PLAT_MTK
                                                              : PLAT_NONE;
-    if (RefusedForInputFiles(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected())) return;
+    // An erase-all keeps the NV partitions, as the console's erase-all does: the firmware
+    // package does not hold them.
+    const bool backupNv = m_pEraseAll->IsSelected() || m_pBackupNv->IsSelected();
+    if (RefusedForInputFiles(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected(), backupNv)) return;
     inputs.eraseAll = m_pEraseAll->IsSelected();
     if (inputs.eraseAll && MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F",
                                       L"Query", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
       return;
     }
-    // An erase-all keeps the NV partitions, as the console's erase-all does: the firmware
-    // package does not hold them.
-    inputs.backupNv = inputs.eraseAll || m_pBackupNv->IsSelected();
+    inputs.backupNv = backupNv;
     LockUiForTask();
     inputs.portName = port;
     inputs.fwFile = file;
@@ -304,7 +321,7 @@ void CDuiFrameWnd::OnDownload() {
       Box(L"File Path Is Invalid!");
       return;
     }
-    if (RefusedForInputFiles(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false)) return;
+    if (RefusedForInputFiles(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false, /*backupNv=*/false)) return;
     LockUiForTask();
     inputs.fotaComNumber = comNumber;
     inputs.platform = PLAT_QUALCOMM;

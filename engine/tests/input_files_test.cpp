@@ -83,6 +83,7 @@ RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false)
   in.eraseAll = eraseAll;
   in.nvMethod = 3;
   in.nvFastFlash = 1;
+  in.backupNv = true;
   in.nvPartitions = true;
   in.nvReserve = {L"efs2", L"fsg"};
   return in;
@@ -161,8 +162,14 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        "NV partition row efs2 of " + Fw("rawprogram_nand_p4k.xml") +
            " gives num_partition_sectors 1 and SECTOR_SIZE_IN_BYTES 00000000000000004096, a size past 64 bits: its NV "
            "dump could not be checked, so erase all would risk the module's NV"},
+      // Every NV backup would fail on such a row after the switch.
       {"an NV row past 64 bits without erase all", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
-       Inputs(InputRoad::QualcommAt, prog), ""},
+       Inputs(InputRoad::QualcommAt, prog),
+       "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
+           "dump could not be checked, so the NV backup would fail after the switch to download mode"},
+      {"an NV row past 64 bits without NV backup", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
+       [&] { RunInputs in = Inputs(InputRoad::QualcommAt, prog); in.backupNv = false; return in; }(), ""},
       {"a row past 64 bits that is no NV partition", [&] {
          Write("fw/rawprogram_nand_p4k.xml",
                "<data><program label=\"modem\" num_partition_sectors=\"99999999999\" SECTOR_SIZE_IN_BYTES=\"99999999999\"/></data>");
@@ -221,6 +228,8 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        "working folder"},
       {"a ZVAK file without NV partitions to back up", [&] { Write("work/ZVAK", "x"); },
        [&] { RunInputs in = Inputs(InputRoad::QualcommAt, prog); in.nvPartitions = false; return in; }(), ""},
+      {"a ZVAK file without NV backup", [&] { Write("work/ZVAK", "x"); },
+       [&] { RunInputs in = Inputs(InputRoad::QualcommDiag, prog); in.backupNv = false; return in; }(), ""},
       {"the loaders are not the MediaTek road's", [&] { fs::remove(Bin("BinLoader.exe")); },
        Inputs(InputRoad::MediaTek, Fw("flash.xml")), ""},
       // FOTA sends what a transfer can announce.
@@ -261,6 +270,96 @@ TEST_F(InputFilesTest, AWorkingFolderOrZvakThatCannotBeWrittenIsNamed) {
                                              "lists and backups may stay");
   fs::permissions(m_root + "work", fs::perms::owner_all);
   fs::permissions(m_root + "work/ZVAK", fs::perms::owner_all);
+}
+
+// The log does not count: a folder is refused only for a run that writes its lists or
+// backups there.
+TEST_F(InputFilesTest, AWorkingFolderThatCannotBeWrittenIsRefusedOnlyWhereTheRunWritesThere) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
+  const std::string prog = Fw("prog_firehose_nand.mbn");
+  const std::string refused = "The working folder " + m_root +
+                              "work/ cannot be written: run the tool from a folder where its log, lists and backups "
+                              "may stay";
+  auto without = [&](InputRoad road, auto change) {
+    RunInputs in = Inputs(road, prog);
+    change(in);
+    return qm::FirstInputFault(in);
+  };
+  auto manual = [&](qm::ManualNvCommand command) {
+    return qm::FirstManualNvFault(command, Inputs(InputRoad::QualcommDiag, prog));
+  };
+  fs::permissions(m_root + "work", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Row {
+    const char* name;
+    std::string fault;
+    bool written;
+  } rows[] = {
+      {"the NV partition backup", without(InputRoad::QualcommAt, [](RunInputs&) {}), true},
+      {"no NV backup chosen", without(InputRoad::QualcommAt, [](RunInputs& in) { in.backupNv = false; }), false},
+      {"no NV partition set", without(InputRoad::QualcommQdloader, [](RunInputs& in) { in.nvPartitions = false; }),
+       false},
+      {"the Diagnostics road's NV items",
+       without(InputRoad::QualcommDiag, [](RunInputs& in) { in.backupNv = false; }), true},
+      {"the Diagnostics road with NVMETHOD 1",
+       without(InputRoad::QualcommDiag, [](RunInputs& in) { in.backupNv = false; in.nvMethod = 1; }), false},
+      {"the Diagnostics road with no NV item listed", [&] {
+         Write("fw/NVbackup_modem.txt", "\n");
+         return without(InputRoad::QualcommDiag, [](RunInputs& in) { in.backupNv = false; });
+       }(), false},
+      {"the manual backup", manual(qm::ManualNvCommand::Backup), true},
+      {"the manual restore", manual(qm::ManualNvCommand::Restore), true},
+      {"the Sahara reset", manual(qm::ManualNvCommand::SaharaReset), false},
+  };
+  fs::permissions(m_root + "work", fs::perms::owner_all);
+  for (const Row& row : rows) EXPECT_EQ(row.fault, row.written ? refused : "") << row.name;
+}
+
+// Each command of the manual NV panel, before any port is opened, checks what its own
+// run uses, with the whole-package checks' texts.
+TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
+  using Command = qm::ManualNvCommand;
+  const std::string prog = Fw("prog_firehose_nand.mbn");
+  const std::string noProgrammer = "Firehose programmer " + Fw("none.mbn") + " does not exist";
+  const std::string mangled =
+      "File path /fw/caf\\uFFFD/prog.mbn holds bytes that are not UTF-8: rename the file or its folder";
+  const std::string noList = "FW package has no rawprogram_nand_*.xml beside " + prog;
+  const std::string notExecutable = "Loader " + Bin("ProtocolServer.exe") + " is not executable (permission denied)";
+  const std::string noBinLoader = "Loader " + Bin("BinLoader.exe") + " does not exist";
+  const std::string zvakFile = m_root + "work/ZVAK is a file, not a folder: the NV backup writes its dumps into the "
+                                        "folder ZVAK/ of the working folder";
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    std::string file;
+    std::string backup, restore, sahara;  // each command's fault
+  } rows[] = {
+      {"a whole package", [] {}, prog, "", "", ""},
+      {"a missing programmer", [] {}, Fw("none.mbn"), noProgrammer, noProgrammer, noProgrammer},
+      {"a path a conversion mangled", [] {}, "/fw/caf\xEF\xBF\xBD/prog.mbn", mangled, mangled, mangled},
+      {"no partition list", [&] { fs::remove(Fw("rawprogram_nand_p4k.xml")); }, prog, noList, noList, ""},
+      // Neither the patch list nor the erase list is theirs; a missing erase list is noted in the log.
+      {"no patch or erase list", [&] { fs::remove(Fw("patch_p4k.xml")); fs::remove(Fw("FHLoaderErase.xml")); }, prog,
+       "", "", ""},
+      {"no BinLoader.exe", [&] { fs::remove(Bin("BinLoader.exe")); }, prog, noBinLoader, noBinLoader, noBinLoader},
+      {"a ProtocolServer.exe that is not executable",
+       [&] { fs::permissions(Bin("ProtocolServer.exe"), fs::perms::owner_read | fs::perms::owner_write); }, prog,
+       notExecutable, notExecutable, notExecutable},
+      {"a ZVAK file", [&] { Write("work/ZVAK", "x"); }, prog, zvakFile, "", ""},
+      {"an NV row past 64 bits", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); }, prog,
+       "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
+           "dump could not be checked, so the NV backup would fail after the switch to download mode",
+       "", ""},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakePackage();
+    row.change();
+    const RunInputs in = Inputs(InputRoad::QualcommDiag, row.file);
+    EXPECT_EQ(qm::FirstManualNvFault(Command::Backup, in), row.backup);
+    EXPECT_EQ(qm::FirstManualNvFault(Command::Restore, in), row.restore);
+    EXPECT_EQ(qm::FirstManualNvFault(Command::SaharaReset, in), row.sahara);
+  }
 }
 
 TEST(PathTextFault, NamesBytesThatAreNotUtf8) {

@@ -2,6 +2,8 @@
 // box (shown on standard error without a display) and the exit status.
 #include "tests/e2e/console_support.h"
 
+#include "platform/core/Paths.h"
+
 #include <fstream>
 #include <functional>
 
@@ -236,6 +238,30 @@ TEST_F(ConsoleInputRefusals, EraseAllWithNoNvPartitionConfigured) {
       "the module's NV";
   ExpectRefusals({After({"-p=3", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")}, fault),
                   After({"-p=4", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")}, fault)},
+                 kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+// A dump of an NV row whose size is past 64 bits cannot be checked: every run that backs
+// up the NV partitions refuses such a row before the switch, not only erase all.
+TEST_F(ConsoleInputRefusals, AnNvRowPastSixtyFourBitsIsRefusedByEveryNvBackup) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  const std::string list = Fw("rawprogram_nand_p4k_b256k.xml");
+  std::string rows;
+  ASSERT_TRUE(qm::ReadFile(list, &rows));
+  const std::string efs2 = "label=\"efs2\" last_sector=\"80\" num_partition_sectors=\"1\"";
+  ASSERT_NE(rows.find(efs2), std::string::npos);
+  rows.replace(rows.find(efs2) + efs2.size() - 2, 1, "99999999999999999999");  // its sector count
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << rows;
+  const std::string row = "NV partition row efs2 of " + list +
+                          " gives num_partition_sectors 99999999999999999999 and SECTOR_SIZE_IN_BYTES 4096, a size "
+                          "past 64 bits: its NV dump could not be checked, so ";
+  const std::string prog = Fw("prog_firehose_nand.mbn");
+  const std::string backupFails = row + "the NV backup would fail after the switch to download mode";
+  ExpectRefusals({After({"-p=3", "-m=1", "-f=" + prog}, backupFails),
+                  After({"-p=1", "-m=1", "-f=" + prog}, backupFails),
+                  After({"-p=3", "-m=2", "-f=" + prog}, row + "erase all would risk the module's NV")},
                  kQualcommLine);
   EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
 }

@@ -263,6 +263,31 @@ TEST_F(GuiUpdateTest, ManualNvCommandsRunBesideAnIdleWindow) {
   EXPECT_FALSE(Text(L"Tips_LB").empty()) << "the reset reported through the status line";
 }
 
+// The manual NV backup checks what its run writes before any port is opened: with ZVAK a
+// file in the working folder a box names it and the module is never switched.
+TEST_F(GuiUpdateTest, ManualNvBackupThatCouldNotWriteItsDumpsSwitchesNothing) {
+  Modsim sim(WholePackageArgs(), kClockSpeed);
+  Started(sim);
+  std::ofstream((m_dir / "work/ZVAK").string()) << "x";
+  OpenMainWindow();
+  ASSERT_TRUE(ChoosePort(L"Diagnostics", /*byDoubleClick=*/false));
+  ChooseFiles({Programmer()});
+  ASSERT_TRUE(Click(L"BrowseFileBT"));
+  ASSERT_TRUE(Click(L"Manual_CKB"));
+  ClearBoxes();
+
+  ASSERT_TRUE(Click(L"BackupBTN"));
+  PumpFor(200);
+
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{qm::Utf8ToWide((m_dir / "work/ZVAK").string()) +
+                                               L" is a file, not a folder: the NV backup writes its dumps into the "
+                                               L"folder ZVAK/ of the working folder"});
+  EXPECT_FALSE(SlotBusy(MODE_NV_BACKUP));
+  EXPECT_TRUE(LooksIdle());
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+  EXPECT_TRUE(sim.WaitForPort(1)) << "the Diagnostics port is still there";
+}
+
 // The Diagnostics port goes away in the switch, as it must. Nobody presses OK on the
 // serial port kit's box about it: the box stays up (the window keeps handling events, as
 // a modal box does) and the command runs on to its end meanwhile.

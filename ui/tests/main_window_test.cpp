@@ -180,10 +180,14 @@ TEST_F(MainWindowTest, EveryRefusalShowsItsBoxAndLeavesTheWindowIdle) {
 }
 
 // What the run would read is checked before it starts: a box names the file and what is
-// wrong, and nothing starts (the module is never switched for such input).
+// wrong, and nothing starts (the module is never switched for such input). The manual NV
+// commands check what their own runs use.
 TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   namespace fs = std::filesystem;
   const std::string dir = qmtest::MakeTempDir("qm_ui_inputs");
+  fs::create_directories(dir + "work");
+  const fs::path oldDir = fs::current_path();
+  fs::current_path(dir + "work");
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
   fs::remove(dir + "fw/modem_ver.txt");
   std::ofstream(dir + "SN1_efs2_nvbak.zvak") << "x";
@@ -199,6 +203,13 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   const std::wstring noNvPartition =
       L"No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would lose "
       L"the module's NV";
+  const std::wstring zvakFile = qm::Utf8ToWide(dir) +
+                                L"work/ZVAK is a file, not a folder: the NV backup writes its dumps into the folder ZVAK/ "
+                                L"of the working folder";
+  // A package without its partition list.
+  fs::copy(dir + "fw", dir + "fw_nolist", fs::copy_options::recursive);
+  fs::remove(dir + "fw_nolist/rawprogram_nand_p4k_b256k.xml");
+  const std::wstring noList = qm::Utf8ToWide(dir + "fw_nolist/prog_firehose_nand.mbn");
   struct Row {
     const char* name;
     const wchar_t* type;
@@ -207,7 +218,9 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
     bool eraseAll;
     bool noNvPartitions;
     std::wstring box;
+    const wchar_t* button = L"DownLoadBt";
     std::string programFolder = BinDir();  // where the loaders are looked for
+    bool zvakIsAFile = false;              // in the working folder
   } rows[] = {
       {"a missing programmer", L"radio1", kAtPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
        L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist"},
@@ -221,9 +234,22 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
       {"an empty diff package", L"radio2", kAtPort, emptyDiff, false, false,
        L"Diff package " + emptyDiff + L" is empty (0 bytes): there is nothing to send"},
       {"no BinLoader.exe beside the program", L"radio1", kAtPort, kProgrammer, false, false,
-       L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", dir + "bin/"},
+       L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"DownLoadBt", dir + "bin/"},
       {"a path a conversion mangled", L"radio1", kAtPort, replaced, false, false,
        L"File path /fw/caf\\uFFFD/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder"},
+      {"erase all with a ZVAK file", L"radio1", kAtPort, kProgrammer, true, false, zvakFile, L"DownLoadBt", BinDir(),
+       true},
+      // The manual NV commands, each with what its own run uses.
+      {"NV backup with a missing programmer", L"radio1", kDiagPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
+       L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist", L"BackupBTN"},
+      {"NV backup with a ZVAK file", L"radio1", kDiagPort, kProgrammer, false, false, zvakFile, L"BackupBTN", BinDir(),
+       true},
+      {"NV backup without a partition list", L"radio1", kDiagPort, noList, false, false,
+       L"FW package has no rawprogram_nand_*.xml beside " + noList, L"BackupBTN"},
+      {"NV restore without BinLoader.exe", L"radio1", kDiagPort, kProgrammer, false, false,
+       L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"RestoreBTN", dir + "bin/"},
+      {"Sahara reset without BinLoader.exe", L"radio1", kAtPort, kProgrammer, false, false,
+       L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"SaharaBTN", dir + "bin/"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -237,19 +263,63 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
     CConfigUpdater* settings = CConfigUpdater::GetInstance();
     const std::wstring reserve1 = settings->m_NVRESERVE1, reserve2 = settings->m_NVRESERVE2;
     if (row.noNvPartitions) settings->m_NVRESERVE1 = settings->m_NVRESERVE2 = L"";
+    if (std::wstring(row.button) != L"DownLoadBt") {
+      ASSERT_TRUE(Click(L"Manual_CKB"));
+    }
     SetPort(row.port);
     SetFile(row.file.c_str());
+    Control(L"NVBkFwFilesEd")->SetText(zvak.c_str());
+    if (row.zvakIsAFile) std::ofstream("ZVAK") << "x";
     ClearBoxes();
     qm::SetExecutableDirForTests(row.programFolder);
-    ASSERT_TRUE(Click(L"DownLoadBt"));
+    ASSERT_TRUE(Click(row.button));
     PumpFor(50);
     qm::SetExecutableDirForTests(BinDir());
+    fs::remove("ZVAK");
     settings->m_NVRESERVE1 = reserve1;
     settings->m_NVRESERVE2 = reserve2;
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{row.box});
     EXPECT_TRUE(LooksIdle());
     for (int mode = 1; mode <= 5; ++mode) EXPECT_EQ(g_started[mode], 0) << "mode " << mode;
   }
+  fs::current_path(oldDir);
+}
+
+// The update writes into the working folder only when it backs up the NV partitions, as
+// the NV backup box (hidden for a whole package) or erase all choose: a ZVAK that is a file
+// is refused only then.
+TEST_F(MainWindowTest, AZvakFileIsRefusedOnlyWhenTheUpdateBacksUpTheNv) {
+  namespace fs = std::filesystem;
+  const std::string dir = qmtest::MakeTempDir("qm_ui_backup_choice");
+  const fs::path oldDir = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("ZVAK") << "x";
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  SetPort(kDiagPort);
+  SetFile(kProgrammer.c_str());
+  ASSERT_TRUE(Selected(L"Backup_CHB"));
+  ClearBoxes();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  PumpFor(50);
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{qm::Utf8ToWide(dir) +
+                                               L"ZVAK is a file, not a folder: the NV backup writes its dumps into "
+                                               L"the folder ZVAK/ of the working folder"});
+  EXPECT_EQ(g_started[MODE_WHOLE_PACKAGE], 0);
+
+  // Choosing the whole package again clears the backup box and selects erase all.
+  ASSERT_TRUE(Click(L"radio2"));
+  ASSERT_TRUE(Click(L"radio1"));
+  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  ASSERT_FALSE(Selected(L"Erase_All_CB"));
+  ASSERT_FALSE(Selected(L"Backup_CHB"));
+  SetPort(kDiagPort);
+  SetFile(kProgrammer.c_str());
+  ClearBoxes();
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(StartedOnce(MODE_WHOLE_PACKAGE));
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{});
+  EXPECT_FALSE(g_inputs[MODE_WHOLE_PACKAGE].backupNv);
+  fs::current_path(oldDir);
 }
 
 TEST_F(MainWindowTest, DiffPackageOnTheWrongPortEmptiesThePortText) {
@@ -321,7 +391,7 @@ TEST_F(MainWindowTest, ManualCommandsStartWithoutLockingTheWindow) {
   EXPECT_TRUE(Visible(L"Opt_X_co"));
   EXPECT_TRUE(Enabled(L"BackupBTN"));
   SetPort(kDiagPort);
-  SetFile(L"/fw/prog_firehose_nand.mbn");
+  SetFile(kProgrammer.c_str());
   ChooseFiles({L"/fw/ZVAK/Time_1_nvbak.zvak"});
   ASSERT_TRUE(Click(L"BrowseNVBTN"));
   EXPECT_EQ(Text(L"NVBkFwFilesEd"), L"/fw/ZVAK/Time_1_nvbak.zvak");
@@ -349,7 +419,7 @@ TEST_F(MainWindowTest, WhileARunHoldsTheModuleEveryStartIsRefusedWithABox) {
   ASSERT_TRUE(Click(L"Plat_Qualcomm"));
   ASSERT_TRUE(Click(L"Manual_CKB"));
   SetPort(kDiagPort);
-  SetFile(L"/fw/prog_firehose_nand.mbn");
+  SetFile(kProgrammer.c_str());
   Control(L"NVBkFwFilesEd")->SetText(L"/fw/ZVAK/Time_1_nvbak.zvak");
   g_heldMode = MODE_NV_BACKUP;
   struct LetGo {
