@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 
+#include <string_view>
 
 namespace qm::console {
 namespace {
@@ -96,5 +97,10 @@ std::wstring JoinArguments(const std::vector<std::string>& arguments) {
 }
 
 ConsoleMode ConsoleModeOf(const std::wstring& value) { return static_cast<ConsoleMode>(LeadingNumber(value)); }
+
+int PortNumberOf(const std::wstring& value) {
+  const std::wstring_view prefix = L"COM";
+  return LeadingNumber(value.starts_with(prefix) ? value.substr(prefix.size()) : value);
+}
 
 }  // namespace qm::console

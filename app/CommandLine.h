@@ -13,6 +13,9 @@ enum class ConsoleMode : int { WholePackage = 1, WholePackageEraseAll = 2, Fota 
 // The mode an -m value names: its leading number (a number outside the enum names none).
 ConsoleMode ConsoleModeOf(const std::wstring& value);
 
+// The COM number a -p value names: its leading number, "COM<n>" read as <n>.
+int PortNumberOf(const std::wstring& value);
+
 // The options of one run. A later token overwrites an earlier value.
 struct ConsoleOptions {
   bool help = false;

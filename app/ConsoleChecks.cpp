@@ -36,6 +36,12 @@ void RefuseBeforeStart(const std::string& fault) {
   MessageBox(nullptr, Utf8ToWide(fault), L"", MB_OK);
 }
 
+void PrintRefusal(const std::string& tag, const std::string& text) {
+  std::fputs((tag + text + " \n").c_str(), stdout);
+  std::fflush(stdout);
+  TellOnStandardError(text);
+}
+
 int WarnIfProcessRunningCmdLine(int kind) {
   if (const ToolWarning* warning = RunningToolWarning(kind)) {
     std::fputs(Separator().c_str(), stdout);

@@ -15,6 +15,10 @@ int CheckParams(int mode, const std::wstring& file, int& platform);
 // message box, both naming what is wrong.
 void RefuseBeforeStart(const std::string& fault);
 
+// A refusal the console tells without a box: printed as "<tag><text> ", and on standard
+// error as every refusal is.
+void PrintRefusal(const std::string& tag, const std::string& text);
+
 using qm::ConflictingTool;
 using qm::kToolQpstServer;
 using qm::kToolSscom;

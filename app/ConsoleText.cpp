@@ -66,7 +66,7 @@ std::string UsageText() {
       "    Quenmark.exe -p=36 -m=3 -f=/data/QC860/ota_release_diff/QC860R01A02_QC860R01A03-diff.zip ",
       "",
       "  MTK Plat FW Update Process Example:",
-      "    Quenmark.exe -m 2 -f=/data/QD490/FW/download_agent/flash.xml ",
+      "    Quenmark.exe -m=2 -f=/data/QD490/FW/download_agent/flash.xml ",
       "",
   };
   std::string text = kBlankLine + Box("Welcome to use Common_Quenmark_Tool.exe tool !!!");

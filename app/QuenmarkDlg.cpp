@@ -33,6 +33,10 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
+void RefuseUnreadDeviceList(const std::string& failure) {
+  qm::console::PrintRefusal("[Error]---->: ", "cannot read the device list " + failure);
+}
+
 bool IsBlank(const std::wstring& text) {
   return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
 }
@@ -133,10 +137,10 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
   }
   if (options.exit) return EXIT_DONE;
   if (options.scan) {
-    Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
     ListModulePorts();
-    Print(qm::console::ClosingRule());
-    return EXIT_DONE;
+    if (m_deviceListFailure.empty()) return EXIT_DONE;
+    RefuseUnreadDeviceList(m_deviceListFailure);
+    return EXIT_REFUSED;
   }
   if (!options.fileGiven) {
     Print(qm::console::ShortHelp());
@@ -149,9 +153,7 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
   }
 
   WatchPortArrivals();
-  Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
   ListModulePorts();
-  Print(qm::console::ClosingRule());
   Print(qm::console::Separator() + "[Info]---->: Prepare get current plat information...\n");
 
   int platform = PLAT_NONE;
@@ -161,10 +163,8 @@ int CQuenmarkDlg::ParseAndRun(const std::vector<std::string>& arguments) {
   } else if (platform == PLAT_MTK) {
     Print("[Info]---->: Current plat is: MTK! \n");
   } else {
-    Print("[Info]---->: Please check module is or not!!! \n");
-    if (!m_deviceListFailure.empty()) {
-      Print("[Error]---->: cannot read the device list " + m_deviceListFailure + " \n");
-    }
+    qm::console::PrintRefusal("[Info]---->: ", "Please check module is or not!!!");
+    if (!m_deviceListFailure.empty()) RefuseUnreadDeviceList(m_deviceListFailure);
     return EXIT_REFUSED;
   }
   return RunUpdate(platform);
@@ -175,7 +175,8 @@ int CQuenmarkDlg::RunUpdate(int platform) {
   const ConsoleMode mode = qm::console::ConsoleModeOf(m_strMode);
   if (qm::console::CheckParams(static_cast<int>(mode), m_strFile, platform) == -1) return EXIT_REFUSED;
   if (platform == PLAT_QUALCOMM && m_strPort.empty()) {
-    Print(qm::console::Separator() + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n");
+    Print(qm::console::Separator());
+    qm::console::PrintRefusal("[Error]---->: ", "In Qualcomm plat, please enter the port number!!!");
     return EXIT_REFUSED;
   }
   qm::console::WarnIfProcessRunningCmdLine(qm::console::kToolSscom);
@@ -187,13 +188,13 @@ int CQuenmarkDlg::RunUpdate(int platform) {
   WorkflowRun run;
   run.ownerThreadId = m_dwCmdLineThreadId;
   if (mode == ConsoleMode::Fota) {
-    run.inputs.fotaComNumber = qm::LeadingNumber(m_strPort);
+    run.inputs.fotaComNumber = qm::console::PortNumberOf(m_strPort);
     if (qm::SetFotaFilePath(&run.inputs, WideToAnsi(m_strFile)) == -1) {
-      Print(std::string("[Error]---->: ") + qm::kFotaPathTooLongText + " \n");
+      qm::console::PrintRefusal("[Error]---->: ", qm::kFotaPathTooLongText);
       return EXIT_REFUSED;
     }
     if (platform != PLAT_QUALCOMM) {
-      Print("[Info]---->: Foat update only use in Qualcomm platform!!! \n");
+      qm::console::PrintRefusal("[Info]---->: ", "Foat update only use in Qualcomm platform!!!");
       return EXIT_REFUSED;
     }
     const std::wstring portName = FindPortName(m_strPort);
@@ -244,17 +245,19 @@ bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstrin
 }
 
 void CQuenmarkDlg::ListModulePorts() {
+  Print(qm::console::Separator() + "[Info]---->: Current local COM devices are:\n");
   m_deviceListFailure.clear();
   m_astrPorts = ModulePortEntries(kConsolePortList, &m_deviceListFailure);
   std::string listed;  // printed at once: one write for the whole list
   for (const std::wstring& entry : m_astrPorts) listed += "   |_" + WideToAnsi(entry) + ". \n";
   if (!listed.empty()) Print(listed);
+  Print(qm::console::ClosingRule());
 }
 
 std::wstring CQuenmarkDlg::FindPortName(const std::wstring& text) const {
   if (text.empty()) return m_astrPorts.empty() ? std::wstring() : m_astrPorts.front();
   // The COM number must match exactly: -p=27 is COM27, never COM127.
-  const int wanted = qm::LeadingNumber(text);
+  const int wanted = qm::console::PortNumberOf(text);
   for (const std::wstring& entry : m_astrPorts) {
     if (wanted > 0 && ComNumberFromName(entry) == wanted) return entry;
   }

@@ -38,8 +38,10 @@ public:
   // Console mode (all on the calling thread).
   int RunConsoleMode();
   int ParseAndRun(const std::vector<std::string>& arguments);
+  // Prints the module ports between rules; m_deviceListFailure tells when the device list
+  // could not be read.
   void ListModulePorts();
-  // The listed port whose COM number is the number in `text`; the first listed port for
+  // The listed port whose COM number `text` names ("27" or "COM27"); the first listed port for
   // an empty text; "" when none matches.
   std::wstring FindPortName(const std::wstring& text) const;
 

@@ -51,11 +51,11 @@ void Reporter::Print(const std::string& text) const {
 
 void Reporter::Box(const std::string& text) const { MessageBox(nullptr, qm::Utf8ToWide(text), L"", MB_OK); }
 
-void Reporter::Send(const std::string& text, unsigned channels) const {
+void Reporter::Send(const std::string& text, unsigned channels, const std::string& printed) const {
   if (channels & TO_STATUS) Status(text);
   if (channels & TO_LOG) Log(text);
   if (channels & TO_OUTPUT) Output(text);
-  if (channels & TO_PRINT) Print(text);
+  if (channels & TO_PRINT) Print(printed);
   if (channels & TO_BOX) Box(text);
 }
 

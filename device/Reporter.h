@@ -63,15 +63,20 @@ public:
   void Print(const std::string& text) const;
   void Box(const std::string& text) const;
 
-  // Fills the row's texts and sends each where this form sends it.
+  // Fills the row's texts and sends each where this form sends it (standard output gets
+  // module text escaped).
   template <class... Args>
   void Say(const TextRow<Args...>& row, const std::type_identity_t<Args>&... args) const {
     for (const TextLine<Args...>& line : row.lines) {
       const unsigned channels = Console() ? line.console : line.window;
-      if (channels != 0 && !line.text.Empty()) Send(line.text.Fill(args...), channels);
+      if (channels == 0 || line.text.Empty()) continue;
+      const std::string text = line.text.Fill(args...);
+      Send(text, channels, (channels & TO_PRINT) ? line.text.FillForTerminal(args...) : text);
     }
   }
-  void Send(const std::string& text, unsigned channels) const;
+  void Send(const std::string& text, unsigned channels) const { Send(text, channels, text); }
+  // The same with the text for standard output apart.
+  void Send(const std::string& text, unsigned channels, const std::string& printed) const;
 
   LogTarget LogsTo() const { return m_log; }
 

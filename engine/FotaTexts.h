@@ -8,6 +8,7 @@
 namespace fota_text {
 
 using S = std::string_view;
+using M = qm::ModuleText;  // read from the module
 
 // The window's text through `channels`, the console's printed.
 template <class... A>
@@ -112,7 +113,7 @@ constexpr TextRow<> Verified = Printed(FI "Step 9: Check success, foat update su
 constexpr TextRow<int> ReturnOpenFailed = {{{"Connect COM [%d] failed !", TO_LOG, 0},
                                             {FI "Step 8: Connect COM [%d] failed... \n", TO_PRINT, TO_PRINT}}};
 constexpr TextRow<> ReturnSilent = {{{"Module AT over time!", TO_STATUS, 0}}};
-constexpr TextRow<S, S> VersionsCompared = {{{"Before=[%s], After=[%s]", TO_STATUS | TO_LOG, 0}}};
+constexpr TextRow<M, M> VersionsCompared = {{{"Before=[%s], After=[%s]", TO_STATUS | TO_LOG, 0}}};
 
 // The check of the new firmware with its retries.
 constexpr TextRow<> ReturnConnecting =
@@ -137,14 +138,14 @@ constexpr TextRow<> NewVersionAsking = Shown<>(FI "Step 11: Check module success
 constexpr TextRow<> NewVersionRead =
     Shown<>(FI "Step 11: Get version success, compare new and old version, please wait...",
             FI "Step 11: Get version success, compare new and old version, please wait...\n");
-constexpr TextRow<S, S> NewVersionCompared = Say<S, S>(FI "Step 11: Before=[%s], After=[%s]", TO_STATUS | TO_LOG,
+constexpr TextRow<M, M> NewVersionCompared = Say<M, M>(FI "Step 11: Before=[%s], After=[%s]", TO_STATUS | TO_LOG,
                                                        FI "Step 11: Before=[%s], After=[%s] \n");
 constexpr TextRow<> NewVersionTryAgain = Shown<>(FI "Step 11-1: Get version failed, try again, please wait...",
                                                  FI "Step 11-1: Get version failed, try again, please wait...\n");
 constexpr TextRow<> NewVersionReadAgain =
     Shown<>(FI "Step 11-1: Get version success, compare new and old version, please wait...",
             FI "Step 11-1: Get version success, compare new and old version, please wait...\n");
-constexpr TextRow<S, S> NewVersionComparedAgain = Say<S, S>(FI "Step 11-1: Before=[%s], After=[%s]",
+constexpr TextRow<M, M> NewVersionComparedAgain = Say<M, M>(FI "Step 11-1: Before=[%s], After=[%s]",
                                                             TO_STATUS | TO_LOG, FI "Step 11-1: Before=[%s], After=[%s] \n");
 constexpr TextRow<> NewVersionFailed = Shown<>(FI "Step 11-2: Retry get version failed, please check module!!!",
                                                FI "Step 11-2: Retry get version failed, please check module!!!\n");

@@ -18,12 +18,14 @@ std::string LoaderFault(const char* fileName) {
            " characters, so the loader would not be found: install the tool in a folder with a shorter path";
   }
   const std::string path = WideToUtf8(QualcommLoaderPath(fileName));
-  switch (ProbeProgram(path)) {
+  const ProgramProbe probe = ProbeProgram(path);
+  switch (probe.state) {
     case ProgramState::Runnable: return "";
     case ProgramState::Missing: return "Loader " + path + " does not exist";
     case ProgramState::Folder: return "Loader " + path + " is a folder, not a program";
     case ProgramState::NotRegular: return "Loader " + path + " is not a regular file";
     case ProgramState::NotExecutable: return "Loader " + path + " is not executable (permission denied)";
+    case ProgramState::BadInterpreter: return "Loader " + path + " cannot start: " + probe.interpreterFault;
   }
   return "";
 }

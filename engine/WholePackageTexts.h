@@ -9,6 +9,7 @@
 namespace wp_text {
 
 using S = std::string_view;
+using M = qm::ModuleText;  // read from the module
 using Row = TextRow<>;
 
 constexpr TextRow<> Step(qm::TextForm<> status, qm::TextForm<> log, qm::TextForm<> console) {
@@ -46,7 +47,7 @@ constexpr Row AtModuleAnswered =
     Step("Waiting, get module FW version informations success, prepare get module SN and IMEI informations...", {},
          "[Info]---->: In AT Port(Step 0-3): Waiting, get module FW version informations success, prepare get module SN "
          "and IMEI informations...!!! \n");
-constexpr TextRow<S, S> SnImeiRead = {{{"SN=%s    IMEI=%s", TO_STATUS, 0},
+constexpr TextRow<M, M> SnImeiRead = {{{"SN=%s    IMEI=%s", TO_STATUS, 0},
                                        {"Get module SN and IMEI informations!", TO_LOG, 0},
                                        {"[Info]---->: In AT Port(Step 0-5): Get module SN:%s and IMEI:%s !!! \n", 0, TO_PRINT}}};
 constexpr Row AtSwitching = Step(
@@ -116,9 +117,9 @@ constexpr Row DownloadStarts =
 constexpr Row ReturnWaiting =
     Step("Waiting, prepare check port in device manager...", {},
          "[Info]---->: In All Port(Step 2-1): Update success! Prepare check port in device manager... \n");
-constexpr TextRow<S, S, int> ReturnWaitingStatus = {
+constexpr TextRow<M, M, int> ReturnWaitingStatus = {
     {{"Waiting device reboot and set SN=\"%s\", IMEI=\"%s\". Now is %d s", TO_STATUS, 0}}};
-constexpr TextRow<S, S, int> ReturnWaitingLine = {
+constexpr TextRow<M, M, int> ReturnWaitingLine = {
     {{"[Info]---->: In AT Port(Step 3-1): Waiting device reboot and set SN=\"%s\", IMEI=\"%s\". Now is %d s \n", 0,
       TO_PRINT}}};
 constexpr TextRow<int> ReturnWaitingForNvLine = {

@@ -58,7 +58,11 @@ TEST(FindPortName, MatchesTheComNumberExactly) {
   EXPECT_EQ(dialog.FindPortName(L"127"), L"USB AT Port [ttyUSB126] (COM127)");
   EXPECT_EQ(dialog.FindPortName(L"27 "), L"USB Modem [ttyUSB26] (COM27)");
   EXPECT_EQ(dialog.FindPortName(L"2"), L"");
-  EXPECT_EQ(dialog.FindPortName(L"COM27"), L"");
+  // A port named as the list names it.
+  EXPECT_EQ(dialog.FindPortName(L"COM27"), L"USB Modem [ttyUSB26] (COM27)");
+  EXPECT_EQ(dialog.FindPortName(L"COM127"), L"USB AT Port [ttyUSB126] (COM127)");
+  EXPECT_EQ(dialog.FindPortName(L"COM2"), L"");
+  EXPECT_EQ(dialog.FindPortName(L"ttyUSB26"), L"");
   // No port option: the first listed port.
   EXPECT_EQ(dialog.FindPortName(L""), L"USB AT Port [ttyUSB126] (COM127)");
   dialog.m_astrPorts.clear();
@@ -69,16 +73,19 @@ TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
   EmptyDeviceRoot root;
   qm::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
   const std::string scanHead = qm::console::Separator() + "[Info]---->: Current local COM devices are:\n";
+  const std::string unreadList = "cannot read the device list /nonexistent/sys/bus/usb/devices: No such file or directory";
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string printed;
+    const char* deviceRoot = nullptr;  // nullptr: the empty device list
   };
   const Case cases[] = {
       {{"-h", "-s", "-f=/fw/prog.mbn"}, EXIT_DONE, qm::console::UsageText()},
       {{"--help"}, EXIT_DONE, qm::console::UsageText()},
       {{"-e", "-s"}, EXIT_DONE, ""},
       {{"-s"}, EXIT_DONE, scanHead + qm::console::ClosingRule()},
+      {{"-s"}, EXIT_REFUSED, scanHead + qm::console::ClosingRule() + "[Error]---->: " + unreadList + " \n", "/nonexistent/"},
       // An argument the tool cannot use is refused before help, exit or scan.
       {{"-erase"}, EXIT_REFUSED,
        "[Error]---->: Unknown option \"-erase\" (the options are -h, -e, -s, -p=N, -m=N and -f=FILE)!!! \n"},
@@ -91,8 +98,10 @@ TEST(ParseAndRun, DoesOneThingAndTellsByItsStatus) {
            "[Info]---->: Prepare get current plat information...\n"
            "[Info]---->: Please check module is or not!!! \n"},
   };
+  const std::string emptyRoot = std::getenv("QUENMARK_DEVICE_ROOT");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    setenv("QUENMARK_DEVICE_ROOT", c.deviceRoot ? c.deviceRoot : emptyRoot.c_str(), 1);
     ConsoleRun run = ParseAndRun(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.printed, c.printed);

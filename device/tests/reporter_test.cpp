@@ -99,6 +99,23 @@ TEST_F(ReporterTest, ConsoleFormPrintsAndTellsNoWindow) {
   EXPECT_NE(Log().find("]: log COM3 7\n"), std::string::npos) << Log();
 }
 
+// Text read from the module reaches a terminal escaped; the log and the window get it
+// as it came.
+TEST_F(ReporterTest, ModuleTextIsEscapedOnStandardOutputAlone) {
+  constexpr TextRow<qm::ModuleText, int> row = {
+      {{"status SN:%s %d", TO_STATUS, 0}, {"log SN:%s %d\n", TO_LOG, TO_LOG}, {"printed SN:%s %d\n", 0, TO_PRINT}}};
+  const std::string sn = "QM\x1B]0;x\a1\xE9";
+  testing::internal::CaptureStdout();
+  ConsoleReporter(LogTarget::WholePackage).Say(row, sn, 7);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "printed SN:QM\\x1B]0;x\\x071\\xE9 7\n");
+  EXPECT_NE(Log().find("]: log SN:" + sn + " 7\n"), std::string::npos) << Log();
+
+  qm::RecordingWindow window(WorkflowMessageText);
+  WindowReporter(window.Handle(), LogTarget::None).Say(row, sn, 7);
+  ASSERT_TRUE(window.WaitFor(UM_STATUS_TEXT));
+  EXPECT_EQ(window.Records()[0].text, "status SN:" + sn + " 7");
+}
+
 TEST_F(ReporterTest, WithoutLogTargetNothingIsLogged) {
   const ConsoleReporter report(LogTarget::None);
   testing::internal::CaptureStdout();

@@ -216,6 +216,11 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        [&] { fs::permissions(Bin("ProtocolServer.exe"), fs::perms::owner_read | fs::perms::owner_write); },
        Inputs(InputRoad::QualcommQdloader, prog),
        "Loader " + Bin("ProtocolServer.exe") + " is not executable (permission denied)"},
+      // A wrapper script is judged by the interpreter its #! line names.
+      {"a BinLoader.exe wrapper with Windows line ends", [&] { Write("bin/BinLoader.exe", "#!/bin/sh\r\nexit 0\r\n"); },
+       Inputs(InputRoad::QualcommAt, prog),
+       "Loader " + Bin("BinLoader.exe") + " cannot start: its #! line names the interpreter /bin/sh\\r, which does not "
+       "exist: the line ends in \\r (Windows line ends); save the script with Unix line ends"},
       {"a folder as BinLoader.exe", [&] { fs::remove(Bin("BinLoader.exe")); fs::create_directories(Bin("BinLoader.exe")); },
        Inputs(InputRoad::QualcommDiag, prog), "Loader " + Bin("BinLoader.exe") + " is a folder, not a program"},
       {"loaders in a folder too deep for the loader path", [&] { InstallLoaders(deep); },

@@ -303,6 +303,21 @@ TEST_F(LoaderRunnerTest, AProgramThatCannotStartIsNamedWithTheSystemsReason) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("[CALL]---->: Create process fail... " +
                                                         (m_dir / "BinLoader.exe").string() + ": Permission denied\n"),
             std::string::npos);
+
+  // A wrapper script whose interpreter cannot run: the line names the interpreter.
+  std::ofstream(m_dir / "BinLoader.exe", std::ios::binary) << "#!/bin/sh\r\nexit 0\r\n";
+  std::filesystem::permissions(m_dir / "BinLoader.exe", std::filesystem::perms::owner_all);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage),
+                                     ResetCommand(qm::Utf8ToWide((m_dir / "BinLoader.exe").string()), L"/dev/ttyUSB0"),
+                                     TOOL_STEP_RESET),
+            0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("[CALL]---->: Create process fail... " + (m_dir / "BinLoader.exe").string() +
+                         ": No such file or directory; its #! line names the interpreter /bin/sh\\r, which does not "
+                         "exist: the line ends in \\r (Windows line ends); save the script with Unix line ends\n"),
+            std::string::npos)
+      << printed;
 }
 
 TEST_F(LoaderRunnerTest, ConsoleEchoesTheOutputUnlessAskedForAQuietRun) {

@@ -20,6 +20,11 @@ Hooks& TheHooks() {
   return hooks;
 }
 
+void PrintTitled(const std::string& title, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -36,6 +41,8 @@ int DefaultAnswer(UINT type) {
     default: return IDOK;
   }
 }
+
+void TellOnStandardError(const std::string& text) { PrintTitled(ExecutableStem(), text); }
 
 void SetFileDialogHandler(FileDialogHandler handler) {
   std::lock_guard<std::mutex> lock(TheHooks().mutex);
@@ -65,7 +72,6 @@ int MessageBox(HWND owner, const std::wstring& text, const std::wstring& caption
   }
   std::wstring title = caption.empty() ? qm::Utf8ToWide(qm::ExecutableStem()) : caption;
   if (handler) return handler(owner, text, title, type);
-  std::fprintf(stderr, "%s: %s\n", qm::WideToUtf8(title).c_str(), qm::WideToUtf8(text).c_str());
-  std::fflush(stderr);
+  qm::PrintTitled(qm::WideToUtf8(title), qm::WideToUtf8(text));
   return qm::DefaultAnswer(type);
 }

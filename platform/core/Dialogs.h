@@ -30,6 +30,8 @@ using MessageBoxHandler = std::function<int(HWND, const std::wstring& text, cons
 void SetMessageBoxHandler(MessageBoxHandler handler);
 // The answer a box of this type gives without a user (first button, or the second with MB_DEFBUTTON2).
 int DefaultAnswer(UINT type);
+// Prints "<application name>: <text>" on standard error, as a box without a user does.
+void TellOnStandardError(const std::string& text);
 
 // An open-file dialog: `filter` in the Windows form "Programmer Files(*.mbn;*.elf)|*.mbn;*.elf||",
 // `defaultExtension` in the form "*.mbn" (empty: none), the extension a file name typed

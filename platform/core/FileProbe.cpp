@@ -1,6 +1,7 @@
 #include "platform/core/FileProbe.h"
 
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,73 @@ std::size_t SequenceLength(const std::string& bytes, std::size_t i) {
   return extra + 1;
 }
 
+// A byte a terminal acts on instead of showing it.
+bool IsTerminalControl(unsigned char byte) {
+  return (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F;
+}
+
+// The bytes with each one outside well-formed UTF-8 (and, with `controls`, each
+// terminal control) written as \xNN.
+std::string Escape(const std::string& bytes, bool controls) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = SequenceLength(bytes, i);
+    if (length > 0 && !(controls && IsTerminalControl(static_cast<unsigned char>(bytes[i])))) {
+      out.append(bytes, i, length);
+      i += length;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+    out += escaped;
+    ++i;
+  }
+  return out;
+}
+
+// The system reads this much of a script for its #! line.
+constexpr std::size_t SCRIPT_HEAD_BYTES = 256;
+
+ProgramState ProbeFile(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0) return ProgramState::Missing;
+  if (S_ISDIR(info.st_mode)) return ProgramState::Folder;
+  if (!S_ISREG(info.st_mode)) return ProgramState::NotRegular;
+  return access(path.c_str(), X_OK) == 0 ? ProgramState::Runnable : ProgramState::NotExecutable;
+}
+
+// The #! line of a script, without "#!" and its '\n'; nullopt when the file has none (or
+// cannot be read: then the system says why when it is started).
+std::optional<std::string> InterpreterLine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  char head[SCRIPT_HEAD_BYTES];
+  const std::size_t read = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  const std::string text(head, read);
+  if (!text.starts_with("#!")) return std::nullopt;
+  const std::size_t end = text.find('\n');
+  return text.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+}
+
+// What keeps the interpreter of the #! line from running; "" when nothing does (or the
+// line names none: the system tells that itself).
+std::string InterpreterFault(const std::string& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  const std::string interpreter = line.substr(start, line.find_first_of(" \t", start) - start);
+  const ProgramState state = ProbeFile(interpreter);
+  if (state == ProgramState::Runnable) return "";
+  std::string shown;
+  for (char c : interpreter) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+  std::string fault = "its #! line names the interpreter " + EscapeForTerminal(shown) + ", which " +
+                      (state == ProgramState::Missing ? "does not exist" : "is not an executable file");
+  if (line.ends_with('\r')) {
+    fault += ": the line ends in \\r (Windows line ends); save the script with Unix line ends";
+  }
+  return fault;
+}
+
 }  // namespace
 
 PathState ProbePath(const std::string& path) {
@@ -38,12 +106,12 @@ PathState ProbePath(const std::string& path) {
   return access(path.c_str(), R_OK) == 0 ? PathState::Readable : PathState::Unreadable;
 }
 
-ProgramState ProbeProgram(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return ProgramState::Missing;
-  if (S_ISDIR(info.st_mode)) return ProgramState::Folder;
-  if (!S_ISREG(info.st_mode)) return ProgramState::NotRegular;
-  return access(path.c_str(), X_OK) == 0 ? ProgramState::Runnable : ProgramState::NotExecutable;
+ProgramProbe ProbeProgram(const std::string& path) {
+  ProgramProbe probe{ProbeFile(path), ""};
+  if (probe.state != ProgramState::Runnable) return probe;
+  if (const std::optional<std::string> line = InterpreterLine(path)) probe.interpreterFault = InterpreterFault(*line);
+  if (!probe.interpreterFault.empty()) probe.state = ProgramState::BadInterpreter;
+  return probe;
 }
 
 bool FolderWritable(const std::string& dir) {
@@ -61,21 +129,8 @@ bool IsUtf8(const std::string& bytes) {
   return true;
 }
 
-std::string EscapeNonUtf8(const std::string& bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = SequenceLength(bytes, i);
-    if (length > 0) {
-      out.append(bytes, i, length);
-      i += length;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
-    out += escaped;
-    ++i;
-  }
-  return out;
-}
+std::string EscapeNonUtf8(const std::string& bytes) { return Escape(bytes, /*controls=*/false); }
+
+std::string EscapeForTerminal(const std::string& bytes) { return Escape(bytes, /*controls=*/true); }
 
 }  // namespace qm

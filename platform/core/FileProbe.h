@@ -19,10 +19,18 @@ enum class ProgramState {
   Missing,
   Folder,
   NotRegular,
-  NotExecutable,  // a regular file this process may not run
+  NotExecutable,   // a regular file this process may not run
+  BadInterpreter,  // a script whose #! line names an interpreter that cannot run
   Runnable,
 };
-ProgramState ProbeProgram(const std::string& path);
+struct ProgramProbe {
+  ProgramState state = ProgramState::Missing;
+  // For BadInterpreter: what is wrong with the interpreter, naming it.
+  std::string interpreterFault;
+};
+// A script's interpreter is the first word of its #! line, as the system takes it: a
+// line that ends in "\r\n" names one whose name ends in '\r'.
+ProgramProbe ProbeProgram(const std::string& path);
 
 // True when this process may make and rename files in the folder.
 bool FolderWritable(const std::string& dir);
@@ -31,5 +39,8 @@ bool FolderWritable(const std::string& dir);
 bool IsUtf8(const std::string& bytes);
 // The bytes with each one that is not part of well-formed UTF-8 written as \xNN.
 std::string EscapeNonUtf8(const std::string& bytes);
+// The same, and the control bytes a terminal would act on (below 0x20 other than \n, \r
+// and \t, and 0x7F) written as \xNN too: outside text made safe to print.
+std::string EscapeForTerminal(const std::string& bytes);
 
 }  // namespace qm

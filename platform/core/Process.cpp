@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/FileProbe.h"
 #include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 
@@ -88,6 +89,10 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   if (error != 0) {
     close(fds[0]);
     words = std::generic_category().message(error);
+    // A script is refused for its interpreter, under the script's own name.
+    if (const ProgramProbe probe = ProbeProgram(argv[0]); probe.state == ProgramState::BadInterpreter) {
+      words += "; " + probe.interpreterFault;
+    }
     return nullptr;
   }
   why = StartFailure::None;

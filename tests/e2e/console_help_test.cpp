@@ -64,7 +64,8 @@ TEST_F(ConsoleHelp, OptionsCountOnlyAtTheStartOfTheirArgument) {
   // A path holding "-e", "-h" and "-s" is a file: the update is tried, and without a
   // module it is refused.
   ToolRun run = Run({"-f=/data/fw-eu/x-h/y-s/prog_firehose_nand.mbn", "-p=5"});
-  EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock("[Info]---->: Please check module is or not!!! \n"));
+  EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock("[Info]---->: Please check module is or not!!! \n") +
+                            "Quenmark: Please check module is or not!!!\n");
   EXPECT_EQ(run.status, kRefused);
 }
 

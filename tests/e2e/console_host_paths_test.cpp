@@ -119,6 +119,15 @@ TEST_F(ConsoleHostPaths, LoadersAndFoldersTheRunWouldLackAreRefusedBeforeTheSwit
        [&] { fs::permissions(tool + "ProtocolServer.exe", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::remove); },
        [&] { fs::permissions(tool + "ProtocolServer.exe", fs::perms::owner_exec, fs::perm_options::add); },
        "Loader " + tool + "ProtocolServer.exe is not executable (permission denied)"},
+      {"a BinLoader.exe wrapper with Windows line ends",
+       [&] {
+         fs::rename(tool + "BinLoader.exe", tool + "BinLoader.real");
+         std::ofstream(tool + "BinLoader.exe", std::ios::binary) << "#!/bin/sh\r\nexec \"$0.real\" \"$@\"\r\n";
+         fs::permissions(tool + "BinLoader.exe", fs::perms::owner_all);
+       },
+       [&] { fs::rename(tool + "BinLoader.real", tool + "BinLoader.exe"); },
+       "Loader " + tool + "BinLoader.exe cannot start: its #! line names the interpreter /bin/sh\\r, which does not "
+       "exist: the line ends in \\r (Windows line ends); save the script with Unix line ends"},
       {"a ZVAK file", [&] { std::ofstream(WorkDir() + "/ZVAK") << "x"; }, [&] { fs::remove(WorkDir() + "/ZVAK"); },
        WorkDir() + "/ZVAK is a file, not a folder: the NV backup writes its dumps into the folder ZVAK/ of the "
                    "working folder"},

@@ -55,9 +55,11 @@ TEST_F(ConsoleRefusals, QualcommModule) {
            "Foat update: file type is invalid!"},
           // A Qualcomm update needs the port.
           {{"-m=1", "-f=" + mbn},
-           kSeparator + kSeparator + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n", ""},
+           kSeparator + kSeparator + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n",
+           "In Qualcomm plat, please enter the port number!!!"},
           {{"-m=3", "-f=" + Fixture("fota/update_diff.zip")},
-           kSeparator + kSeparator + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n", ""},
+           kSeparator + kSeparator + "[Error]---->: In Qualcomm plat, please enter the port number!!! \n",
+           "In Qualcomm plat, please enter the port number!!!"},
       },
       kQualcommLine);
   // Nothing reached the module's download side.
@@ -74,7 +76,8 @@ TEST_F(ConsoleRefusals, MediaTekModule) {
            "In MTK plat, the FW file type is invalid!"},
           // The parameter check lets an XML file pass; FOTA is then refused.
           {{"-p=3", "-m=3", "-f=" + Fixture("firmware/mtk/flash.xml")},
-           kSeparator + "[Info]---->: Foat update only use in Qualcomm platform!!! \n", ""},
+           kSeparator + "[Info]---->: Foat update only use in Qualcomm platform!!! \n",
+           "Foat update only use in Qualcomm platform!!!"},
       },
       kMtkLine);
 }
@@ -91,9 +94,11 @@ TEST_F(ConsoleRefusals, MediaTekRunUsesNoPort) {
   EXPECT_NE(sim.Journal().find("mtk: download begins"), std::string::npos) << sim.Journal();
 }
 
-// Without a module the run says so and, when the device list could not be read, why.
+// Without a module the run says so and, when the device list could not be read, why
+// (each refusal line also on standard error).
 TEST_F(ConsoleRefusals, NoModule) {
-  const std::string noModule = "[Info]---->: Please check module is or not!!! \n";
+  const std::string noModule =
+      "[Info]---->: Please check module is or not!!! \n" + BoxLine("Please check module is or not!!!");
   const std::string folder = (m_dir / "no_devices/sys/bus/usb/devices").string();
   const struct {
     const char* name;
@@ -115,7 +120,7 @@ TEST_F(ConsoleRefusals, NoModule) {
     row.make();
     ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
     EXPECT_EQ(run.output, ScanBlock({}) + PlatformBlock(noModule) +
-                              (row.cause.empty() ? "" : "[Error]---->: " + row.cause + " \n"));
+                              (row.cause.empty() ? "" : "[Error]---->: " + row.cause + " \n" + BoxLine(row.cause)));
     EXPECT_EQ(run.status, kRefused);
   }
 }
@@ -170,6 +175,9 @@ TEST_F(ConsoleInputRefusals, FaultsOfTheFilesTheRoadReads) {
           After({"-p=3", "-f=/fw -s/" + prog}, "Firehose programmer /fw -s/" + prog + " does not exist"),
           // A -p that names no listed port.
           After({"-p=9", "-m=1", "-f=" + Fw(prog)}, "-p=9 names no listed module port"),
+          After({"-p=COM9", "-m=1", "-f=" + Fw(prog)}, "-p=COM9 names no listed module port"),
+          // A port named as the list names it is that port: the run goes on to the files.
+          After({"-p=COM3", "-m=1", "-f=" + Fw("missing.mbn")}, "Firehose programmer " + Fw("missing.mbn") + " does not exist"),
           After({"-p=9", "-m=3", "-f=" + Fixture("fota/update_diff.zip")}, "-p=9 names no listed module port"),
           After({"-p=3", "-m=3", "-f=" + Fw("missing-diff.zip")}, "Diff package " + Fw("missing-diff.zip") + " does not exist"),
       },

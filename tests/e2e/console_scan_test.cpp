@@ -20,8 +20,23 @@ TEST_F(ConsoleScan, ListsTheModulePortsOfEachFamily) {
   }
 }
 
+// Without a module the list is empty; a device list that cannot be read is told, with
+// its cause, and the scan counts as refused.
 TEST_F(ConsoleScan, WithoutModuleTheListIsEmpty) {
-  ToolRun run = Run({"-s"});
-  EXPECT_EQ(run.output, ScanBlock({}));
-  EXPECT_EQ(run.status, kDone);
+  const std::string cause = "cannot read the device list /nonexistent/sys/bus/usb/devices: No such file or directory";
+  const struct {
+    const char* root;  // nullptr: the test's root without devices
+    std::string output;
+    int status;
+  } rows[] = {
+      {nullptr, ScanBlock({}), kDone},
+      {"/nonexistent/", ScanBlock({}) + "[Error]---->: " + cause + " \nQuenmark: " + cause + "\n", kRefused},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.root ? row.root : "no devices");
+    if (row.root) setenv("QUENMARK_DEVICE_ROOT", row.root, 1);
+    ToolRun run = Run({"-s"});
+    EXPECT_EQ(run.output, row.output);
+    EXPECT_EQ(run.status, row.status);
+  }
 }

@@ -55,6 +55,18 @@ TEST_F(ConsoleWholePackage, ModesOneAndTwoUpdateThroughTheAtPort) {
   }
 }
 
+// A module's serial number and IMEI reach the terminal with its control bytes escaped:
+// the module can neither retitle the terminal nor clear it.
+TEST_F(ConsoleWholePackage, TextFromTheModuleIsPrintedEscaped) {
+  Modsim sim(ModuleArgs({"--sn", "QM\x1B]0;x\a1", "--imei", "86\x1B[2J1"}), kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  EXPECT_EQ(run.status, kDone) << run.output;
+  EXPECT_TRUE(run.Says("[Info]---->: In AT Port(Step 0-5): Get module SN:QM\\x1B]0;x\\x071 and IMEI:86\\x1B[2J1 !!! \n"))
+      << run.output;
+  EXPECT_EQ(run.output.find_first_of("\x1B\a"), std::string::npos) << run.output;
+}
+
 TEST_F(ConsoleWholePackage, AFailedSwitchEndsWithTheFailureBannerAndStatus) {
   // The module ignores the switch to download mode sent on its Diagnostics port.
   Modsim sim(ModuleArgs({"--fault", "no-qdloader"}), kClockSpeed);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -57,9 +58,15 @@ TEST(Process, AProgramThatCannotStartIsToldWithTheSystemsReason) {
   ASSERT_TRUE(file);
   std::fputs("#!/bin/sh\n", file);
   std::fclose(file);
+  // A script whose interpreter cannot run is named with the interpreter.
+  std::ofstream(dir + "windows script") << "#!/bin/sh\r\nexit 0\r\n";
+  std::filesystem::permissions(dir + "windows script", std::filesystem::perms::owner_all);
   struct Case { std::vector<std::string> argv; const char* reason; } cases[] = {
       {{dir + "missing program"}, "No such file or directory"},
       {{dir + "not executable"}, "Permission denied"},
+      {{dir + "windows script"},
+       "No such file or directory; its #! line names the interpreter /bin/sh\\r, which does not exist: the line ends "
+       "in \\r (Windows line ends); save the script with Unix line ends"},
       {{dir}, "Permission denied"},
       {{}, "no program named"},
   };
