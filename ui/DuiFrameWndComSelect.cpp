@@ -22,6 +22,7 @@ const std::vector<RequiredControl>& CDuiFrameWndComSelect::RequiredControls() {
 
 void CDuiFrameWndComSelect::InitWindow() {
   m_strPort.clear();
+  m_ownRows.clear();
   m_pConfirm = static_cast<CButtonUI*>(m_pm.FindControl(L"ComPortConfirm"));
   m_pList = static_cast<CListUI*>(m_pm.FindControl(L"SelectPo_List"));
   m_astrPorts = SearchModulePorts();
@@ -32,6 +33,7 @@ void CDuiFrameWndComSelect::AddListRow(CListUI* list, const std::vector<std::wst
   auto* row = new CListTextElementUI();
   row->SetFixedHeight(ROW_HEIGHT);
   list->Add(row);  // the list owns the row from here on
+  m_ownRows.push_back(row);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     row->SetAttribute(L"font", kRowFont);
     row->SetText(static_cast<int>(i), columns[i].c_str());
@@ -41,10 +43,14 @@ void CDuiFrameWndComSelect::AddListRow(CListUI* list, const std::vector<std::wst
 bool CDuiFrameWndComSelect::SelectedPort(std::wstring* text) const {
   const int index = m_pList->GetCurSel();
   if (index < 0) return false;
-  auto* row = static_cast<CListTextElementUI*>(m_pList->GetItemAt(index));
-  if (!row) return false;
-  *text = row->GetText(0);
-  return true;
+  // A row the skin holds itself is no port.
+  CControlUI* selected = m_pList->GetItemAt(index);
+  for (CListTextElementUI* row : m_ownRows) {
+    if (row != selected) continue;
+    *text = row->GetText(0);
+    return true;
+  }
+  return false;
 }
 
 LRESULT CDuiFrameWndComSelect::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 namespace DuiLib {
 class CButtonUI;
 class CListUI;
+class CListTextElementUI;
 }  // namespace DuiLib
 
 class CDuiFrameWndComSelect : public DuiLib::WindowImplBase {
@@ -34,9 +35,12 @@ public:
   std::wstring m_strPort;
 
 private:
-  // The column-0 text of the selected row; false when no row is selected.
+  // The column-0 text of the selected row; false when no row, or a row this window did
+  // not add, is selected.
   bool SelectedPort(std::wstring* text) const;
 
   DuiLib::CButtonUI* m_pConfirm = nullptr;
   DuiLib::CListUI* m_pList = nullptr;
+  // The rows AddListRow added (the list owns them).
+  std::vector<DuiLib::CListTextElementUI*> m_ownRows;
 };

@@ -1,6 +1,7 @@
 // Every numeric attribute of every tag, the library's and the custom controls', at the
 // ends of int's range, one attribute per skin: each skin is built into a window kept for
-// its tag, laid out, painted and driven (pointer, wheel, keys). A sum or difference of
+// its tag, laid out, painted and driven (pointer, wheel, keys). The window's own numbers
+// (its attributes and its fonts') get a window per value. A sum or difference of
 // geometry that leaves int's range stops the sanitized build here.
 #include "controls/tests/support/SkinHost.h"
 
@@ -137,6 +138,59 @@ TEST(ExtremeNumbers, EveryNumericAttributeOfEveryTagIsLaidOutPaintedAndDriven) {
     host->DestroyWindow();
   }
   EXPECT_GT(swept, 3500);
+}
+
+// The numbers of the <Window> tag, whose size the host otherwise sets.
+constexpr Attribute kWindowAttributes[] = {
+    {L"caption", Kind::Rect}, {L"sizebox", Kind::Rect}, {L"size", Kind::Pair}, {L"mininfo", Kind::Pair},
+    {L"maxinfo", Kind::Pair}, {L"roundcorner", Kind::Pair}, {L"dpi", Kind::Number},
+};
+
+// A window of the sweep's size with one attribute of its own, or one <Font>; the controls
+// take the fonts by these ids, the edit the default one.
+std::vector<WindowSkin> WindowSkins() {
+  const std::wstring size = L"size=\"" + std::to_wstring(kWidth) + L"," + std::to_wstring(kHeight) + L"\"";
+  std::vector<WindowSkin> out;
+  for (const Attribute& attribute : kWindowAttributes) {
+    const std::wstring own = std::wstring(attribute.name) == L"size" ? L"" : size + L" ";
+    for (const std::wstring& value : ValuesOf(attribute.kind))
+      out.push_back({own + attribute.name + L"=\"" + value + L"\"", L""});
+  }
+  for (const std::wstring& value : ValuesOf(Kind::Number)) {
+    out.push_back({size, L"<Font id=\"" + value + L"\" name=\"DejaVu Sans\" size=\"12\"/>"});
+    out.push_back({size, L"<Font id=\"1\" name=\"DejaVu Sans\" size=\"" + value + L"\"/>"});
+    out.push_back({size, L"<Font id=\"2\" name=\"DejaVu Sans\" size=\"" + value + L"\" default=\"true\"/>"});
+  }
+  return out;
+}
+
+TEST(ExtremeNumbers, EveryNumberOfTheWindowAndItsFontsIsLaidOutPaintedAndClicked) {
+  const std::wstring controls =
+      L"<VerticalLayout vscrollbar=\"true\" hscrollbar=\"true\" inset=\"4,4,4,4\" childpadding=\"2\">"
+      L"<Button name=\"b\" text=\"b\" font=\"1\"/><Label text=\"l\" font=\"" + kMax + L"\"/>"
+      L"<Cst_Edit name=\"e\" text=\"e\"/><Option text=\"o\" height=\"30\"/></VerticalLayout>";
+  int swept = 0;
+  for (const WindowSkin& window : WindowSkins()) {
+    SCOPED_TRACE(qm::WideToUtf8(window.attributes + L" " + window.settings));
+    // Where a sanitizer stops the run, the last window named is the one.
+    std::printf("window %s %s\n", qm::WideToUtf8(window.attributes).c_str(), qm::WideToUtf8(window.settings).c_str());
+    std::fflush(stdout);
+    auto host = OpenSkin(controls, window);
+    ASSERT_TRUE(host);
+    // A window the skin made larger than the sweep's is held at the sweep's size before
+    // it is first painted: Qt's largest window needs a backing store of gigabytes.
+    const SIZE client = host->GetPaintManager()->GetClientSize();
+    if (client.cx > kWidth || client.cy > kHeight) {
+      host->GetPaintManager()->SetMinInfo(0, 0);
+      host->ResizeClient(kWidth, kHeight);
+    }
+    ASSERT_TRUE(uitest::WaitUntilActive(host.get(), 10000));
+    uitest::DriveControls(host.get(), host->GetPaintManager()->GetRoot(), 8);
+    ASSERT_TRUE(host->IsCreated());
+    host->DestroyWindow();
+    ++swept;
+  }
+  EXPECT_EQ(swept, 28);
 }
 
 }  // namespace

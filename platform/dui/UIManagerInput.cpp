@@ -120,7 +120,7 @@ void CPaintManagerUI::UpdateCursor(WPARAM wParam, LPARAM lParam) {
 bool CPaintManagerUI::InCaption(POINT pt) const {
   SIZE client = GetClientSize();
   RECT cap = m_dpi.Scale(m_rcCaption);
-  return pt.x >= cap.left && pt.x < client.cx - cap.right && pt.y >= cap.top && pt.y < cap.bottom;
+  return pt.x >= cap.left && pt.x < SaturatingSub(client.cx, cap.right) && pt.y >= cap.top && pt.y < cap.bottom;
 }
 
 // Dragging the caption moves the top-level window that holds this one.

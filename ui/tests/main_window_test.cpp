@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace DuiLib;
@@ -344,6 +345,54 @@ TEST_F(MainWindowTest, ChooserAsksForARowAndLeavesThePortEmptyWhenClosed) {
   EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Please Choose Port!"});
   EXPECT_EQ(Text(L"SelectPoName"), L"");
   EXPECT_EQ(Frame().m_nPortType, PORT_TYPE_NONE);
+}
+
+// A row the chooser's skin holds itself is no port: OK or a double-click on it acts as
+// with nothing chosen, and the chooser's own rows beside it are still taken.
+TEST_F(MainWindowTest, ChooserTakesOnlyItsOwnRows) {
+  // The skins with one row of the chooser's list given by the skin.
+  const std::string skins = qmtest::MakeTempDir("qm-chooser-skin") + "/";
+  std::filesystem::copy(BinDir() + "skin", skins + "skin", std::filesystem::copy_options::recursive);
+  const std::string file = skins + "skin/xml/duilib_ComSelect.xml";
+  std::ifstream in(file);
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string list = "itemlinecolor=\"#FF222C38\" />";
+  const std::size_t at = xml.find(list);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, list.size(), "itemlinecolor=\"#FF222C38\"><ListLabelElement text=\"Zeta row\" height=\"30\"/></List>");
+  std::ofstream(file, std::ios::trunc) << xml;
+  CPaintManagerUI::SetResourcePath(qm::Utf8ToWide(skins).c_str());
+
+  for (const bool byDoubleClick : {false, true}) {
+    SCOPED_TRACE(byDoubleClick ? "double-click" : "OK");
+    ClearBoxes();
+    bool stayedOpen = false;
+    WhenOpen(L"pownd", [&](CWindowWnd* window) {
+      auto* chooser = dynamic_cast<CDuiFrameWndComSelect*>(window);
+      ASSERT_NE(chooser, nullptr);
+      auto* rows = static_cast<CListUI*>(uitest::FindControl(chooser, L"SelectPo_List"));
+      chooser->AddListRow(rows, {kAtPort});
+      uitest::Layout(chooser);
+      // The skin's row, then the chooser's own.
+      for (int index : {0, 1}) {
+        if (byDoubleClick) {
+          uitest::DoubleClickItem(chooser, L"SelectPo_List", index);
+        } else {
+          uitest::ClickItem(chooser, L"SelectPo_List", index);
+          uitest::Click(chooser, L"ComPortConfirm");
+        }
+        if (index == 0) stayedOpen = uitest::FindWindow(L"pownd") != nullptr && chooser->m_strPort.empty();
+        if (!stayedOpen) return;
+      }
+    });
+    ASSERT_TRUE(Click(L"SelectPo"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Text(L"SelectPoName"), kAtPort);
+    EXPECT_EQ(Boxes(), byDoubleClick ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Please Choose Port!"});
+  }
+  CPaintManagerUI::SetResourcePath(qm::Utf8ToWide(BinDir()).c_str());
+  std::filesystem::remove_all(skins);
 }
 
 TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {

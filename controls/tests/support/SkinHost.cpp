@@ -23,9 +23,9 @@ bool CProbeUI::Received(int type) const {
   return false;
 }
 
-SkinHost::SkinHost(std::wstring fragment, int cx, int cy)
-    : m_xml(L"<Window size=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) + L"\"><VerticalLayout name=\"host_root\">" +
-            fragment + L"</VerticalLayout></Window>") {}
+SkinHost::SkinHost(const std::wstring& fragment, const WindowSkin& window)
+    : m_xml(L"<Window " + window.attributes + L">" + window.settings + L"<VerticalLayout name=\"host_root\">" + fragment +
+            L"</VerticalLayout></Window>") {}
 
 LRESULT SkinHost::OnCreate(UINT, WPARAM, LPARAM, bool&) {
   m_pm.Init(this);
@@ -71,9 +71,13 @@ void SkinHost::Wheel(POINT pt, bool down) {
 }
 
 std::unique_ptr<SkinHost> OpenSkin(const std::wstring& fragment, int cx, int cy) {
+  return OpenSkin(fragment, WindowSkin{L"size=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) + L"\"", L""});
+}
+
+std::unique_ptr<SkinHost> OpenSkin(const std::wstring& fragment, const WindowSkin& window) {
   static bool gui = InitGuiThread();
   if (!gui) std::abort();  // the tests set QT_QPA_PLATFORM
-  auto host = std::make_unique<SkinHost>(fragment, cx, cy);
+  auto host = std::make_unique<SkinHost>(fragment, window);
   host->Create(nullptr, L"controls", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0);
   if (!host->IsCreated()) {
     ADD_FAILURE() << "the skin fragment did not build";

@@ -42,11 +42,18 @@ public:
   std::vector<int> libraryEvents;
 };
 
+// The window's own part of a host's skin: the attributes of its <Window> tag (its
+// size among them) and the settings (fonts, defaults) that come before its controls.
+struct WindowSkin {
+  std::wstring attributes;
+  std::wstring settings;
+};
+
 class SkinHost : public WindowImplBase {
 public:
   // `fragment`: the controls, placed in a plain vertical layout (the library initialises
-  // every control but the root) filling a window of the given size.
-  SkinHost(std::wstring fragment, int cx, int cy);
+  // every control but the root) filling the window.
+  SkinHost(const std::wstring& fragment, const WindowSkin& window);
   LPCTSTR GetWindowClassName() const override { return L"ControlsTestHost"; }
   CDuiString GetSkinFile() override { return L""; }
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
@@ -77,8 +84,10 @@ private:
   std::wstring m_xml;
 };
 
-// Starts the GUI thread once and opens a host with the fragment, laid out.
+// Starts the GUI thread once and opens a host with the fragment, laid out, in a window
+// of the given size or of the skin's own window part.
 std::unique_ptr<SkinHost> OpenSkin(const std::wstring& fragment, int cx = 400, int cy = 300);
+std::unique_ptr<SkinHost> OpenSkin(const std::wstring& fragment, const WindowSkin& window);
 
 POINT Centre(CControlUI* c);
 
