@@ -35,10 +35,11 @@ TEST(UptimeClock, TickCountIsTheUptimeInMilliseconds) {
 }
 
 // Before any other speed than 1: changes of speed keep the count on the uptime, however
-// many there are.
+// many there are (a count floored at each change would lose the time between them).
 TEST(UptimeClock, ChangesOfSpeedKeepTheCountOnTheUptime) {
   unsetenv("QUENMARK_CLOCK_SPEED");
-  for (int change = 0; change < 200; ++change) qm::SetClockSpeed(change % 2 == 0 ? 1 : 0);
+  const double start = BootUptimeMs();
+  for (int change = 0; BootUptimeMs() < start + 20; ++change) qm::SetClockSpeed(change % 2 == 0 ? 1 : 0);
   const double before = BootUptimeMs();
   const DWORD tick = GetTickCount();
   const double after = BootUptimeMs();
