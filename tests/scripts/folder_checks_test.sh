@@ -13,8 +13,8 @@ mkdir -p "$stubs"
 for program in cmake ctest dpkg-query apt-get sudo; do
   cat >"$stubs/$program" <<'STUB'
 #!/bin/sh
-echo "$(basename "$0") $*" >>"$QM_TEST_CALLS"
-if [ "$(basename "$0")" = dpkg-query ]; then printf 'install ok installed'; fi
+echo "${0##*/} $*" >>"$QM_TEST_CALLS"
+if [ "${0##*/}" = dpkg-query ]; then printf 'install ok installed'; fi
 STUB
   chmod +x "$stubs/$program"
 done
