@@ -5,6 +5,8 @@
 # every benchmark program (for example --benchmark_filter=default).
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/clone-folder.sh
+qm_check_clone_folder "$PWD" builds
 source scripts/install-deps.sh
 
 # The programs in the order they run; a new one is added here and in bench/CMakeLists.txt.

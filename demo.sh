@@ -3,13 +3,36 @@
 # whole-package update and a FOTA update of a simulated Qualcomm module, each run as a
 # technician would run it at the console.
 set -euo pipefail
+
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'EOF'
+Usage: ./demo.sh [--gui]
+
+Installs what the build needs (only what is missing), builds the tool into build/,
+starts the module simulator (a simulated Qualcomm module, its clock sped up 20 times)
+in a temporary folder and runs the tool against it at the console as a technician
+would: a port scan, a whole-package update and a FOTA update. The temporary folder,
+with the runs' log and NV backups, goes when the demo ends.
+
+  --gui   open the tool's window against the simulated module instead, on your
+          display, working in the temporary folder; the demo ends, and the folder
+          goes, when the window closes.
+EOF
+  exit 0
+fi
+
 cd "$(dirname "$0")"
 repo="$(pwd)"
+source scripts/clone-folder.sh
+qm_check_clone_folder "$repo" builds
 source scripts/install-deps.sh
 
-# Keep whatever options an existing build folder was configured with.
+# Keep whatever options an existing build folder was configured with; configure again
+# when the last configure did not finish (it leaves a cache but no build.ninja).
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja
+elif [ ! -f build/build.ninja ]; then
+  cmake -S . -B build
 fi
 # The tool, the simulator and the stand-in loaders (./test.sh builds the rest).
 cmake --build build -j "$(nproc)" --target Quenmark qm_skin modsim ProtocolServer BinLoader ThinModemFlashTool
@@ -61,6 +84,8 @@ if [ "${1:-}" = "--gui" ]; then
     exit 1
   fi
   step "Starting the window against the simulated module"
+  echo "The window works in the temporary folder $work_dir:"
+  echo "what it writes there (WholePKUpdate.log, the NV dumps) goes with it when the window closes."
   echo "Choose the AT port with Select..., pick $firmware"
   echo "with Browse... and press Start Update. Close the window to end the demo."
   export QT_ACCESSIBILITY=0  # no session bus in containers: do not wait for one

@@ -12,6 +12,8 @@
 # rebuilds the other's.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/clone-folder.sh
+qm_check_clone_folder "$PWD" builds
 source scripts/install-deps.sh
 jobs="$(nproc)"
 

@@ -6,12 +6,13 @@ include(GoogleTest)
 # ThreadSanitizer stops a process at its first report; it leaves out the memory calls
 # (malloc, memmove, ...) made inside libraries built without it (Qt): it sees neither
 # their own accesses nor their locks, so those calls alone would show Qt's correctly
-# locked threads as racing.
-set(QM_LEAK_SUPPRESSIONS "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp")
+# locked threads as racing. The paths stand in double quotes: the sanitizers split an
+# option's value at blanks.
+set(QM_LEAK_SUPPRESSIONS "LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/platform/dui/tests/lsan.supp\"")
 set(QM_TEST_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1"
   ${QM_LEAK_SUPPRESSIONS}
-  "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
+  "TSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/tests/tsan.supp\":halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 
 # Tests pass through pure pauses (countdowns, breathers between steps) this many times
 # faster than real time, whatever clock speed a test sets for its reply limits; the

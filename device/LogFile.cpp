@@ -29,7 +29,10 @@ CLogFile::CLogFile() : m_strPath(qm::ExecutableDir() + FOAT_LOG_NAME) {}
 void CLogFile::Open() {
   if (m_bOpened) return;
   qm::MakeDirs(qm::DirName(m_strPath));
-  if (m_bEnabled && !m_pFile) m_pFile = std::fopen(m_strPath.c_str(), "a+");
+  if (m_bEnabled && !m_pFile) {
+    m_pFile = std::fopen(m_strPath.c_str(), "a+");
+    if (!m_pFile) m_openFailure = m_strPath + ": " + std::strerror(errno);
+  }
   if (!m_pFile) return;
   const std::string dashes(START_BOX_WIDTH, '-');
   const std::string middle = "|" + std::string(42, ' ') + "log start" + std::string(41, ' ') + "|";
@@ -57,7 +60,8 @@ std::string CLogFile::WriteNarrow(int level, const std::string& text) {
     Open();
     m_bInitialised = true;
   }
-  if (!m_pFile || level > m_nLevel) return "";
+  if (level > m_nLevel) return "";
+  if (!m_pFile) return m_openFailure;
   const qm::LocalTime now = qm::NowLocal();
   std::fprintf(m_pFile, "%02d-%02d %02d:%02d:%02d:%03d: ", now.month, now.day, now.hour, now.minute,
                now.second, now.millisecond);

@@ -14,8 +14,8 @@ public:
   // One line (level <= m_nLevel), the text converted to UTF-8; written through g_pCurLog.
   static void LogF(int level, const std::wstring& text);
   // One line of narrow text written as its bytes; written through g_pCurLog.
-  // "<path>: <reason>" when the line could not be written (a full disk, a file-size
-  // limit), else "".
+  // "<path>: <reason>" when the line could not be written (the file could not be
+  // opened, a full disk, a file-size limit), else "".
   static std::string Log(int level, const std::string& text);
 
   // The line writers of this instance (LogF/Log forward to g_pCurLog's).
@@ -30,6 +30,7 @@ public:
   std::mutex m_hLock;  // serialises whole lines
   char m_szBuffer[4096] = {};
   bool m_bEnabled = false;
+  std::string m_openFailure;  // "<path>: <reason>" when the enabled log could not be opened
 
   static constexpr std::size_t LINE_TEXT_MAX_BYTES = 4095;
   // Levels of a line.

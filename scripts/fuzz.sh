@@ -11,6 +11,8 @@
 # add it to the target's corpus folder with the fix, so the test run replays it from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/clone-folder.sh
+qm_check_clone_folder "$PWD" builds
 qm_extra_packages=(clang libclang-rt-14-dev)
 source scripts/install-deps.sh
 
@@ -37,7 +39,8 @@ cmake --build build-fuzz --target fuzz_targets
 # Each target is a folder's fuzz/NAME_fuzz.cpp with its corpus in fuzz/corpus/NAME/ and,
 # maybe, a dictionary of the words its input is made of in fuzz/NAME.dict.
 mapfile -t sources < <(find . -path './build*' -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
-export LSAN_OPTIONS="suppressions=$PWD/platform/dui/tests/lsan.supp"
+# The path in quotes: the sanitizers split an option's value at blanks.
+export LSAN_OPTIONS="suppressions=\"$PWD/platform/dui/tests/lsan.supp\""
 mkdir -p build-fuzz/crashes build-fuzz/logs
 # Each target runs with a temporary folder of its own (TMPDIR): the fuzz support keeps
 # its scratch files there, and a run that aborts cannot remove them itself. All of them

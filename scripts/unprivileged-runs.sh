@@ -17,11 +17,13 @@ if [ "${1:-}" = "--inside" ]; then
   base="$2"
 else
   inside=0
+  repo="$(cd "$(dirname "$0")/.." && pwd)"
+  source "$repo/scripts/clone-folder.sh"
+  qm_check_clone_folder "$repo"
   if [ $# -ne 1 ] || [ ! -x "$1/Quenmark" ]; then
     echo "usage: $0 BIN_DIR (the folder holding Quenmark, modsim and the stand-in loaders)" >&2
     exit 2
   fi
-  repo="$(cd "$(dirname "$0")/.." && pwd)"
   bin_src="$(cd "$1" && pwd)"
 fi
 

@@ -65,10 +65,12 @@ TEST_F(LogFileTest, LongTextsAreCutAt4095Bytes) {
   EXPECT_EQ(lines[5], prefix + std::string(4095, 'c'));
 }
 
-TEST_F(LogFileTest, DisabledOrUnwritableWriterLosesLinesSilently) {
+// A disabled writer loses its lines silently; one whose file cannot be opened loses
+// them and says why, for its reporter to tell.
+TEST_F(LogFileTest, DisabledWriterLosesLinesSilentlyAnUnopenableOneSaysWhy) {
   {
     FoatLog disabled(false);
-    CLogFile::Log(3, "lost");
+    EXPECT_EQ(CLogFile::Log(3, "lost"), "");
     EXPECT_FALSE(qm::FileExists(disabled.Path()));
     EXPECT_FALSE(disabled.log->m_bOpened);
   }
@@ -81,13 +83,16 @@ TEST_F(LogFileTest, DisabledOrUnwritableWriterLosesLinesSilently) {
     qm::SetExecutableDirForTests("");
     log.m_bEnabled = true;
     g_pCurLog = &log;
-    CLogFile::Log(3, "lost");  // opens lazily, fails, writes nothing
+    // Opens lazily, fails, writes nothing.
+    EXPECT_EQ(CLogFile::Log(3, "lost"), dir + "Quenmark_Foat.log: Is a directory");
+    EXPECT_EQ(CLogFile::Log(3, "lost again"), dir + "Quenmark_Foat.log: Is a directory");
+    EXPECT_EQ(CLogFile::Log(5, "below the level"), "");
     g_pCurLog = nullptr;
     EXPECT_EQ(log.m_pFile, nullptr);
     EXPECT_TRUE(log.m_bInitialised);
     EXPECT_FALSE(log.m_bOpened);
   }
-  CLogFile::Log(3, "no writer at all");  // console mode: nothing happens
+  EXPECT_EQ(CLogFile::Log(3, "no writer at all"), "");  // console mode: nothing happens
 }
 
 TEST_F(LogFileTest, ConcurrentFoatLinesNeverInterleave) {

@@ -194,4 +194,49 @@ TEST_F(ReporterTest, ALogThatCanNoLongerBeWrittenIsToldOnce) {
   }
 }
 
+// A log that cannot be opened (a folder in its place) is told once, the same way, in
+// either form, as one that can no longer be written.
+TEST_F(ReporterTest, ALogThatCannotBeOpenedIsToldOnce) {
+  for (LogTarget target : {LogTarget::WholePackage, LogTarget::Fota}) {
+    SCOPED_TRACE(target == LogTarget::Fota ? "FOTA log" : "whole-package log");
+    const std::string dir = qmtest::MakeTempDir("unopenable");
+    const std::string logPath = target == LogTarget::Fota ? dir + "Quenmark_Foat.log" : "WholePKUpdate.log";
+    const std::string told = "[Warn]---->: cannot write the log " + logPath + ": Is a directory; the run goes on without it";
+    // Three lines into a log that cannot be opened, after a line that got through
+    // (so that the loss is a new one).
+    auto withUnopenableLog = [&](const Reporter& report) {
+      {
+        qmtest::FoatLog writable;
+        report.Say(kLogged, -1);
+      }
+      std::filesystem::remove(logPath);
+      ASSERT_TRUE(qm::MakeDirs(logPath));
+      qm::SetExecutableDirForTests(dir);
+      CLogFile unopenable;
+      qm::SetExecutableDirForTests("");
+      unopenable.m_bEnabled = true;
+      g_pCurLog = &unopenable;
+      for (int i = 0; i < 3; ++i) report.Say(kLogged, i);
+      g_pCurLog = nullptr;
+      std::filesystem::remove(logPath);
+    };
+
+    const ConsoleReporter console(target);
+    testing::internal::CaptureStdout();
+    withUnopenableLog(console);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), told + " \n");
+
+    qm::RecordingWindow window(WorkflowMessageText);
+    const WindowReporter shown(window.Handle(), target);
+    withUnopenableLog(shown);
+    shown.Result(UM_UPDATE_FAILED_RETRY);
+    ASSERT_TRUE(window.WaitFor(UM_UPDATE_FAILED_RETRY));
+    std::vector<std::string> outputs;
+    for (const auto& record : window.Records()) {
+      if (record.message == UM_TOOL_OUTPUT) outputs.push_back(record.text);
+    }
+    EXPECT_EQ(outputs, std::vector<std::string>{told});
+  }
+}
+
 }  // namespace

@@ -64,17 +64,19 @@ double PauseSpeedLocked(ClockState& s) {
   return s.pauseSpeed > 0 ? s.pauseSpeed : SpeedLocked(s);
 }
 
-// The real clock's count, wider than 32 bits; GetTickCount keeps its low 32 bits.
-std::uint64_t TicksLocked(ClockState& s) {
+// The real clock's count at the uptime `now`, unfloored.
+double TicksAtLocked(ClockState& s, double now) {
   const double speed = SpeedLocked(s);
-  const double now = UptimeMs();
   if (!s.started) {
     s.started = true;
     s.originMs = now;
     s.startTicks = now * speed;
   }
-  return static_cast<std::uint64_t>(s.startTicks + (now - s.originMs) * speed);
+  return s.startTicks + (now - s.originMs) * speed;
 }
+
+// The real clock's count, wider than 32 bits; GetTickCount keeps its low 32 bits.
+std::uint64_t TicksLocked(ClockState& s) { return static_cast<std::uint64_t>(TicksAtLocked(s, UptimeMs())); }
 
 // Sleeps `ms` clock milliseconds at `speed`, or advances the manual clock by them.
 void SleepAtSpeed(DWORD ms, double (*speed)()) {
@@ -114,10 +116,12 @@ double ClockSpeed() {
 void SetClockSpeed(double speed) {
   ClockState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  // Keep the count continuous across the change.
-  const std::uint64_t ticks = TicksLocked(s);
-  s.originMs = UptimeMs();
-  s.startTicks = static_cast<double>(ticks);
+  // Keep the count continuous across the change: it carries on, unfloored, from the
+  // same reading of the uptime the new origin takes (a floored count or a second
+  // reading would leave it behind the uptime).
+  const double now = UptimeMs();
+  s.startTicks = TicksAtLocked(s, now);
+  s.originMs = now;
   s.speed = speed > 0 ? speed : ReadClockSpeed();
 }
 

@@ -34,6 +34,19 @@ TEST(UptimeClock, TickCountIsTheUptimeInMilliseconds) {
   EXPECT_LE(TicksAfter(tick, after), 0) << tick << " " << after;
 }
 
+// Before any other speed than 1: changes of speed keep the count on the uptime, however
+// many there are (a count floored at each change would lose the time between them).
+TEST(UptimeClock, ChangesOfSpeedKeepTheCountOnTheUptime) {
+  unsetenv("QUENMARK_CLOCK_SPEED");
+  const double start = BootUptimeMs();
+  for (int change = 0; BootUptimeMs() < start + 20; ++change) qm::SetClockSpeed(change % 2 == 0 ? 1 : 0);
+  const double before = BootUptimeMs();
+  const DWORD tick = GetTickCount();
+  const double after = BootUptimeMs();
+  EXPECT_GE(TicksAfter(tick, before), 0) << tick << " " << before;
+  EXPECT_LE(TicksAfter(tick, after), 0) << tick << " " << after;
+}
+
 TEST(UptimeClock, FasterClockKeepsCountingOnWithoutAJump) {
   qm::SetClockSpeed(8);
   const DWORD first = GetTickCount();

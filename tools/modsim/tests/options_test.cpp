@@ -1,13 +1,12 @@
 // modsim's command line: its help lists every fault of the table the parser accepts.
 #include "tools/modsim/FotaReceiver.h"
 #include "tools/modsim/SimCore.h"
+#include "platform/core/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace modsim {
@@ -20,23 +19,23 @@ bool Parse(std::vector<std::string> args, Options* options, std::string* error) 
   return ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
 }
 
-// Runs the built program; its standard output and exit status.
-std::string RunModsim(const std::string& args, int* status) {
+// Runs the built program from an argument vector (its folder may hold any character);
+// its standard output and error, and its exit status.
+std::string RunModsim(std::vector<std::string> args, int* status) {
   const char* dir = std::getenv("QM_BIN_DIR");
-  const std::string command = std::string(dir ? dir : ".") + "/modsim " + args + " 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "";
+  args.insert(args.begin(), std::string(dir ? dir : ".") + "/modsim");
+  auto process = qm::Process::Start(args);
+  if (!process) return "";
   std::string out;
   char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  while (std::size_t n = process->Read(buffer, sizeof buffer)) out.append(buffer, n);
+  *status = process->Wait();
   return out;
 }
 
 TEST(ModsimOptions, HelpListsTheOptionsEveryFaultAndTheFotaDrop) {
   int status = -1;
-  const std::string help = RunModsim("--help", &status);
+  const std::string help = RunModsim({"--help"}, &status);
   EXPECT_EQ(status, 0) << help;
   EXPECT_EQ(help, HelpText());
   for (const char* option : {"--root", "--family", "--settings", "--model", "--version", "--new-version", "--sn",
@@ -85,7 +84,7 @@ TEST(ModsimOptions, FaultsComeFromTheTable) {
 
 TEST(ModsimOptions, AnUnknownFaultStopsModsimBeforeItStarts) {
   int status = -1;
-  const std::string said = RunModsim("--root /nonexistent/qm --fault no-such-fault", &status);
+  const std::string said = RunModsim({"--root", "/nonexistent/qm", "--fault", "no-such-fault"}, &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(said.find("unknown fault no-such-fault"), std::string::npos) << said;
 }
