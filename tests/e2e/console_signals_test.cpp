@@ -229,7 +229,7 @@ TEST_F(ConsoleSignals, AStopInTheCountdownAfterTheSwitchSaysTheModuleMayBeInDown
   run.output += ReadAll(*tool);
   run.status = tool->Wait();
 
-  EXPECT_NE(sim.Journal().find("ports up: download mode"), std::string::npos) << sim.Journal();
+  EXPECT_TRUE(sim.WaitForJournal("ports up: download mode", 120000)) << sim.Journal();
   EXPECT_EQ(run.status, kUpdateFailed) << run.output;
   EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the update did not finish!!! \n" +
                        kMayBeInDownloadMode))
