@@ -59,8 +59,9 @@ protected:
 
   // Runs the tool from a folder of its own whose BinLoader.exe is a wrapper: for the NV
   // read list it runs the real loader with `readFault` in QUENMARK_LOADER_FAULT, then
-  // marks "read-done" in the working folder and waits to be ended; other lists go to
-  // the real loader as they are.
+  // marks "read-done" in the working folder and goes on printing until it is ended (a
+  // silent one would hold a stop under ThreadSanitizer, which takes signals only between
+  // the calls it watches); other lists go to the real loader as they are.
   void UseWrappedBackupLoader(const std::string& readFault) {
     UsePrivateBinDir({});
     std::filesystem::copy_file(Modsim::BinDir() + "ProtocolServer.exe", m_binDir + "ProtocolServer.exe");
@@ -70,7 +71,7 @@ protected:
                            << "case \"$*\" in *Zorvane_NVBak_Read*)\n"
                            << "  QUENMARK_LOADER_FAULT='" << readFault << "' '" << real << "' \"$@\"\n"
                            << "  : > read-done\n"
-                           << "  exec sleep 600;;\n"
+                           << "  while :; do echo 'still reading'; sleep 0.1; done;;\n"
                            << "esac\n"
                            << "exec '" << real << "' \"$@\"\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
