@@ -26,10 +26,11 @@ std::string ShortHelp();
 constexpr TextRow<std::string_view> StoppedBySignal = {
     {{"[Error]---->: Stopped by %s before the end: the outside programs were ended, the update did not finish!!! \n", 0,
       TO_PRINT | TO_LOG}}};
-// The same in a FOTA run, which starts no outside program.
-constexpr TextRow<std::string_view> FotaStoppedBySignal = {
+// The same when no outside program was running (a FOTA run starts none).
+constexpr TextRow<std::string_view> StoppedBySignalNoProgram = {
     {{"[Error]---->: Stopped by %s before the end: the update did not finish!!! \n", 0, TO_PRINT | TO_LOG}}};
-// What the stop left behind (the module's NV erased, and where it is kept).
+// What the stop left behind (the module in download mode, its NV erased and where it is
+// kept, dumps set aside), a line each.
 constexpr TextRow<std::string_view> StopLeaves = {{{"[Error]---->: %s!!! \n", 0, TO_PRINT | TO_LOG}}};
 // A stop signal that waits for the NV write-back to end.
 constexpr TextRow<std::string_view> StopHeldForNvWriteBack = {

@@ -103,12 +103,12 @@ int CQuenmarkDlg::RunConsoleMode() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   m_dwCmdLineThreadId = GetCurrentThreadId();
   qm::EndOnStopSignals(
-      [](int signalNumber) {
-        const LogTarget log = g_runningLog.load();
-        const ConsoleReporter report(log);
-        report.Say(log == LogTarget::Fota ? qm::console::FotaStoppedBySignal : qm::console::StoppedBySignal,
+      [](int signalNumber, bool programsEnded) {
+        const ConsoleReporter report(g_runningLog.load());
+        report.Say(programsEnded ? qm::console::StoppedBySignal : qm::console::StoppedBySignalNoProgram,
                    qm::StopSignalName(signalNumber));
-        if (const std::string note = qm::StopNote(); !note.empty()) report.Say(qm::console::StopLeaves, note);
+        for (const std::string& left : {qm::StopNote(), qm::StopWorkSaid()})
+          if (!left.empty()) report.Say(qm::console::StopLeaves, left);
       },
       [](int signalNumber) {
         ConsoleReporter(g_runningLog.load()).Say(qm::console::StopHeldForNvWriteBack, qm::StopSignalName(signalNumber));

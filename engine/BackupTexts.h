@@ -16,4 +16,10 @@ constexpr TextRow<S, S> NotKept = {
     {{"[error] Earlier backup %s cannot be kept: %s", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: Earlier backup %s cannot be kept: %s \n", 0, TO_LOG | TO_PRINT}}};
 
+// An earlier NV dump that is no complete backup for its row (what is wrong with it
+// follows its name): set aside under the second name, not kept.
+constexpr TextRow<S, S, S> SetAsideNotKept = {
+    {{"[warn] Earlier backup %s %s: set aside as %s, not kept as a backup", TO_LOG | TO_OUTPUT, 0},
+     {"[Warn]---->: Earlier backup %s %s: set aside as %s, not kept as a backup \n", 0, TO_LOG | TO_PRINT}}};
+
 }  // namespace backup_text

@@ -3,6 +3,7 @@
 #include "device/ComThreadProcess.h"
 #include "device/PortDiscovery.h"
 #include "engine/Countdown.h"
+#include "engine/FirehoseSteps.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/diag/DiagFrames.h"
@@ -53,6 +54,8 @@ bool DownloadModeRoad::ThroughAt(const std::wstring& portName, const std::functi
     port->ClosePort();
     return false;
   }
+  // From the command on, a stop may leave the module in download mode.
+  m_report.AtStake(InDownloadModeNote(""));
   m_link->SendExpect(m_report, port, EDL_SEND_LIMIT_MS, command, length, nullptr);
   m_report.Say(m_texts.atSwitched);
   port->ClosePort();
@@ -75,6 +78,7 @@ bool DownloadModeRoad::ThroughDiag(const std::wstring& portName, const std::func
     return false;
   }
   m_report.Say(m_texts.diagSwitching);
+  m_report.AtStake(InDownloadModeNote(""));
   const qm::diag::Bytes frame = qm::diag::EncodeFrame(qm::diag::DownloadSwitchPacket());
   port->WriteToPort(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
   Sleep(DIAG_SWITCH_SETTLE_MS);

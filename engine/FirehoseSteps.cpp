@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int PROGRESS_AFTER_RESET = 95;
+constexpr std::string_view IN_DOWNLOAD_MODE_ERASED = "The module is in download mode with its NV erased: ";
 
 // Runs the step's loader.
 bool RunLoader(CUpdateEngine& engine, const Reporter& report, const FirehoseStep& step) {
@@ -36,7 +37,7 @@ void TellDumpsNotWrittenBack(const CUpdateEngine& engine, const Reporter& report
 
 }  // namespace
 
-std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased) {
+std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased, bool inDownloadMode) {
   std::string kept;
   if (partitionsErased && !engine.m_nvDumps.empty()) {
     kept = "its NV partitions are kept in the dumps " + DumpNames(engine) + " in " + DumpFolder(engine) +
@@ -47,9 +48,20 @@ std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased) {
             " (no command of this tool writes that file back)";
   }
   if (kept.empty()) return "";
-  return (partitionsErased ? "The module is in download mode with its NV erased: "
-                           : "The module's NV items were erased and are not written back yet: ") +
+  if (!partitionsErased) return "The module's NV items were erased and are not written back yet: " + kept;
+  if (inDownloadMode) return std::string(IN_DOWNLOAD_MODE_ERASED) + kept;
+  return (engine.m_nvItemBackup.empty() ? "The module's NV partitions were erased: "
+                                        : "The module's NV partitions and items were erased: ") +
          kept;
+}
+
+std::string InDownloadModeNote(const std::string& nvNote) {
+  // As the README tells it.
+  const std::string bringBack =
+      "back through its QDLoader port (Quenmark -s lists it) with -p=<that port's number> -m=1 and the same package";
+  if (nvNote.empty()) return "The module may be in download mode: bring it " + bringBack;
+  if (nvNote.starts_with(IN_DOWNLOAD_MODE_ERASED)) return nvNote + "; bring the module " + bringBack;
+  return nvNote + "; the module may be in download mode: bring it " + bringBack;
 }
 
 std::wstring NvReadStem(const CUpdateEngine& engine) {
@@ -59,14 +71,21 @@ std::wstring NvReadStem(const CUpdateEngine& engine) {
 int RunFirehoseSteps(CUpdateEngine& engine, const Reporter& report, const std::vector<FirehoseStep>& steps) {
   std::string& erasedNote = engine.m_nvErasedNote;
   erasedNote.clear();
+  // What the erase left that no step has put back yet, said before the reset and after it.
+  bool partitionsErased = false, itemsErased = false;
+  auto nvNote = [&](bool inDownloadMode) {
+    return partitionsErased || itemsErased ? NvKeptNote(engine, partitionsErased, inDownloadMode) : std::string();
+  };
+  report.AtStake(InDownloadModeNote(""));
   for (const FirehoseStep& step : steps) {
     const std::string name = WideToAnsi(step.name);
     if (step.included) {
       if (step.countdownFirst) Countdown2s(report);
       if (step.starts) report.Say(*step.starts, name);
       if (step.erasesNv) {
-        erasedNote = NvKeptNote(engine, true);
-        report.AtStake(erasedNote);
+        partitionsErased = itemsErased = true;
+        erasedNote = nvNote(true);
+        report.AtStake(InDownloadModeNote(erasedNote));
       }
       if (!step.command.empty() && !RunLoader(engine, report, step)) {
         report.Say(*step.failed);
@@ -75,8 +94,14 @@ int RunFirehoseSteps(CUpdateEngine& engine, const Reporter& report, const std::v
       }
       if (step.restoresNv) {
         // The partitions are back; NV items waiting for their write-back are still at stake.
+        partitionsErased = false;
         erasedNote.clear();
-        report.AtStake(NvKeptNote(engine, false));
+        report.AtStake(InDownloadModeNote(nvNote(true)));
+      }
+      if (step.tool == TOOL_STEP_RESET) {
+        // The module has left download mode; what is erased stays so.
+        if (partitionsErased) erasedNote = nvNote(false);
+        report.AtStake(nvNote(false));
       }
       if (step.done) report.Say(*step.done, name);
     }

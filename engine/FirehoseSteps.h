@@ -31,8 +31,14 @@ struct FirehoseStep {
 };
 
 // What a stop or failure while the module's NV is erased leaves: where its NV is kept
-// and how it goes back ("" when the engine holds no backup).
-std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased);
+// and how it goes back ("" when the engine holds no backup). `partitionsErased`: the NV
+// partitions are not written back (else only the NV items are at stake);
+// `inDownloadMode`: the reset step has not run.
+std::string NvKeptNote(const CUpdateEngine& engine, bool partitionsErased, bool inDownloadMode);
+
+// What a stop between the switch and the reset leaves: `nvNote` (may be "") and that the
+// module may be in download mode, with how it comes back.
+std::string InDownloadModeNote(const std::string& nvNote);
 
 // The read list whose dumps an NV read must leave complete: the settings' name or the default.
 std::wstring NvReadStem(const CUpdateEngine& engine);

@@ -2,6 +2,7 @@
 
 #include "device/Reporter.h"
 #include "engine/BackupTexts.h"
+#include "engine/NvDumpCheck.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -49,5 +50,23 @@ bool KeepEarlierBackup(const Reporter& report, const std::string& path) {
     return false;
   }
   if (!kept.empty()) report.Say(backup_text::Kept, path, kept);
+  return true;
+}
+
+bool KeepEarlierNvDump(const Reporter& report, const std::string& path, const FlashPartition& row) {
+  const NvDumpVerdict verdict = JudgeNvDump(row, qm::FileSize(path));
+  std::string fault;
+  if (verdict.kind == NvDumpVerdict::Empty) fault = "is empty";
+  if (verdict.kind == NvDumpVerdict::Short) {
+    fault = "holds " + std::to_string(verdict.size) + " bytes, less than the " + std::to_string(verdict.expected) +
+            " of its row";
+  }
+  if (fault.empty()) return KeepEarlierBackup(report, path);
+  std::string aside, reason;
+  if (!SetDumpAside(path, &aside, &reason)) {
+    report.Say(backup_text::NotKept, path, reason);
+    return false;
+  }
+  report.Say(backup_text::SetAsideNotKept, path, fault, aside);
   return true;
 }

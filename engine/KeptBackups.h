@@ -11,6 +11,7 @@
 #include <string>
 
 class Reporter;
+struct FlashPartition;
 
 // The kept name of `path` with the stamp; `copy` > 1 adds "-<copy>" after it.
 std::string KeptBackupName(const std::string& path, const qm::LocalTime& stamp, int copy = 1);
@@ -22,3 +23,9 @@ bool KeepEarlierBackup(const std::string& path, std::string* keptPath, std::stri
 
 // The same, told through the run's reporter: the kept name, or why nothing could be kept.
 bool KeepEarlierBackup(const Reporter& report, const std::string& path);
+
+// The same for an NV dump, judged first against the row the backup takes for it as the
+// backup judges its own dumps: one that is empty or shorter than its row is no backup and
+// is set aside (its ".incomplete" name) instead of kept; a longer one (a package with a
+// larger row) is kept. Both names are told either way.
+bool KeepEarlierNvDump(const Reporter& report, const std::string& path, const FlashPartition& row);

@@ -7,6 +7,7 @@
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/Text.h"
 
 #include <limits>
@@ -71,22 +72,40 @@ RowNumber ReadRowNumber(const std::wstring& value, const char* name) {
   return {NvRowSize::Known, number, ""};
 }
 
-// Sets a dump that failed its check aside; said either way.
-void SetDumpAside(const Reporter& report, const std::string& dump) {
-  std::string reason = "no free name to set it aside under";
-  for (int copy = 1; copy <= SET_ASIDE_NAME_TRIES; ++copy) {
-    const std::string name = SetAsideName(dump, copy);
-    const int renamed = qm::RenameWithoutReplacing(dump, name, &reason);
-    if (renamed == 1) {
-      report.Say(text::SetAside, dump, name);
-      return;
-    }
-    if (renamed < 0) break;
+// What a stop that cut the backup short did with its dumps, for the stop line ("" when
+// none was there).
+std::string SetAsideOnStop(const std::vector<std::string>& dumps) {
+  std::string said;
+  for (const std::string& dump : dumps) {
+    if (!qm::PathTaken(dump)) continue;
+    std::string aside, reason;
+    said += said.empty() ? "" : ", ";
+    said += SetDumpAside(dump, &aside, &reason) ? dump + " set aside as " + aside
+                                                 : dump + " could not be set aside (" + reason + ")";
   }
-  report.Say(text::NotSetAside, dump, reason);
+  if (said.empty()) return "";
+  return "The stop cut the NV backup short, its dumps are no backup to restore: " + said;
 }
 
 }  // namespace
+
+bool SetDumpAside(const std::string& dump, std::string* aside, std::string* reason) {
+  *reason = "no free name to set it aside under";
+  for (int copy = 1; copy <= SET_ASIDE_NAME_TRIES; ++copy) {
+    *aside = SetAsideName(dump, copy);
+    const int renamed = qm::RenameWithoutReplacing(dump, *aside, reason);
+    if (renamed == 1) return true;
+    if (renamed < 0) break;
+  }
+  aside->clear();
+  return false;
+}
+
+void SetDumpAside(const Reporter& report, const std::string& dump) {
+  std::string aside, reason;
+  if (SetDumpAside(dump, &aside, &reason)) report.Say(text::SetAside, dump, aside);
+  else report.Say(text::NotSetAside, dump, reason);
+}
 
 NvRowSize RowSizeOf(const FlashPartition& row) {
   const RowNumber sectors = ReadRowNumber(row.num_partition_sectors, "num_partition_sectors");
@@ -143,9 +162,17 @@ std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::ve
 }
 
 int CUpdateEngine::RunNvBackupLoader(const Reporter& report, const LoaderCommand& command, const std::wstring& readStem) {
-  const bool ended = RunToolAndWatch(report, command, TOOL_STEP_NV_READ, true, LoaderEnd::Required);
   std::vector<FlashPartition> rows;
-  if (!LoadGeneratedList(readStem, &rows)) {
+  const bool listRead = LoadGeneratedList(readStem, &rows);
+  bool ended = false;
+  {
+    // A stop while the loader writes leaves dumps no one vouches for.
+    std::vector<std::string> dumps;
+    for (const FlashPartition& row : rows) dumps.push_back(qm::WideToUtf8(row.filename));
+    const qm::StopWork setAside([dumps] { return SetAsideOnStop(dumps); });
+    ended = RunToolAndWatch(report, command, TOOL_STEP_NV_READ, true, LoaderEnd::Required);
+  }
+  if (!listRead) {
     if (ended) report.Say(text::ListUnreadable, WideToAnsi(readStem) + ".xml");
     return 0;
   }

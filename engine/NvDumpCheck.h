@@ -7,6 +7,7 @@
 #include <vector>
 
 struct FlashPartition;
+class Reporter;
 
 // The bytes a row asks for: num_partition_sectors x SECTOR_SIZE_IN_BYTES.
 struct NvRowSize {
@@ -46,6 +47,12 @@ NvDumpVerdict JudgeNvDump(const FlashPartition& row, std::optional<std::uint64_t
 // The name a dump that failed its check is set aside under: it no longer ends in
 // ".zvak", so no restore lists it and no keeping step takes it for a backup.
 std::string SetAsideName(const std::string& dump, int copy);
+
+// Renames a dump that failed its check to its first free set-aside name (*aside); false
+// when it could not (*reason says why).
+bool SetDumpAside(const std::string& dump, std::string* aside, std::string* reason);
+// The same, said through the run's reporter with both names, or why not.
+void SetDumpAside(const Reporter& report, const std::string& dump);
 
 // A backup cannot check a dump whose row's size does not fit in 64 bits and fails after
 // the switch: the first such NV partition row of the folder's partition list (picked as

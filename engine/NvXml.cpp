@@ -187,10 +187,12 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
   TiXmlElement* readRoot = StartDocument(&readDoc);
   TiXmlElement* writeRoot = StartDocument(&writeDoc);
   m_nvDumps.clear();
+  m_nvDumpRows.clear();
   for (const FlashPartition& slot : m_partitions) {
     if (!slot.used) continue;
     std::wstring dump = DumpName(serialNumber, slot.label);
     m_nvDumps.push_back(dump);
+    m_nvDumpRows.push_back(slot);
     AddElement(readRoot, "read", slot, dump, slot.label);
     AddElement(writeRoot, "program", slot, dump, slot.label);
   }
@@ -201,8 +203,8 @@ int CUpdateEngine::GenerateReadWriteXML(const std::wstring& rawprogramPath, cons
 }
 
 bool CUpdateEngine::KeepEarlierNvDumps(const Reporter& report) {
-  for (const std::wstring& dump : m_nvDumps) {
-    if (!KeepEarlierBackup(report, qm::WideToUtf8(dump))) return false;
+  for (std::size_t i = 0; i < m_nvDumps.size(); ++i) {
+    if (!KeepEarlierNvDump(report, qm::WideToUtf8(m_nvDumps[i]), m_nvDumpRows[i])) return false;
   }
   return true;
 }

@@ -96,8 +96,9 @@ public:
   // NVRESERVE1 to NVRESERVE10 as this run took them.
   std::vector<std::wstring> NvReserve() const;
   // Renames the earlier dumps that stand under the names of the last generated read list,
-  // so the NV read writes over none of them; each kept name is reported. False when one
-  // could not be kept (reported): the read must not run then.
+  // so the NV read writes over none of them; each kept name is reported. One that its row
+  // finds empty or short is set aside instead of kept. False when one could not be kept
+  // or set aside (reported): the read must not run then.
   bool KeepEarlierNvDumps(const Reporter& report);
 
   // Firehose NV partition backup and restore, and the Sahara reset (NvFirehose.cpp, ManualNv.cpp); DownloadError codes.
@@ -126,8 +127,9 @@ public:
   std::wstring m_csNvReserve[NV_RESERVE_SLOTS];
   NvItem m_nvItems[NV_ITEM_SLOTS];
   FlashPartition m_partitions[NV_RESERVE_SLOTS];
-  // The dump names of the last generated read list, in its order.
+  // The dump names of the last generated read list, in its order, and the row of each.
   std::vector<std::wstring> m_nvDumps;
+  std::vector<FlashPartition> m_nvDumpRows;
   // The NV item backup (NVBAK file) an erase-all run writes back after the download;
   // "" when there is none to write back.
   std::wstring m_nvItemBackup;

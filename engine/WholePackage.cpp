@@ -257,8 +257,10 @@ Ending WholePackageRun::DiagReturn() {
     if (FindDiagnosticsPortNumber(&diagCom) != 0) break;
     Sleep(PORT_RETRY_PAUSE_MS);
   }
-  // The erase took the module's NV with it: a run that could not put it back failed.
-  const std::string kept = NvKeptNote(*m_engine, false);
+  // The erase took the module's NV with it: a run that could not put it back failed. The
+  // partitions are at stake too when no write-back ran.
+  const std::string& partitionsNote = m_engine->m_nvErasedNote;
+  const std::string kept = partitionsNote.empty() ? NvKeptNote(*m_engine, false, false) : partitionsNote;
   m_report.AtStake(kept);
   if (diagCom <= 0 || m_engine->QmslRestoreNv(m_report, m_nvCount, diagCom) == 0) {
     m_report.Say(wp_text::RestoreFailed);

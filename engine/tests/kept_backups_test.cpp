@@ -1,5 +1,7 @@
+#include "device/Reporter.h"
 #include "engine/KeptBackups.h"
 #include "engine/NvXml.h"
+#include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/support/FileTimes.h"
@@ -72,6 +74,62 @@ TEST(KeepEarlierBackup, RenamesByModificationTimeAndNeverOverwrites) {
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     EXPECT_TRUE(fs::exists(path));
   }
+}
+
+// An earlier NV dump is judged against its row before it is kept: one a cut backup left
+// (empty, or shorter than the row) is set aside, never kept as a good backup.
+TEST(KeepEarlierNvDump, ADumpShortForItsRowIsSetAsideInsteadOfKept) {
+  const std::string dir = qmtest::MakeTempDir("kept_nv_dumps");
+  const fs::path oldDir = fs::current_path();
+  fs::current_path(dir);
+  const std::string path = "ZVAK/8640_efs2_nvbak.zvak";
+  const std::string kept = "ZVAK/8640-Time20240305060708_efs2_nvbak.zvak";
+  const std::string aside = path + ".incomplete";
+  FlashPartition sized;
+  sized.label = L"efs2";
+  sized.num_partition_sectors = L"2";
+  sized.SECTOR_SIZE_IN_BYTES = L"4096";
+  const FlashPartition unsized;
+  struct Case {
+    const char* name; const FlashPartition& row; int bytes;  // -1: no earlier dump
+    std::string movedTo; std::string printed;
+  };
+  const Case cases[] = {
+      {"complete", sized, 8192, kept, "[Info]---->: Earlier backup " + path + " kept as " + kept + " \n"},
+      {"longer: a package with a larger row made it", sized, 16384, kept, "kept as " + kept},
+      {"a row without numbers", unsized, 10, kept, "kept as " + kept},
+      {"short: a cut backup", sized, 1024, aside,
+       "[Warn]---->: Earlier backup " + path + " holds 1024 bytes, less than the 8192 of its row: set aside as " +
+           aside + ", not kept as a backup \n"},
+      {"empty", sized, 0, aside, "[Warn]---->: Earlier backup " + path + " is empty: set aside as " + aside},
+      {"none", sized, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("ZVAK");
+    fs::remove("WholePKUpdate.log");
+    fs::create_directories("ZVAK");
+    if (c.bytes >= 0) {
+      ASSERT_TRUE(qmtest::WriteFile(path, std::string(static_cast<std::size_t>(c.bytes), 'n')));
+      ASSERT_TRUE(qmtest::DateTheFile(path));
+    }
+    testing::internal::CaptureStdout();
+    const bool free = KeepEarlierNvDump(ConsoleReporter(LogTarget::WholePackage), path, c.row);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(free);
+    EXPECT_FALSE(fs::exists(path));
+    if (c.movedTo.empty()) {
+      EXPECT_EQ(printed, "");
+      continue;
+    }
+    EXPECT_EQ(fs::file_size(c.movedTo), static_cast<std::uintmax_t>(c.bytes));
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    std::string log;
+    qm::ReadFile("WholePKUpdate.log", &log);
+    EXPECT_NE(log.find(c.printed), std::string::npos) << log;
+  }
+  fs::current_path(oldDir);
+  fs::remove_all(dir);
 }
 
 }  // namespace

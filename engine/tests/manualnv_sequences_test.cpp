@@ -102,15 +102,16 @@ TEST_F(NvSequenceTest, BackupReadsTheNvPartitionsAndResets) {
 TEST_F(NvSequenceTest, BackupKeepsTheDumpsOfAnEarlierBackup) {
   engine->m_csSN = "8640";
   fs::create_directories(m_dir / "work/ZVAK");
-  ASSERT_TRUE(qmtest::WriteFile((m_dir / "work/ZVAK/8640_efs2_nvbak.zvak").string(), "earlier efs2"));
+  const std::string earlier = "earlier efs2" + std::string(4096 - 12, 'e');  // its row's one sector of 4096 bytes
+  ASSERT_TRUE(qmtest::WriteFile((m_dir / "work/ZVAK/8640_efs2_nvbak.zvak").string(), earlier));
 
   EXPECT_EQ(Backup(), DL_OK);
 
   const std::vector<std::string> kept = qmtest::ListFiles((m_dir / "work/ZVAK").string(), "8640-Time*_efs2_nvbak.zvak");
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(ReadText(m_dir / "work/ZVAK" / kept[0]), "earlier efs2");
+  EXPECT_EQ(ReadText(m_dir / "work/ZVAK" / kept[0]), earlier);
   // The new dump takes the name, written by the loader after the earlier one moved away.
-  EXPECT_NE(ReadText(m_dir / "work/ZVAK/8640_efs2_nvbak.zvak"), "earlier efs2");
+  EXPECT_NE(ReadText(m_dir / "work/ZVAK/8640_efs2_nvbak.zvak"), earlier);
   EXPECT_TRUE(Has(Log(), "[info] Earlier backup ZVAK/8640_efs2_nvbak.zvak kept as ZVAK/" + kept[0])) << Log();
   EXPECT_FALSE(Has(Log(), "fsg_nvbak.zvak kept"));
 }

@@ -36,6 +36,15 @@ std::string& Note() {
   return *note;
 }
 
+// The stop's work, under g_workLock; taken once a stop did it.
+std::mutex g_workLock;
+std::function<std::string()> g_work;
+bool g_workTaken = false;
+std::string& WorkSaid() {
+  static std::string* said = new std::string();  // read by the watcher while the process ends
+  return *said;
+}
+
 // Wakes the watcher without a signal: a held stop is now to be taken.
 constexpr unsigned char HOLD_ENDED = 0;
 
@@ -47,19 +56,37 @@ void OnStopSignal(int signalNumber) {
   errno = saved;
 }
 
-// Kills every registered group and reaps its leader (a child of this process).
-void EndRunningGroups() {
+// Kills every registered group and reaps its leader (a child of this process). True
+// when one was running.
+bool EndRunningGroups() {
   std::set<int> groups;
   {
     std::lock_guard<std::mutex> lock(g_groupsLock);
     g_stopping = true;
     groups = Groups();
   }
-  for (int group : groups) ::kill(-group, SIGKILL);
+  bool ended = false;
+  for (int group : groups) ended = ::kill(-group, SIGKILL) == 0 || ended;
   for (int group : groups) {
     while (::waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
+  return ended;
+}
+
+// Does the stop's work, if one is set.
+void DoStopWork() {
+  std::lock_guard<std::mutex> lock(g_workLock);
+  if (!g_work) return;
+  g_workTaken = true;
+  WorkSaid() = g_work();
+}
+
+// Never returns: the watcher ends the process.
+[[noreturn]] void WaitForTheEnd() {
+  std::mutex never;
+  std::unique_lock<std::mutex> lock(never);
+  for (;;) std::condition_variable().wait(lock);
 }
 
 }  // namespace
@@ -92,8 +119,8 @@ void UnregisterProcessGroup(int processGroup) {
   Groups().erase(processGroup);
 }
 
-void EndOnStopSignals(std::function<void(int signalNumber)> tell, std::function<void(int signalNumber)> tellHeld,
-                      int exitStatus) {
+void EndOnStopSignals(std::function<void(int signalNumber, bool programsEnded)> tell,
+                      std::function<void(int signalNumber)> tellHeld, int exitStatus) {
   if (g_signalPipe[0] >= 0) return;
   if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
   std::thread([tell = std::move(tell), tellHeld = std::move(tellHeld), exitStatus] {
@@ -117,8 +144,9 @@ void EndOnStopSignals(std::function<void(int signalNumber)> tell, std::function<
       std::fflush(stdout);
     }
     ::flockfile(stdout);  // the other threads print nothing more
-    EndRunningGroups();
-    tell(number);
+    const bool programsEnded = EndRunningGroups();
+    DoStopWork();
+    tell(number, programsEnded);
     std::fflush(stdout);
     std::_Exit(exitStatus);
   }).detach();
@@ -144,9 +172,7 @@ HeldStops::~HeldStops() {
   const unsigned char wake = HOLD_ENDED;
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &wake, 1);
   // The watcher ends the process; this thread must not go on as if nothing was asked.
-  std::mutex never;
-  std::unique_lock<std::mutex> lock(never);
-  std::condition_variable().wait(lock, [] { return false; });
+  WaitForTheEnd();
 }
 
 void SetStopNote(const std::string& note) {
@@ -157,6 +183,27 @@ void SetStopNote(const std::string& note) {
 std::string StopNote() {
   std::lock_guard<std::mutex> lock(g_holdLock);
   return Note();
+}
+
+std::string StopWorkSaid() {
+  std::lock_guard<std::mutex> lock(g_workLock);
+  return WorkSaid();
+}
+
+StopWork::StopWork(std::function<std::string()> work) {
+  std::lock_guard<std::mutex> lock(g_workLock);
+  g_work = std::move(work);
+}
+
+StopWork::~StopWork() {
+  bool taken = false;
+  {
+    std::lock_guard<std::mutex> lock(g_workLock);
+    taken = g_workTaken;
+    g_work = nullptr;
+  }
+  // The owner must not go on with what the stop already handled.
+  if (taken) WaitForTheEnd();
 }
 
 }  // namespace qm

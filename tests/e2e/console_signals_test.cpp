@@ -2,6 +2,7 @@
 // the run with one failure line; a broken output pipe or a file-size limit does not kill it.
 #include "tests/e2e/console_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -38,8 +39,44 @@ std::vector<std::pair<int, std::string>> ChildrenOf(int parent) {
   return children;
 }
 
+// What a stop between the switch to download mode and the module's reset says of it.
+const std::string kMayBeInDownloadMode =
+    "[Error]---->: The module may be in download mode: bring it back through its QDLoader port (Quenmark -s lists "
+    "it) with -p=<that port's number> -m=1 and the same package!!! \n";
+
 class ConsoleSignals : public ConsoleTest {
 protected:
+  // Reads the tool's output into *output until it holds `text`; false when it ended first.
+  static bool ReadUntil(qm::Process& process, const std::string& text, std::string* output) {
+    char buffer[4096];
+    while (output->find(text) == std::string::npos) {
+      const std::size_t n = process.Read(buffer, sizeof buffer);
+      if (n == 0) return false;
+      output->append(buffer, n);
+    }
+    return true;
+  }
+
+  // Runs the tool from a folder of its own whose BinLoader.exe is a wrapper: for the NV
+  // read list it runs the real loader with `readFault` in QUENMARK_LOADER_FAULT, then
+  // marks "read-done" in the working folder and goes on printing until it is ended (a
+  // silent one would hold a stop under ThreadSanitizer, which takes signals only between
+  // the calls it watches); other lists go to the real loader as they are.
+  void UseWrappedBackupLoader(const std::string& readFault) {
+    UsePrivateBinDir({});
+    std::filesystem::copy_file(Modsim::BinDir() + "ProtocolServer.exe", m_binDir + "ProtocolServer.exe");
+    const std::string real = Modsim::BinDir() + "BinLoader.exe";
+    const std::string wrapper = m_binDir + "BinLoader.exe";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                           << "case \"$*\" in *Zorvane_NVBak_Read*)\n"
+                           << "  QUENMARK_LOADER_FAULT='" << readFault << "' '" << real << "' \"$@\"\n"
+                           << "  : > read-done\n"
+                           << "  while :; do echo 'still reading'; sleep 0.1; done;;\n"
+                           << "esac\n"
+                           << "exec '" << real << "' \"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  }
+
   // Runs `Quenmark -h` with its standard output on `fd` and the file-size limit given
   // (0: none); the raw wait status.
   int RunHelpWithOutput(int fd, rlim_t fileSizeLimit) {
@@ -137,7 +174,69 @@ TEST_F(ConsoleSignals, AStopAfterTheEraseNamesTheDumpsThatHoldTheNv) {
                        "did not finish!!! \n[Error]---->: The module is in download mode with its NV erased: its NV "
                        "partitions are kept in the dumps "))
       << run.output;
-  EXPECT_TRUE(run.Says(" (write them back with the window's NV Restore)!!! \n")) << run.output;
+  EXPECT_TRUE(run.Says(" (write them back with the window's NV Restore); bring the module back through its QDLoader "
+                       "port (Quenmark -s lists it) with -p=<that port's number> -m=1 and the same package!!! \n"))
+      << run.output;
+}
+
+// A stop while the NV backup runs leaves dumps no loader vouched for: they are set aside
+// before the run ends, as a failed check sets them aside, and the stop line says so.
+TEST_F(ConsoleSignals, AStopDuringTheNvBackupSetsItsDumpsAside) {
+  UseWrappedBackupLoader("short-dump:efs2");
+  Modsim sim({"--reboot-ms", "1500"}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  auto tool = Start({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  ASSERT_TRUE(tool);
+  ASSERT_TRUE(sim.WaitForJournal("qdloader: read fsg", 120000)) << sim.Journal();
+  for (int i = 0; i < 2000 && !std::filesystem::exists(WorkDir() + "/read-done"); ++i) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(WorkDir() + "/read-done"));
+  ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
+  ToolRun run;
+  run.output = ReadAll(*tool);
+  run.status = tool->Wait();
+
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the outside programs were ended, the update "
+                       "did not finish!!! \n" + kMayBeInDownloadMode +
+                       "[Error]---->: The stop cut the NV backup short, its dumps are no backup to restore: ZVAK/"))
+      << run.output;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(WorkDir() + "/ZVAK"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u) << run.output;
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name.ends_with(".zvak.incomplete")) << name;
+    const std::string dump = "ZVAK/" + name.substr(0, name.size() - std::string(".incomplete").size());
+    EXPECT_TRUE(run.Says(dump + " set aside as ZVAK/" + name)) << run.output;
+  }
+  EXPECT_NE(names[0].find("_efs2_"), std::string::npos) << names[0];
+  EXPECT_NE(names[1].find("_fsg_"), std::string::npos) << names[1];
+}
+
+// Between the switch and the reset a stop says that the module may be in download mode
+// and how to bring it back; it speaks of outside programs only when one was running.
+TEST_F(ConsoleSignals, AStopInTheCountdownAfterTheSwitchSaysTheModuleMayBeInDownloadMode) {
+  Modsim sim({"--reboot-ms", "1500"}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  // The tool's pauses slow enough to be caught in the countdown; its time limits as in every test.
+  setenv("QUENMARK_PAUSE_SPEED", "4", 1);
+  auto tool = Start({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+  unsetenv("QUENMARK_PAUSE_SPEED");
+  ASSERT_TRUE(tool);
+  ToolRun run;
+  ASSERT_TRUE(ReadUntil(*tool, "***Countdown*** : 5 (s)", &run.output)) << run.output;
+  ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
+  run.output += ReadAll(*tool);
+  run.status = tool->Wait();
+
+  EXPECT_TRUE(sim.WaitForJournal("ports up: download mode", 120000)) << sim.Journal();
+  EXPECT_EQ(run.status, kUpdateFailed) << run.output;
+  EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the update did not finish!!! \n" +
+                       kMayBeInDownloadMode))
+      << run.output;
+  EXPECT_FALSE(run.Says("outside programs")) << run.output;
+  EXPECT_FALSE(run.Says("Prepare execute command")) << run.output;  // no loader ran
 }
 
 // The Diagnostics road writes the NV items back over DIAG: a first stop waits for the
@@ -169,9 +268,10 @@ TEST_F(ConsoleSignals, AStopDuringTheNvItemWriteBackWaitsForItsEnd) {
     // The list's last item is written after the stop was asked for only when it waited.
     EXPECT_EQ(journal.find("diag: nv write 6828") != std::string::npos, !second) << journal;
     if (second) {
-      EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGINT before the end: the outside programs were ended, the "
-                           "update did not finish!!! \n[Error]---->: The module's NV items were erased and are not "
-                           "written back yet: its NV items are kept in ./NVBAK/Time_"))
+      // The write-back runs over DIAG: no outside program runs then.
+      EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGINT before the end: the update did not finish!!! \n"
+                           "[Error]---->: The module's NV items were erased and are not written back yet: its NV "
+                           "items are kept in ./NVBAK/Time_"))
           << run.output;
     } else {
       EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end")) << run.output;

@@ -93,20 +93,38 @@ TEST_F(WholePackageE2e, WriteBackLoaderEndingWithAnErrorStatusFailsTheRun) {
 }
 
 // A module whose sequence writes nothing back: every failure after the erase, in the
-// download or after it, says where its NV partitions are kept.
+// download or after it, says where its NV partitions are kept; once the module was reset
+// it no longer says that it is in download mode. The Diagnostics road names the NV item
+// backup beside the dumps.
 TEST_F(WholePackageE2e, WithoutAWriteBackEveryFailureAfterTheEraseNamesTheDumps) {
   UseSettings({"NVFASTFLASH=0", "MODULE=QM310"});
   choices.eraseAll = true;
   choices.backupNv = true;
-  struct Case { const char* fault; int code; };
-  for (const Case& c : {Case{"loader-fail:setactive", DL_ERR_SET_ACTIVE}, Case{"silent-after-download", -1}}) {
-    SCOPED_TRACE(c.fault);
+  const std::string afterReset = "[Error]---->: The module's NV partitions were erased: its NV partitions are kept in "
+                                 "the dumps Time";
+  const std::string afterResetWithItems =
+      "[Error]---->: The module's NV partitions and items were erased: its NV partitions are kept in the dumps Time";
+  struct Case {
+    const char* fault; bool diag; int code; const std::string& line; bool inDownloadMode; const char* itemsKept;
+  };
+  const Case cases[] = {
+      {"loader-fail:setactive", false, DL_ERR_SET_ACTIVE, kNvErasedLine, true, ""},
+      {"silent-after-download", false, -1, afterReset, false, ""},
+      {"silent-after-download", true, -1, afterResetWithItems, false,
+       "/ZVAK/ (write them back with the window's NV Restore); its NV items are kept in ./NVBAK/Time_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + (c.diag ? " on the Diagnostics port" : " on the AT port"));
+    choices.portType = c.diag ? PORT_TYPE_DIAGNOSTICS : PORT_TYPE_AT;
     Modsim sim(ModsimArgs({"--fault", c.fault}), kClockSpeed);
     ASSERT_TRUE(sim.Ready()) << sim.Output();
-    ASSERT_TRUE(sim.WaitForPort(3));
+    ASSERT_TRUE(sim.WaitForPort(c.diag ? 1 : 3));
     std::string printed;
-    EXPECT_EQ(RunConsole(kAtPort, Programmer(), &printed), c.code) << printed;
-    EXPECT_EQ(Count(printed, kNvErasedLine), 1) << printed;
+    EXPECT_EQ(RunConsole(c.diag ? kDiagPort : kAtPort, Programmer(), &printed), c.code) << printed;
+    EXPECT_EQ(Count(printed, c.line), 1) << printed;
+    EXPECT_TRUE(Has(printed, kNvErasedEnd)) << printed;
+    EXPECT_TRUE(Has(printed, c.itemsKept)) << printed;
+    EXPECT_EQ(Has(printed, "download mode with its NV erased"), c.inDownloadMode) << printed;
   }
 }
 
