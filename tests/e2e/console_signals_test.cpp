@@ -65,15 +65,19 @@ protected:
   void UseWrappedBackupLoader(const std::string& readFault) {
     UsePrivateBinDir({});
     std::filesystem::copy_file(Modsim::BinDir() + "ProtocolServer.exe", m_binDir + "ProtocolServer.exe");
-    const std::string real = Modsim::BinDir() + "BinLoader.exe";
+    // The build's folder may hold a "'": quoted for sh, each "'" ends the quote, stands
+    // escaped and starts it again.
+    std::string real = "'";
+    for (char c : Modsim::BinDir() + "BinLoader.exe") real += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    real += "'";
     const std::string wrapper = m_binDir + "BinLoader.exe";
     std::ofstream(wrapper) << "#!/bin/sh\n"
                            << "case \"$*\" in *Zorvane_NVBak_Read*)\n"
-                           << "  QUENMARK_LOADER_FAULT='" << readFault << "' '" << real << "' \"$@\"\n"
+                           << "  QUENMARK_LOADER_FAULT='" << readFault << "' " << real << " \"$@\"\n"
                            << "  : > read-done\n"
                            << "  while :; do echo 'still reading'; sleep 0.1; done;;\n"
                            << "esac\n"
-                           << "exec '" << real << "' \"$@\"\n";
+                           << "exec " << real << " \"$@\"\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
   }
 
