@@ -138,9 +138,7 @@ TEST_F(ConsoleSignals, AStopSignalEndsTheLoaderAndTheRunWithOneFailureLine) {
     ASSERT_NE(loader, 0) << "no loader runs";
 
     ASSERT_EQ(kill(tool->Pid(), signalNumber), 0);
-    ToolRun run;
-    run.output = ReadAll(*tool);
-    run.status = tool->Wait();
+    const ToolRun run = Finish(*tool);
 
     EXPECT_EQ(run.status, kUpdateFailed) << run.output;
     const std::string line = "[Error]---->: Stopped by " + name +
@@ -169,9 +167,7 @@ TEST_F(ConsoleSignals, AStopAfterTheEraseNamesTheDumpsThatHoldTheNv) {
   ASSERT_TRUE(sim.WaitForJournal("left unanswered", 120000)) << sim.Journal();
   ASSERT_NE(sim.Journal().find("qdloader: erase"), std::string::npos) << sim.Journal();
   ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
-  ToolRun run;
-  run.output = ReadAll(*tool);
-  run.status = tool->Wait();
+  const ToolRun run = Finish(*tool);
 
   EXPECT_EQ(run.status, kUpdateFailed) << run.output;
   EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the outside programs were ended, the update "
@@ -195,9 +191,7 @@ TEST_F(ConsoleSignals, AStopDuringTheNvBackupSetsItsDumpsAside) {
   for (int i = 0; i < 2000 && !std::filesystem::exists(WorkDir() + "/read-done"); ++i) usleep(10000);
   ASSERT_TRUE(std::filesystem::exists(WorkDir() + "/read-done"));
   ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
-  ToolRun run;
-  run.output = ReadAll(*tool);
-  run.status = tool->Wait();
+  const ToolRun run = Finish(*tool);
 
   EXPECT_EQ(run.status, kUpdateFailed) << run.output;
   EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the outside programs were ended, the update "
@@ -259,9 +253,7 @@ TEST_F(ConsoleSignals, AStopDuringTheNvItemWriteBackWaitsForItsEnd) {
       usleep(50000);
       ASSERT_EQ(kill(tool->Pid(), SIGINT), 0);
     }
-    ToolRun run;
-    run.output = ReadAll(*tool);
-    run.status = tool->Wait();
+    const ToolRun run = Finish(*tool);
 
     EXPECT_EQ(run.status, kUpdateFailed) << run.output;
     EXPECT_TRUE(run.Says("[Info]---->: SIGTERM received: stopping after the NV items are written back (a second stop "
@@ -293,9 +285,7 @@ TEST_F(ConsoleSignals, AStopInAFotaRunSaysNothingOfOutsidePrograms) {
   ASSERT_TRUE(tool);
   ASSERT_TRUE(sim.WaitForJournal("fota delta start accepted", 120000)) << sim.Journal();
   ASSERT_EQ(kill(tool->Pid(), SIGTERM), 0);
-  ToolRun run;
-  run.output = ReadAll(*tool);
-  run.status = tool->Wait();
+  const ToolRun run = Finish(*tool);
 
   EXPECT_EQ(run.status, kUpdateFailed) << run.output;
   EXPECT_TRUE(run.Says("[Error]---->: Stopped by SIGTERM before the end: the update did not finish!!! \n")) << run.output;

@@ -98,17 +98,22 @@ protected:
     return output;
   }
 
+  // Reads a started tool's output to its end, and how it ended.
+  static ToolRun Finish(qm::Process& process) {
+    ToolRun run;
+    run.output = ReadAll(process);
+    run.status = process.Wait();
+    return run;
+  }
+
   // Runs the tool to its end.
   ToolRun Run(const std::vector<std::string>& args) const {
-    ToolRun run;
     auto process = Start(args);
     if (!process) {
       ADD_FAILURE() << "Quenmark did not start";
-      return run;
+      return ToolRun();
     }
-    run.output = ReadAll(*process);
-    run.status = process->Wait();
-    return run;
+    return Finish(*process);
   }
 
   std::filesystem::path m_dir;
