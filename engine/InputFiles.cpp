@@ -80,16 +80,18 @@ int NvItemCount(const std::string& folder) {
 // The download sequence backs up the NV partitions (lists and dumps in the working folder).
 bool BacksUpNvPartitions(const RunInputs& in) { return in.backupNv && in.nvPartitions; }
 
+// The Diagnostics road keeps the NV items of its list over DIAG, unless NVMETHOD=1 skips them.
+bool KeepsNvItems(const RunInputs& in) { return in.road == InputRoad::QualcommDiag && in.nvMethod != 1; }
+
 // The Diagnostics road writes its NV item backup into NVBAK/ of the working folder.
 bool BacksUpNvItems(const RunInputs& in, const std::string& folder) {
-  return in.road == InputRoad::QualcommDiag && in.nvMethod != 1 && NvItemCount(folder) > 0;
+  return KeepsNvItems(in) && NvItemCount(folder) > 0;
 }
 
 // Erase all keeps the module's NV only through what is backed up first: the NV
 // partitions named by NVRESERVE*, or on the Diagnostics road the NV items of its list.
 std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
-  const bool keepsNvItems = in.road == InputRoad::QualcommDiag && in.nvMethod != 1;
-  if (keepsNvItems) {
+  if (KeepsNvItems(in)) {
     if (NvItemCount(folder) == 0) {
       return "NVbackup_modem.txt in " + folder + " is missing or lists no NV item: erase all would lose the module's NV";
     }
