@@ -5,6 +5,7 @@
 #include "device/SharedTypes.h"
 #include "engine/LoaderCommands.h"
 #include "engine/NvXml.h"
+#include "engine/PackageNvRows.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StopSignals.h"
@@ -141,17 +142,10 @@ std::string SetAsideName(const std::string& dump, int copy) {
 
 std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve,
                                 bool eraseAll) {
-  std::wstring listName;
-  FindFileInDir(qm::Utf8ToWide(firmwareFolder), &listName, L"rawprogram_nand_", L".xml");
-  const std::string list = firmwareFolder + qm::WideToUtf8(listName);
-  std::vector<FlashPartition> rows;
-  if (listName.empty() || !LoadListRows(list, &rows)) return "";  // the other checks name a list that is not there
-  CUpdateEngine engine;
-  for (int i = 0; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i] = i < static_cast<int>(nvReserve.size()) ? nvReserve[i] : L"";
-  engine.MatchBackupPartitions(rows);
-  for (const FlashPartition& slot : engine.m_partitions) {
-    if (!slot.used || RowSizeOf(slot).kind != NvRowSize::TooLarge) continue;
-    return "NV partition row " + qm::WideToUtf8(slot.label) + " of " + list + " gives num_partition_sectors " +
+  const PackageNvRows package = MatchPackageNvRows(firmwareFolder, nvReserve);
+  for (const FlashPartition& slot : package.taken) {
+    if (RowSizeOf(slot).kind != NvRowSize::TooLarge) continue;
+    return "NV partition row " + qm::WideToUtf8(slot.label) + " of " + package.list + " gives num_partition_sectors " +
            qm::WideToUtf8(slot.num_partition_sectors) + " and SECTOR_SIZE_IN_BYTES " +
            qm::WideToUtf8(slot.SECTOR_SIZE_IN_BYTES) +
            ", a size past 64 bits: its NV dump could not be checked, so " +
