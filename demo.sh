@@ -4,9 +4,9 @@
 # technician would run it at the console.
 set -euo pipefail
 
-if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+usage() {
   cat <<'EOF'
-Usage: ./demo.sh [--gui]
+Usage: ./demo.sh [--gui | --help]
 
 Installs what the build needs (only what is missing), builds the tool into build/,
 starts the module simulator (a simulated Qualcomm module, its clock sped up 20 times)
@@ -18,8 +18,22 @@ with the runs' log and NV backups, goes when the demo ends.
           display, working in the temporary folder; the demo ends, and the folder
           goes, when the window closes.
 EOF
-  exit 0
-fi
+}
+
+gui=0
+case "$#:${1:-}" in
+  0:) ;;
+  1:--gui) gui=1 ;;
+  1:--help | 1:-h)
+    usage
+    exit 0
+    ;;
+  *)
+    echo "./demo.sh takes one option, --gui (or --help), not: $*" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
 
 cd "$(dirname "$0")"
 repo="$(pwd)"
@@ -65,9 +79,12 @@ step() {
   printf '\n%s==> %s%s\n\n' "$bold" "$*" "$plain"
 }
 
-# Runs the tool in the working folder, showing the command and its exit status.
+# Runs the tool in the working folder, showing the command as a shell takes it (each
+# argument quoted where it needs to be) and its exit status.
 run_tool() {
-  printf '%s$ build/bin/Quenmark %s%s\n' "$bold" "$*" "$plain"
+  local shown
+  printf -v shown ' %q' "$@"
+  printf '%s$ build/bin/Quenmark%s%s\n' "$bold" "$shown" "$plain"
   local status=0
   (cd "$work_dir" && "$bin/Quenmark" "$@") || status=$?
   printf '%s(exit status %d)%s\n' "$bold" "$status" "$plain"
@@ -78,7 +95,7 @@ step "Starting the simulated Qualcomm module (firmware QM100_FW_V01.00.00)"
 start_modsim
 
 # ./demo.sh --gui: the window instead of the console runs, on the user's display.
-if [ "${1:-}" = "--gui" ]; then
+if [ "$gui" = 1 ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "--gui needs a display (DISPLAY or WAYLAND_DISPLAY)." >&2
     exit 1

@@ -100,5 +100,51 @@ grep -q -- "--gui" "$work/out" || fail "demo.sh --help names no --gui: $(cat "$w
 [ -z "$calls" ] || fail "demo.sh --help ran: $calls"
 [ ! -e "$demo_build" ] || fail "demo.sh --help made build/"
 
+# Any other argument is refused with the help text and status 2, before anything runs.
+for args in --bogus "--gui --bogus" "-x"; do
+  read -ra words <<<"$args"
+  run_script "$blanks" demo.sh "${words[@]}"
+  [ "$status" = 2 ] || fail "demo.sh $args: status $status, not 2"
+  grep -q -- "Usage: ./demo.sh" "$work/err" || fail "demo.sh $args gives no help: $(cat "$work/err")"
+  [ -z "$calls" ] || fail "demo.sh $args ran: $calls"
+  [ ! -e "$demo_build" ] || fail "demo.sh $args made build/"
+done
+
+# The demo shows each command as a shell takes it: pasted, the line gives the tool the
+# arguments the demo gave it, whatever the folder's path holds. Stand-ins for the
+# simulator and the tool let it run through; the tool's notes each call's arguments.
+demo_bin="$apostrophe/build/bin"
+mkdir -p "$demo_bin"
+cat >"$demo_bin/modsim" <<'STUB'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+  if [ "$1" = --root ]; then echo "rebooting to version QM100_FW_V01.00.01" >"$2/modsim.log"; fi
+  shift
+done
+echo "modsim ready"
+STUB
+cat >"$demo_bin/Quenmark" <<'STUB'
+#!/bin/sh
+printf '%s\n' "$@" "--" >>"$QM_TEST_TOOL_CALLS"
+if [ "$1" = -s ]; then echo "USB AT Port [ttyUSB2] (COM3)"; fi
+STUB
+chmod +x "$demo_bin/modsim" "$demo_bin/Quenmark"
+touch "$apostrophe/build/CMakeCache.txt" "$apostrophe/build/build.ninja"
+export QM_TEST_TOOL_CALLS="$work/tool-calls"
+: >"$QM_TEST_TOOL_CALLS"
+run_script "$apostrophe" demo.sh
+[ "$status" = 0 ] || fail "demo.sh with stand-ins: status $status: $(cat "$work/err")"
+shown="$work/shown-calls"
+: >"$shown"
+while IFS= read -r line; do
+  args=()
+  eval "args=(${line#"$ build/bin/Quenmark"})" 2>/dev/null || fail "demo.sh shows a line no shell takes: $line"
+  printf '%s\n' "${args[@]}" "--" >>"$shown"
+done < <(grep '^\$ build/bin/Quenmark' "$work/out")
+grep -qF -- "-f=$apostrophe/tests/fixtures/firmware/prog_firehose_nand.mbn" "$QM_TEST_TOOL_CALLS" ||
+  fail "demo.sh ran no update with the firmware fixture: $(cat "$QM_TEST_TOOL_CALLS")"
+cmp -s "$shown" "$QM_TEST_TOOL_CALLS" ||
+  fail "demo.sh shows other arguments than it gives: $(grep '^\$' "$work/out"); given: $(cat "$QM_TEST_TOOL_CALLS")"
+
 [ "$failures" = 0 ] || exit 1
 echo "all folder checks passed"
