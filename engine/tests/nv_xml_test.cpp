@@ -137,6 +137,9 @@ TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
        "efs2@80"},
       {"the last of rows that hold the text", row("efs2_a", "1") + row("efs2_b", "2"), {L"efs2"}, {"efs2@2"}, "efs2",
        "efs2_b@2"},
+      // efs2_x passes efs2, which its label took, for the next setting its label holds.
+      {"a row passes a setting taken by a label for the next it holds", row("efs2", "1") + row("efs2_x", "2"),
+       {L"efs2", L"fs"}, {"efs2@1", "fs@2"}, "fs", "efs2_x@2"},
       {"the last of rows with the text as label", row("efs2", "1") + row("efs2_x", "2") + row("efs2", "3"), {L"efs2"},
        {"efs2@3"}, "efs2", "efs2@3"},
       {"a row found by its filename keeps its label in the restore", row("efs2", "1") + row("cache", "5", "nvdata.img"),
