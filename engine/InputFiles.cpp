@@ -3,6 +3,7 @@
 #include "device/SharedTypes.h"
 #include "engine/HostChecks.h"
 #include "engine/NvDumpCheck.h"
+#include "engine/PackageNvRows.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/FileProbe.h"
 #include "platform/core/Paths.h"
@@ -36,8 +37,16 @@ bool IsQualcommWholePackage(InputRoad road) {
   return road == InputRoad::QualcommAt || road == InputRoad::QualcommDiag || road == InputRoad::QualcommQdloader;
 }
 
-// The programmer that the Firehose sequences hand to the Sahara handshake.
-std::string ProgrammerFault(const std::string& programmer) { return StateFault("Firehose programmer", programmer); }
+// The programmer that the Firehose sequences hand to the Sahara handshake: a file this
+// process may read, named as a programmer is.
+std::string ProgrammerFault(const std::string& programmer) {
+  if (std::string fault = StateFault("Firehose programmer", programmer); !fault.empty()) return fault;
+  const std::string extension = LowerExtension(programmer);
+  if (extension != ".mbn" && extension != ".elf") {
+    return "Firehose programmer " + programmer + " is not a *.mbn or *.elf file";
+  }
+  return "";
+}
 
 struct ListKind {
   const wchar_t* stem;
@@ -59,10 +68,6 @@ std::string ListFault(const std::string& programmer, const ListKind& list) {
 // The download sequence: the programmer, then the partition and patch lists beside it.
 std::string FirehoseFault(const std::string& programmer) {
   if (std::string fault = ProgrammerFault(programmer); !fault.empty()) return fault;
-  const std::string extension = LowerExtension(programmer);
-  if (extension != ".mbn" && extension != ".elf") {
-    return "Firehose programmer " + programmer + " is not a *.mbn or *.elf file";
-  }
   for (const ListKind& list : {kPartitionList, kPatchList}) {
     if (std::string fault = ListFault(programmer, list); !fault.empty()) return fault;
   }
@@ -106,6 +111,16 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
     return "Erase all needs FHLoaderErase.xml in " + folder + " or in the working folder";
   }
   return StateFault("Erase list in the working folder,", "FHLoaderErase.xml");
+}
+
+// A backup whose NV settings find no row of the package's list has nothing to back up.
+// "" when some setting finds a row, none is set, or the list cannot be loaded (the run
+// tells that itself).
+std::string NothingToBackUpFault(const std::string& folder, const std::vector<std::wstring>& nvReserve) {
+  const PackageNvRows package = MatchPackageNvRows(folder, nvReserve);
+  if (!package.loaded || !package.taken.empty() || package.unmatched.empty()) return "";
+  return "No row of " + package.list + " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (" +
+         NamedSettings(package.unmatched, nvReserve) + "): the NV backup has nothing to back up";
 }
 
 }  // namespace
@@ -180,14 +195,16 @@ std::string FirstInputFault(const RunInputs& in) {
 
 std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& in) {
   const std::string programmer = Utf8(in.file);
+  if (programmer.empty()) return "The firmware field is empty: choose the Firehose programmer (*.mbn or *.elf)";
   if (std::string fault = PathTextFault(programmer, in.pathIsArgumentBytes); !fault.empty()) return fault;
   if (std::string fault = ProgrammerFault(programmer); !fault.empty()) return fault;
   if (command == ManualNvCommand::SaharaReset) return HostFault({.loaders = true});
   if (std::string fault = ListFault(programmer, kPartitionList); !fault.empty()) return fault;
   const bool backup = command == ManualNvCommand::Backup;
   if (backup) {
-    const std::string fault = OversizedNvRowFault(DirName(programmer), in.nvReserve, /*eraseAll=*/false);
-    if (!fault.empty()) return fault;
+    const std::string folder = DirName(programmer);
+    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, /*eraseAll=*/false); !fault.empty()) return fault;
+    if (std::string fault = NothingToBackUpFault(folder, in.nvReserve); !fault.empty()) return fault;
   }
   // The backup writes its lists and dumps, the restore its list.
   return HostFault({.loaders = true, .workingFolder = true, .nvDumpFolder = backup});

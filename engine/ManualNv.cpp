@@ -10,13 +10,16 @@
 #include "engine/LoaderCommands.h"
 #include "engine/NvFirehose.h"
 #include "engine/NvXml.h"
+#include "engine/PackageNvRows.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Threads.h"
 #include "platform/core/Window.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -104,6 +107,15 @@ constexpr ModeTexts kSaharaTexts = {
            "[SAHARA RESET]: Reset fail!!! Please check module or restart module!"),
 };
 
+// Said before the failure texts of a backup or restore that failed while the module may
+// still be in download mode.
+constexpr TextRow<> kMayBeInDownloadMode = {
+    {{"The module may be in download mode: the Sahara reset, or an update through its QDLoader port, brings it back",
+      TO_OUTPUT | TO_LOG, 0}}};
+// The NV settings of a backup that name no row of the package's list.
+constexpr TextRow<std::string_view, std::string_view> kSettingsWithoutRow = {
+    {{"[NV BACKUP]: Not backed up, no row of %s matches: %s", TO_STATUS | TO_LOG, 0}}};
+
 const ModeTexts& TextsOf(int mode) {
   if (mode == MODE_NV_BACKUP) return kBackupTexts;
   if (mode == MODE_NV_RESTORE) return kRestoreTexts;
@@ -128,6 +140,7 @@ public:
 private:
   bool Sahara() const { return m_mode == MODE_SAHARA_RESET; }
   bool DumpFits() const;
+  bool BackupGoesOn(int* result) const;
   bool InDownloadMode();
   int EngineSequence();
   void Finish();
@@ -148,9 +161,11 @@ int ManualRun::Run() {
   m_report.Say(m_texts.start);
   int result = -1;
   m_engine = std::make_unique<CUpdateEngine>();
-  if (DumpFits() && InDownloadMode()) {
+  if (DumpFits() && BackupGoesOn(&result) && InDownloadMode()) {
     m_road.Countdown();
     result = EngineSequence();
+    // Only a reset that succeeded brings the module back.
+    if (result != DL_OK && !Sahara()) m_report.Say(kMayBeInDownloadMode);
   }
   m_report.Say(result == DL_OK ? m_texts.succeeded : m_texts.failed);
   Finish();
@@ -162,6 +177,24 @@ bool ManualRun::DumpFits() const {
   if (m_mode != MODE_NV_RESTORE) return true;
   return CheckRestoreDump(m_report, MakeNvFirehosePaths(m_report, m_fwFile, 0).rawprogramPath, m_nvFile,
                           m_engine->NvReserve()) == 1;
+}
+
+// A backup without any NV setting asks before the module is touched whether to go on;
+// No ends the run as a success (*result). One whose settings find only some rows names
+// the others.
+bool ManualRun::BackupGoesOn(int* result) const {
+  if (m_mode != MODE_NV_BACKUP) return true;
+  const std::vector<std::wstring> settings = m_engine->NvReserve();
+  if (std::all_of(settings.begin(), settings.end(), [](const std::wstring& s) { return s.empty(); })) {
+    if (m_report.Ask(NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) != IDNO) return true;
+    *result = DL_OK;
+    return false;
+  }
+  const PackageNvRows package = MatchPackageNvRows(qm::DirName(qm::WideToUtf8(m_fwFile)), settings);
+  if (package.loaded && !package.unmatched.empty()) {
+    m_report.Say(kSettingsWithoutRow, package.list, NamedSettings(package.unmatched, settings));
+  }
+  return true;
 }
 
 bool ManualRun::InDownloadMode() {

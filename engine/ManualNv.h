@@ -17,5 +17,11 @@ void WholePackageUpdate5(ComThread_Process* link, const WorkflowRun& run);
 // sequence ran, then the sequence's DownloadError code.
 int RunManualWorkflow(ComThread_Process* link, int mode, const WorkflowRun& run);
 
+// The question a manual backup asks, before the switch, when no NVRESERVE setting names
+// a partition.
+constexpr const wchar_t* NV_NO_SECTIONS_QUESTION =
+    L"No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?";
+constexpr const wchar_t* NV_NO_SECTIONS_CAPTION = L"Notice";
+
 // Status line of a failed manual restore.
 constexpr const char* MANUAL_RESTORE_FAILED_TEXT = "Manual restore NV fail!!!";

@@ -10,7 +10,6 @@
 #include "engine/NvFirehoseTexts.h"
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
-#include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -46,12 +45,6 @@ NvFirehosePaths Prepare(const Reporter& report, const std::wstring& programmerPa
   return paths;
 }
 
-bool AllEmpty(const std::wstring (&reserve)[NV_RESERVE_SLOTS]) {
-  for (const std::wstring& entry : reserve)
-    if (!entry.empty()) return false;
-  return true;
-}
-
 }  // namespace
 
 NvFirehosePaths MakeNvFirehosePaths(const Reporter& report, const std::wstring& programmerPath, int comNumber) {
@@ -81,10 +74,6 @@ int CUpdateEngine::NvBackupFirehose(const Reporter& report, std::wstring program
   const std::wstring readStem = NvReadStem(*this);
   const NvFirehosePaths paths = Prepare(report, programmerPath, comNumber, kBackupMissing);
 
-  if (AllEmpty(m_csNvReserve) &&
-      report.Ask(NV_NO_SECTIONS_QUESTION, NV_NO_SECTIONS_CAPTION, MB_YESNO) == IDNO) {
-    return DL_OK;
-  }
   const std::wstring sn = SerialNumberForDumpNames(report, m_csSN);
   if (GenerateReadWriteXML(paths.rawprogramPath, paths.firmwareFolder, sn) == -1) {
     report.Log("[NV BACKUP]: GenerateReadWriteXML: bak_file_path=" + WideToAnsi(paths.rawprogramPath) +

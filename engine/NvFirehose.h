@@ -6,11 +6,6 @@
 
 #include <string>
 
-// The question asked when no NVRESERVE setting names a partition.
-constexpr const wchar_t* NV_NO_SECTIONS_QUESTION =
-    L"No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?";
-constexpr const wchar_t* NV_NO_SECTIONS_CAPTION = L"Notice";
-
 // The restore list as BinLoader is given it (".xml" is appended), whatever the settings say.
 constexpr const wchar_t* NV_RESTORE_SEND_STEM = L"./Zorvane_NVBak_Restore";
 

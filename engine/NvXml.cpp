@@ -247,13 +247,20 @@ bool PickRestoreRow(const std::wstring& rawprogramPath, const std::wstring& dump
   return true;
 }
 
-// What is wrong with the dump for its row ("" when it may be written): the file and both
-// sizes. A dump must fill its row exactly; a row without a size takes any dump that is not empty.
-std::wstring DumpRefusal(const FlashPartition& row, bool found, const std::wstring& dumpPath) {
+// What is wrong with the dump for its row of `rawprogramPath` ("" when it may be written):
+// the file and both sizes. A dump must fill its row exactly; a row without a size takes
+// any dump that is not empty. A dump without a row has no place to be written to.
+std::wstring DumpRefusal(const FlashPartition& row, bool found, const std::wstring& dumpPath,
+                         const std::wstring& rawprogramPath) {
   const NvDumpVerdict verdict = JudgeNvDump(row, qm::FileSize(qm::WideToUtf8(dumpPath)));
   const bool longer = verdict.kind == NvDumpVerdict::Complete && verdict.size > verdict.expected;
+  if (!found) {
+    if (verdict.kind == NvDumpVerdict::Missing) return L"NV dump " + dumpPath + L" does not exist.";
+    if (verdict.kind == NvDumpVerdict::Empty) return L"NV dump " + dumpPath + L" is empty.";
+    return L"NV dump " + dumpPath + L": no row of " + rawprogramPath + L" matches its label " + DumpLabel(dumpPath) +
+           L"; it is not written.";
+  }
   if (verdict.Good() && !longer) return L"";
-  if (!found) return L"NV dump " + dumpPath + (verdict.kind == NvDumpVerdict::Missing ? L" does not exist." : L" is empty.");
   const NvRowSize rowSize = RowSizeOf(row);
   const std::wstring wanted =
       rowSize.kind == NvRowSize::TooLarge
@@ -272,20 +279,17 @@ std::wstring DumpRefusal(const FlashPartition& row, bool found, const std::wstri
 
 int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath,
                      const std::vector<std::wstring>& nvReserve) {
-  FlashPartition row;  // no numbers when no row matches: only a missing or empty dump is refused then
+  FlashPartition row;
   bool found = false;
   if (!PickRestoreRow(rawprogramPath, dumpPath, nvReserve, &row, &found)) return -1;
-  if (const std::wstring refusal = DumpRefusal(row, found, dumpPath); !refusal.empty()) {
+  if (const std::wstring refusal = DumpRefusal(row, found, dumpPath, rawprogramPath); !refusal.empty()) {
     report.Log("[error] " + qm::WideToUtf8(refusal) + "\n");
     ShowMessage(refusal);
     return -1;
   }
   const std::string dump = qm::WideToUtf8(dumpPath);
   const NvRowSize size = RowSizeOf(row);
-  if (!found) {
-    report.Log("[info] NV restore: no row of " + qm::WideToUtf8(rawprogramPath) + " matches the label of " + dump +
-               ": its size went unchecked\n");
-  } else if (size.kind != NvRowSize::Known) {
+  if (size.kind != NvRowSize::Known) {
     report.Log("[info] NV restore: the size of " + dump + " went unchecked (its row " + size.why + ")\n");
   }
   return 1;
@@ -300,7 +304,7 @@ int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& /
   bool found = false;
   if (!PickRestoreRow(rawprogramPath, dumpPath, nvReserve, &taken, &found)) return -1;
   // Checked before the switch too; a dump that changed since is refused all the same.
-  if (const std::wstring refusal = DumpRefusal(taken, found, dumpPath); !refusal.empty()) {
+  if (const std::wstring refusal = DumpRefusal(taken, found, dumpPath, rawprogramPath); !refusal.empty()) {
     ShowMessage(refusal);
     return -1;
   }

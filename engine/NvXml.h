@@ -21,15 +21,17 @@ std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std:
 // The restore list for one chosen dump, on the row the restore takes for it: the row the
 // matching with the NV settings `nvReserve` gives the setting that equals the dump's
 // label, or without such a setting the row it gives that label alone. The row keeps its
-// own label. 1 saved, -1 otherwise (with a message box).
+// own label; a dump that no row matches is refused. 1 saved, -1 otherwise (with a
+// message box).
 int GenerateRestoreXML(const std::wstring& rawprogramPath, const std::wstring& firmwareFolder,
                        const std::wstring& dumpPath, const std::wstring& serialNumber,
                        const std::vector<std::wstring>& nvReserve);
 
 // The dump chosen for a restore checked against the row the restore takes for it, before
 // anything is switched: a missing or empty dump, or one shorter or longer than its row,
-// is refused with a box naming the file and both sizes. Where no row matches, or the row
-// gives no size, the log says the size went unchecked. 1 fit, -1 after a box.
+// is refused with a box naming the file and both sizes, and so is a dump whose label no
+// row matches, naming its label and the list. Where the row gives no size, the log says
+// the size went unchecked. 1 fit, -1 after a box.
 int CheckRestoreDump(const Reporter& report, const std::wstring& rawprogramPath, const std::wstring& dumpPath,
                      const std::vector<std::wstring>& nvReserve);
 

@@ -332,6 +332,16 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
   const std::string noBinLoader = "Loader " + Bin("BinLoader.exe") + " does not exist";
   const std::string zvakFile = m_root + "work/ZVAK is a file, not a folder: the NV backup writes its dumps into the "
                                         "folder ZVAK/ of the working folder";
+  const std::string listAsProgrammer = "Firehose programmer " + Fw("rawprogram_nand_p4k.xml") + " is not a *.mbn or *.elf file";
+  const std::string emptyField = "The firmware field is empty: choose the Firehose programmer (*.mbn or *.elf)";
+  // A partition list of one-sector rows with these labels.
+  auto listOf = [&](std::initializer_list<const char*> labels) {
+    std::string rows;
+    for (const char* label : labels) {
+      rows += std::string("<program label=\"") + label + "\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>";
+    }
+    Write("fw/rawprogram_nand_p4k.xml", "<data>" + rows + "</data>");
+  };
   struct Row {
     const char* name;
     std::function<void()> change;
@@ -341,6 +351,19 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
       {"a whole package", [] {}, prog, "", "", ""},
       {"a missing programmer", [] {}, Fw("none.mbn"), noProgrammer, noProgrammer, noProgrammer},
       {"a path a conversion mangled", [] {}, "/fw/caf\xEF\xBF\xBD/prog.mbn", mangled, mangled, mangled},
+      // The update's name test alone: the Sahara reset needs no list.
+      {"the partition list as programmer", [] {}, Fw("rawprogram_nand_p4k.xml"), listAsProgrammer, listAsProgrammer,
+       listAsProgrammer},
+      {"a programmer named *.ELF", [&] { Write("fw/prog_firehose_nand.ELF", "x"); }, Fw("prog_firehose_nand.ELF"), "",
+       "", ""},
+      {"an empty firmware field", [] {}, "", emptyField, emptyField, emptyField},
+      {"NV settings that find no row", [&] { listOf({"sbl", "modem"}); }, prog,
+       "No row of " + Fw("rawprogram_nand_p4k.xml") +
+           " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (NVRESERVE1=efs2, "
+           "NVRESERVE2=fsg): the NV backup has nothing to back up",
+       "", ""},
+      // One settings file may serve module families with other NV partitions.
+      {"NV settings of which one finds a row", [&] { listOf({"sbl", "fsg"}); }, prog, "", "", ""},
       {"no partition list", [&] { fs::remove(Fw("rawprogram_nand_p4k.xml")); }, prog, noList, noList, ""},
       // Neither the patch list nor the erase list is theirs; a missing erase list is noted in the log.
       {"no patch or erase list", [&] { fs::remove(Fw("patch_p4k.xml")); fs::remove(Fw("FHLoaderErase.xml")); }, prog,

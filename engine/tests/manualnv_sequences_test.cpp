@@ -176,21 +176,13 @@ TEST_F(NvSequenceTest, AFailingStepGivesItsCodeAndStopsTheSequence) {
   }
 }
 
-TEST_F(NvSequenceTest, WithoutBackupSectionsTheAnswerNoEndsAtOnce) {
+// The question about missing backup sections is the manual run's, asked before the
+// switch: on the module in download mode the sequence goes on as after Yes.
+TEST_F(NvSequenceTest, WithoutBackupSectionsTheSequenceAsksNothing) {
   for (auto& entry : engine->m_csNvReserve) entry.clear();
   boxAnswer = IDNO;
   EXPECT_EQ(Backup(), DL_OK);
-  EXPECT_EQ(boxes, std::vector<std::string>{
-                       "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?|Notice|4"});
-  EXPECT_TRUE(Calls().empty());
-  EXPECT_TRUE(Status(0).empty());
-  EXPECT_FALSE(fs::exists("WholePKUpdate.log"));
-  EXPECT_FALSE(fs::exists("Zorvane_NVBak_Read.xml"));
-
-  boxAnswer = IDYES;
-  boxes.clear();
-  EXPECT_EQ(Backup(), DL_OK);
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Calls().size(), 3u);
   EXPECT_TRUE(fs::exists("Zorvane_NVBak_Read.xml"));
 }

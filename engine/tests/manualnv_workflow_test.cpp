@@ -9,6 +9,7 @@
 #include "tests/support/WorkflowRuns.h"
 #include "settings/ConfigUpdater.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -21,6 +22,8 @@ const char* const kFailBanner4 = "************ WholePackageUpdate 4 FAILED *****
 const char* const kFailBanner5 = "************ WholePackageUpdate5 FAILED  ************";
 const char* const kSaharaFail = "[SAHARA RESET]: Reset fail!!! Please check module or restart module!";
 const std::string kQdlPort = "QDLoader 9008 [ttyUSB0] (COM1)";
+const char* const kMayBeInDownloadMode =
+    "The module may be in download mode: the Sahara reset, or an update through its QDLoader port, brings it back";
 
 struct RunRecord {
   std::vector<std::string> status;
@@ -41,6 +44,7 @@ protected:
   }
   void TearDown() override {
     settings->m_NVRESERVE1.clear();
+    settings->m_NVRESERVE2.clear();
     ::unsetenv("QUENMARK_DEVICE_ROOT");
     ManualNvTest::TearDown();
   }
@@ -171,6 +175,57 @@ TEST_F(ManualWorkflowTest, WithoutAQdloaderPortTheWaitGivesUpAfter150Tries) {
   EXPECT_LT(waited, 150u * 200u + 1000u);
   EXPECT_TRUE(run.retry.empty());
   EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(Has(Log(), kMayBeInDownloadMode));  // no QDLoader port, no switch of its own
+}
+
+// Without any NV setting the backup asks before the module is touched: No ends it as a
+// success without a switch, Yes runs the sequence, which does not ask again.
+TEST_F(ManualWorkflowTest, WithoutBackupSectionsTheBackupAsksBeforeTheSwitch) {
+  ShowQdloaderPort();
+  settings->m_NVRESERVE1.clear();
+  const std::string question = "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?|Notice|4";
+  struct Case { std::string port; int answer; std::size_t calls; };
+  const Case cases[] = {
+      {kQdlPort, IDNO, 0},
+      {"USB Diagnostics Port [ttyUSB0] (COM1)", IDNO, 0},
+      {kQdlPort, IDYES, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port + (c.answer == IDNO ? " No" : " Yes"));
+    fs::remove(m_dir / "calls.txt");
+    fs::remove("WholePKUpdate.log");
+    boxes.clear();
+    boxAnswer = c.answer;
+    RunRecord run = Start(MODE_NV_BACKUP, c.port);
+    EXPECT_EQ(boxes, std::vector<std::string>{question});
+    EXPECT_EQ(Calls().size(), c.calls);
+    ASSERT_FALSE(run.status.empty());
+    EXPECT_EQ(run.status.back(), "Manual backup NV success!!!");
+    EXPECT_TRUE(Has(Log(), "************ WholePackageUpdate 3 SUCCEED ************"));
+    if (c.answer == IDNO) {
+      // Neither the Diagnostics port nor the QDLoader port was looked for.
+      EXPECT_EQ(run.status, std::vector<std::string>{"Manual backup NV success!!!"});
+      EXPECT_FALSE(fs::exists("Zorvane_NVBak_Read.xml"));
+    }
+    fs::remove("Zorvane_NVBak_Read.xml");
+  }
+}
+
+// A settings file may name NV partitions that this package lacks: the backup takes the
+// others and says, before the switch, which settings found no row.
+TEST_F(ManualWorkflowTest, TheBackupNamesTheSettingsThatFindNoRow) {
+  ShowQdloaderPort();
+  settings->m_NVRESERVE2 = L"fsg9";
+  RunRecord run = Start(MODE_NV_BACKUP, kQdlPort);
+  const std::string line = "[NV BACKUP]: Not backed up, no row of " + Folder() +
+                           "/rawprogram_nand_p4k_b256k.xml matches: NVRESERVE2=fsg9";
+  ASSERT_FALSE(run.status.empty());
+  EXPECT_EQ(run.status.front(), line);
+  EXPECT_EQ(run.status.back(), "Manual backup NV success!!!");
+  EXPECT_TRUE(Has(Log(), line + "\n")) << Log();
+  const std::string readList = ReadText(m_dir / "work/Zorvane_NVBak_Read.xml");
+  EXPECT_TRUE(Has(readList, "label=\"efs2\"")) << readList;
+  EXPECT_FALSE(Has(readList, "fsg")) << readList;
 }
 
 TEST_F(ManualWorkflowTest, QdloaderRoadCountsDownAndRunsTheModesSequence) {
@@ -212,20 +267,47 @@ TEST_F(ManualWorkflowTest, QdloaderRoadCountsDownAndRunsTheModesSequence) {
   }
 }
 
+// After the QDLoader port was found, a backup or restore that failed before its reset
+// says, before its failure texts, that the module may be in download mode and what brings
+// it back; the Sahara reset is that way itself.
 TEST_F(ManualWorkflowTest, TheRunsResultIsTheSequencesCodeAfterItsFailureText) {
   ShowQdloaderPort();
-  FailOn("--sendxml");
-  ThreadSlot& slot = link->Slot(MODE_NV_BACKUP);
-  slot = ThreadSlot{GetCurrentThreadId(), 1};
-  WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, ""), window.Handle(), LogTarget::WholePackage);
-  run.ownerThreadId = GetCurrentThreadId();
-  EXPECT_EQ(RunManualWorkflow(link, MODE_NV_BACKUP, run), DL_ERR_NV_READ);
-  EXPECT_FALSE(link->IsBusy(MODE_NV_BACKUP));
-  const std::vector<std::string> status = Status(15);
-  ASSERT_GE(status.size(), 2u);
-  EXPECT_EQ(status[status.size() - 2], "[NV BACKUP]: Backup NV partition failed!\n");
-  EXPECT_EQ(status.back(), "Manual backup NV fail!!!");
-  EXPECT_TRUE(Has(Log(), kFailBanner3));
+  struct Case { int mode; const char* failOn; int code; const char* failureText; const char* failed; const char* banner; };
+  const Case cases[] = {
+      {MODE_NV_BACKUP, "--sendxml", DL_ERR_NV_READ, "[NV BACKUP]: Backup NV partition failed!\n",
+       "Manual backup NV fail!!!", kFailBanner3},
+      {MODE_NV_RESTORE, "--reset", DL_ERR_RESET, "[NV RESTORE]: Error->Reset module fail! Please restart the module!\n",
+       MANUAL_RESTORE_FAILED_TEXT, kFailBanner4},
+      {MODE_SAHARA_RESET, "--reset", DL_ERR_RESET,
+       "[SAHARA]: Error->Restart module fail! Please manual restart the module!", kSaharaFail, kFailBanner5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fs::remove("WholePKUpdate.log");
+    FailOn(c.failOn);
+    window.Clear();
+    ThreadSlot& slot = link->Slot(c.mode);
+    slot = ThreadSlot{GetCurrentThreadId(), 1};
+    WorkflowRun run = qmtest::WindowRun(ManualInputs(kQdlPort, GoodDump()), window.Handle(), LogTarget::WholePackage);
+    run.ownerThreadId = GetCurrentThreadId();
+    EXPECT_EQ(RunManualWorkflow(link, c.mode, run), c.code);
+    EXPECT_FALSE(link->IsBusy(c.mode));
+    const std::vector<std::string> status = Status(15);
+    ASSERT_GE(status.size(), 2u);
+    EXPECT_EQ(status[status.size() - 2], c.failureText);
+    EXPECT_EQ(status.back(), c.failed);
+    std::vector<std::string> output;
+    for (const auto& r : window.RecordsOf(UM_TOOL_OUTPUT)) output.push_back(r.text);
+    const bool told = std::find(output.begin(), output.end(), kMayBeInDownloadMode) != output.end();
+    EXPECT_EQ(told, c.mode != MODE_SAHARA_RESET);
+    const std::string log = Log();
+    EXPECT_TRUE(Has(log, c.banner)) << log;
+    if (c.mode != MODE_SAHARA_RESET) {
+      EXPECT_LT(log.find(kMayBeInDownloadMode), log.find(c.banner)) << log;
+    } else {
+      EXPECT_FALSE(Has(log, kMayBeInDownloadMode)) << log;
+    }
+  }
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
     std::vector<std::wstring> settings;
     std::vector<std::string> backup;  // the read list: "<label>@<start_sector>" per row
     const char* dumpLabel;            // the restore of ZVAK/1_<label>_nvbak.zvak
-    std::string restored;             // its row as the restore list has it, "" when none
+    std::string restored;             // its row as the restore list has it, "" when none (refused)
   };
   const Case cases[] = {
       {"a row efs2_backup before efs2", row("efs2_backup", "1") + row("efs2", "2") + row("fsg", "3"), {L"efs2", L"fsg"},
@@ -157,6 +157,7 @@ TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
   fs::create_directories("ZVAK");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    m_boxes.clear();
     const std::wstring list = WriteList(c.rows);
     CUpdateEngine engine;
     for (std::size_t i = 0; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i] = i < c.settings.size() ? c.settings[i] : L"";
@@ -172,16 +173,23 @@ TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
 
     const std::wstring dump = L"ZVAK/1_" + qm::Utf8ToWide(c.dumpLabel) + L"_nvbak.zvak";
     qmtest::WriteFile(qm::WideToUtf8(dump), std::string(2 * 4096, 'n'));
-    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, dump, engine.NvReserve()), 1);
-    ASSERT_EQ(GenerateRestoreXML(list, L"", dump, L"", engine.NvReserve()), 1);
+    // Without a row the dump has no place: refused before the switch and after it.
+    const int fits = c.restored.empty() ? -1 : 1;
+    EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, dump, engine.NvReserve()), fits);
+    ASSERT_EQ(GenerateRestoreXML(list, L"", dump, L"", engine.NvReserve()), fits);
+    if (c.restored.empty()) {
+      const std::wstring refusal = L"NV dump " + dump + L": no row of " + list + L" matches its label " +
+                                   qm::Utf8ToWide(c.dumpLabel) + L"; it is not written.";
+      EXPECT_EQ(m_boxes, (std::vector<std::wstring>{refusal, refusal}));
+      continue;
+    }
     std::vector<FlashPartition> restored;
     ASSERT_TRUE(LoadListRows("Zorvane_NVBak_Restore.xml", &restored));
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored[0].filename, dump);
-    // Without a row the restore list names the dump alone.
-    EXPECT_EQ(named(restored)[0], c.restored.empty() ? "@" : c.restored);
+    EXPECT_EQ(named(restored)[0], c.restored);
+    EXPECT_TRUE(m_boxes.empty());
   }
-  EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(NvXmlTest, NoMatchingRowWritesEmptyLists) {
@@ -226,15 +234,18 @@ TEST_F(NvXmlTest, RestoreListTakesTheRowOfTheDumpsLabel) {
             "    <program SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"bak/8640_fsg_nvbak.zvak\" label=\"fsg\" "
             "num_partition_sectors=\"20\" physical_partition_number=\"0\" start_sector=\"100\" />\n</data>\n");
 
-  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/1_nothing_nvbak.zvak", L"", kSettings), 1);
-  EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<data>\n"
-            "    <program filename=\"bak/1_nothing_nvbak.zvak\" />\n</data>\n");
   EXPECT_TRUE(m_boxes.empty());
+
+  // A dump whose label no row matches has no place to go: no list is written for it.
+  const std::string fsgList = Read("Zorvane_NVBak_Restore.xml");
+  ASSERT_EQ(GenerateRestoreXML(list, L"", L"bak/1_nothing_nvbak.zvak", L"", kSettings), -1);
+  EXPECT_EQ(Read("Zorvane_NVBak_Restore.xml"), fsgList);
+  EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"NV dump bak/1_nothing_nvbak.zvak: no row of " + list +
+                                               L" matches its label nothing; it is not written."});
 }
 
 // The restore's dump is judged against the row it takes, before the module is switched:
-// a box names the file and both sizes. Where no row matches, the log says so.
+// a box names the file and both sizes, or, where no row matches, its label and the list.
 TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyShortOrLongerDumpNamingBothSizes) {
   std::wstring list = WriteList(kThreeRows);
   fs::create_directories("bak");
@@ -243,7 +254,8 @@ TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyShortOrLongerDumpNamingBothSizes) {
   qmtest::WriteFile("bak/8640_modem_nvbak.zvak", "n");    // its row gives no sector count
   qmtest::WriteFile("bak/8640_nothing_nvbak.zvak", "n");  // no row matches
   qmtest::WriteFile("bak/7000_fsg_nvbak.zvak", std::string(20 * 4096 + 1, 'n'));
-  struct Case { const wchar_t* dump; int result; const wchar_t* box; const char* logged; };
+  const std::wstring noRow = L": no row of " + list + L" matches its label nothing; it is not written.";
+  struct Case { const wchar_t* dump; int result; std::wstring box; const char* logged; };
   const Case cases[] = {
       {L"bak/8640_fsg_nvbak.zvak", -1,
        L"NV dump bak/8640_fsg_nvbak.zvak holds 1024 bytes; its row fsg asks for 81920 bytes. It is no complete backup "
@@ -261,15 +273,16 @@ TEST_F(NvXmlTest, RestoreRefusesAMissingEmptyShortOrLongerDumpNamingBothSizes) {
        L"NV dump bak/7000_fsg_nvbak.zvak holds 81921 bytes; its row fsg asks for 81920 bytes. It is larger than its "
        L"partition and is not written.",
        nullptr},
-      {L"bak/8640_modem_nvbak.zvak", 1, nullptr,
+      {L"bak/8640_modem_nvbak.zvak", 1, L"",
        "[info] NV restore: the size of bak/8640_modem_nvbak.zvak went unchecked (its row lacks num_partition_sectors)"},
-      {L"bak/8640_nothing_nvbak.zvak", 1, nullptr, "matches the label of bak/8640_nothing_nvbak.zvak: its size went unchecked"},
+      {L"bak/8640_nothing_nvbak.zvak", -1, L"NV dump bak/8640_nothing_nvbak.zvak" + noRow, nullptr},
+      {L"bak/9999_nothing_nvbak.zvak", -1, L"NV dump bak/9999_nothing_nvbak.zvak does not exist.", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qm::WideToUtf8(c.dump));
     m_boxes.clear();
     EXPECT_EQ(CheckRestoreDump(ConsoleReporter(LogTarget::WholePackage), list, c.dump, kSettings), c.result);
-    if (c.box) {
+    if (!c.box.empty()) {
       ASSERT_EQ(m_boxes.size(), 1u);
       EXPECT_EQ(m_boxes[0], c.box);
       // The list written after the switch refuses it the same way.

@@ -3,8 +3,13 @@
 // and each failing loader step ends the run with its code.
 #include "tests/e2e/manualnv_e2e.h"
 
+#include <algorithm>
+
 namespace manualnv_e2e {
 namespace {
+
+const char* const kMayBeInDownloadMode =
+    "The module may be in download mode: the Sahara reset, or an update through its QDLoader port, brings it back";
 
 TEST_F(ManualNvE2e, BackupFromDiagnosticsOrQdloaderPortDumpsTheNvPartitionsAndResets) {
   for (const std::string& port : {kDiagPort, kQdlPort}) {
@@ -116,24 +121,32 @@ TEST_F(ManualNvE2e, BackupAndRestoreTakeTheRowLabelledEfs2AmongSimilarRows) {
   }
 }
 
+// The question is asked before the switch: No leaves the module as it is, on the
+// Diagnostics port as in download mode, and counts as success.
 TEST_F(ManualNvE2e, WithoutBackupSectionsTheAnswerNoRunsNothingAndCountsAsSuccess) {
   UseSettings({"NVRESERVE1=", "NVRESERVE2="});
   boxAnswer = IDNO;
-  Modsim sim(ModsimArgs({}), kClockSpeed);
-  ASSERT_TRUE(sim.Ready()) << sim.Output();
-  ASSERT_TRUE(EnterDownloadMode(sim));
+  for (const std::string& port : {kDiagPort, kQdlPort}) {
+    SCOPED_TRACE(port);
+    boxes.clear();
+    Modsim sim(ModsimArgs({}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready()) << sim.Output();
+    if (port == kQdlPort) {
+      ASSERT_TRUE(EnterDownloadMode(sim));
+    }
+    const std::string journal = sim.Journal();
 
-  Outcome out = RunMode(MODE_NV_BACKUP, kQdlPort);
+    Outcome out = RunMode(MODE_NV_BACKUP, port);
 
-  EXPECT_EQ(boxes, std::vector<std::string>{
-                       "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?"});
-  ASSERT_FALSE(out.status.empty());
-  EXPECT_EQ(out.status.back(), "Manual backup NV success!!!");
-  EXPECT_EQ(out.status[out.status.size() - 2], "Start to backup NV files, please wait...");
-  EXPECT_EQ(out.childStarted, 0);
-  EXPECT_FALSE(fs::exists(Work("Zorvane_NVBak_Read.xml")));
-  EXPECT_FALSE(Has(sim.Journal(), "qdloader: sahara"));
-  EXPECT_FALSE(Has(sim.Journal(), "qdloader: reset"));
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "No backup sections in ATSettings.ini file. Do want to continue(Yes or No)?"});
+    EXPECT_EQ(out.status, std::vector<std::string>{"Manual backup NV success!!!"});
+    EXPECT_EQ(out.childStarted, 0);
+    EXPECT_FALSE(fs::exists(Work("Zorvane_NVBak_Read.xml")));
+    const std::string since = sim.Journal().substr(journal.size());
+    EXPECT_FALSE(Has(since, "reboot to download mode")) << since;
+    EXPECT_FALSE(Has(since, "qdloader:")) << since;
+  }
 }
 
 // A dump shorter than its partition is no backup, though the loader ended as if all was
@@ -176,20 +189,28 @@ TEST_F(ManualNvE2e, RestoreOfAShortEmptyMissingOrLongerDumpIsRefusedBeforeTheSwi
   std::ofstream(Work("ZVAK/8641_efs2_nvbak.zvak"), std::ios::binary) << "";
   std::ofstream(Work("ZVAK/8643_efs2_nvbak.zvak"), std::ios::binary) << std::string(8192, 'N');
   const std::string efs2 = Partition(sim, "efs2");
+  // A dump whose label no row matches would be written to no place.
+  std::ofstream(Work("ZVAK/Time1_foo_nvbak.zvak"), std::ios::binary) << std::string(4096, 'N');
   const char* incomplete = ". It is no complete backup and is not written.";
-  struct Case { const char* dump; const char* held; const char* verdict; };
+  auto efs2Row = [](const char* held, const char* verdict) {
+    return std::string(held) + "; its row efs2 asks for 4096 bytes" + verdict;
+  };
+  struct Case { const char* dump; std::string refusal; };
   const Case cases[] = {
-      {"ZVAK/8640_efs2_nvbak.zvak", " holds 1024 bytes", incomplete},
-      {"ZVAK/8641_efs2_nvbak.zvak", " holds 0 bytes", incomplete},
-      {"ZVAK/8642_efs2_nvbak.zvak", " does not exist", incomplete},
-      {"ZVAK/8643_efs2_nvbak.zvak", " holds 8192 bytes", ". It is larger than its partition and is not written."},
+      {"ZVAK/8640_efs2_nvbak.zvak", efs2Row(" holds 1024 bytes", incomplete)},
+      {"ZVAK/8641_efs2_nvbak.zvak", efs2Row(" holds 0 bytes", incomplete)},
+      {"ZVAK/8642_efs2_nvbak.zvak", efs2Row(" does not exist", incomplete)},
+      {"ZVAK/8643_efs2_nvbak.zvak",
+       efs2Row(" holds 8192 bytes", ". It is larger than its partition and is not written.")},
+      {"ZVAK/Time1_foo_nvbak.zvak",
+       ": no row of " + (m_dir / "fw/rawprogram_nand_p4k_b256k.xml").string() + " matches its label foo; it is not written."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dump);
     boxes.clear();
     Outcome out = RunMode(MODE_NV_RESTORE, kDiagPort, Work(c.dump));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "NV dump " + Work(c.dump) + c.held + "; its row efs2 asks for 4096 bytes" + c.verdict);
+    EXPECT_EQ(boxes[0], "NV dump " + Work(c.dump) + c.refusal);
     ASSERT_FALSE(out.status.empty());
     EXPECT_EQ(out.status.back(), MANUAL_RESTORE_FAILED_TEXT);
     EXPECT_EQ(out.childStarted, 0);
@@ -257,6 +278,10 @@ TEST_F(ManualNvE2e, AFailingLoaderStepGivesItsCode) {
                                                           : "[SAHARA RESET]: Reset fail!!! Please check module or restart module!";
     EXPECT_EQ(out.status.back(), failureLine);
     EXPECT_TRUE(Has(sim.Journal(), std::string("qdloader: refused: ") + c.fault)) << sim.Journal();
+    // Each backup and restore failure leaves the module in download mode: the output view
+    // says what brings it back.
+    const bool told = std::find(out.output.begin(), out.output.end(), kMayBeInDownloadMode) != out.output.end();
+    EXPECT_EQ(told, c.mode != MODE_SAHARA_RESET);
   }
 }
 

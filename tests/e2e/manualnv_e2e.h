@@ -64,6 +64,7 @@ inline bool EnterDownloadMode(const Modsim& sim) {
 
 struct Outcome {
   std::vector<std::string> status;
+  std::vector<std::string> output;  // the lines of the output view
   std::vector<std::pair<WPARAM, LPARAM>> failedRetry;
   int childStarted = 0;
   bool slotCleared = false;
@@ -80,6 +81,7 @@ inline Outcome Gather(const qm::RecordingWindow& window) {
   Outcome out;
   for (const auto& r : window.Records()) {
     if (r.message == UM_STATUS_TEXT) out.status.push_back(r.text);
+    if (r.message == UM_TOOL_OUTPUT) out.output.push_back(r.text);
     if (r.message == UM_UPDATE_FAILED_RETRY) out.failedRetry.emplace_back(r.wParam, r.lParam);
     if (r.message == UM_CHILD_STARTED) ++out.childStarted;
   }

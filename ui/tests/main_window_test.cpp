@@ -211,6 +211,13 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   fs::copy(dir + "fw", dir + "fw_nolist", fs::copy_options::recursive);
   fs::remove(dir + "fw_nolist/rawprogram_nand_p4k_b256k.xml");
   const std::wstring noList = qm::Utf8ToWide(dir + "fw_nolist/prog_firehose_nand.mbn");
+  const std::wstring listAsProgrammer = qm::Utf8ToWide(dir + "fw/rawprogram_nand_p4k_b256k.xml");
+  const std::wstring notProgrammer = L"Firehose programmer " + listAsProgrammer + L" is not a *.mbn or *.elf file";
+  // A package whose list has none of the NV partitions the settings name.
+  fs::copy(dir + "fw", dir + "fw_norow", fs::copy_options::recursive);
+  std::ofstream(dir + "fw_norow/rawprogram_nand_p4k_b256k.xml", std::ios::trunc)
+      << "<data><program label=\"sbl\" num_partition_sectors=\"16\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>";
+  const std::wstring noRow = qm::Utf8ToWide(dir + "fw_norow/prog_firehose_nand.mbn");
   struct Row {
     const char* name;
     const wchar_t* type;
@@ -251,6 +258,19 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
        L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"RestoreBTN", dir + "bin/"},
       {"Sahara reset without BinLoader.exe", L"radio1", kAtPort, kProgrammer, false, false,
        L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"SaharaBTN", dir + "bin/"},
+      {"NV backup with a partition list as programmer", L"radio1", kDiagPort, listAsProgrammer, false, false,
+       notProgrammer, L"BackupBTN"},
+      {"NV restore with a partition list as programmer", L"radio1", kDiagPort, listAsProgrammer, false, false,
+       notProgrammer, L"RestoreBTN"},
+      {"Sahara reset with a partition list as programmer", L"radio1", kAtPort, listAsProgrammer, false, false,
+       notProgrammer, L"SaharaBTN"},
+      {"NV restore with an empty firmware field", L"radio1", kDiagPort, L"", false, false,
+       L"The firmware field is empty: choose the Firehose programmer (*.mbn or *.elf)", L"RestoreBTN"},
+      {"NV backup whose settings find no row", L"radio1", kDiagPort, noRow, false, false,
+       L"No row of " + qm::Utf8ToWide(dir) +
+           L"fw_norow/rawprogram_nand_p4k_b256k.xml is an NV partition named by NVRESERVE1 to NVRESERVE10 in "
+           L"ATSettings.ini (NVRESERVE1=efs2, NVRESERVE2=fsg): the NV backup has nothing to back up",
+       L"BackupBTN"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
