@@ -25,7 +25,8 @@ std::string LoaderFault(const char* fileName) {
     case ProgramState::Folder: return "Loader " + path + " is a folder, not a program";
     case ProgramState::NotRegular: return "Loader " + path + " is not a regular file";
     case ProgramState::NotExecutable: return "Loader " + path + " is not executable (permission denied)";
-    case ProgramState::BadInterpreter: return "Loader " + path + " cannot start: " + probe.interpreterFault;
+    case ProgramState::BadInterpreter:
+    case ProgramState::UnknownFormat: return "Loader " + path + " cannot start: " + probe.fault;
   }
   return "";
 }

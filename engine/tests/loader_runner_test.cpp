@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Window.h"
+#include "tests/support/FakeProcessTable.h"
 #include "tests/support/ScarceDescriptors.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorkflowMessageText.h"
@@ -318,6 +319,21 @@ TEST_F(LoaderRunnerTest, AProgramThatCannotStartIsNamedWithTheSystemsReason) {
                          "exist: the line ends in \\r (Windows line ends); save the script with Unix line ends\n"),
             std::string::npos)
       << printed;
+
+  // A file of no kind the system starts, on a machine root with no binfmt_misc handler.
+  const qmtest::FakeProcessTable noHandlers;
+  const std::string noKind = (m_dir / "loader.bin").string();
+  std::ofstream(noKind) << "exit 0\n";
+  std::filesystem::permissions(noKind, std::filesystem::perms::owner_all);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(m_engine.RunToolAndWatch(ConsoleReporter(LogTarget::WholePackage),
+                                     ResetCommand(qm::Utf8ToWide(noKind), L"/dev/ttyUSB0"), TOOL_STEP_RESET),
+            0);
+  const std::string told = testing::internal::GetCapturedStdout();
+  EXPECT_NE(told.find("[CALL]---->: Create process fail... " + noKind + ": Exec format error; it is neither an ELF "
+                      "program nor a script starting with #!, and no binfmt_misc handler is enabled to start it\n"),
+            std::string::npos)
+      << told;
 }
 
 TEST_F(LoaderRunnerTest, ConsoleEchoesTheOutputUnlessAskedForAQuietRun) {

@@ -1,7 +1,12 @@
 #include "platform/core/FileProbe.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,32 +34,45 @@ std::size_t SequenceLength(const std::string& bytes, std::size_t i) {
   return extra + 1;
 }
 
-// A byte a terminal acts on instead of showing it.
-bool IsTerminalControl(unsigned char byte) {
-  return (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F;
+// The character of `length` bytes at bytes[i] is one a terminal acts on instead of
+// showing it: a C0 control other than '\n' and '\t', DEL, or a C1 control (C2 80..C2 9F).
+bool IsTerminalControl(const std::string& bytes, std::size_t i, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(bytes[i]);
+  if (length == 1) return (lead < 0x20 && lead != '\n' && lead != '\t') || lead == 0x7F;
+  return length == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
 }
 
-// The bytes with each one outside well-formed UTF-8 (and, with `controls`, each
-// terminal control) written as \xNN.
+// The bytes with each one outside well-formed UTF-8 (and, with `controls`, each byte of
+// a terminal control) written as \xNN.
 std::string Escape(const std::string& bytes, bool controls) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t length = SequenceLength(bytes, i);
-    if (length > 0 && !(controls && IsTerminalControl(static_cast<unsigned char>(bytes[i])))) {
+    if (length > 0 && !(controls && IsTerminalControl(bytes, i, length))) {
       out.append(bytes, i, length);
       i += length;
       continue;
     }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
-    out += escaped;
-    ++i;
+    for (const std::size_t end = i + std::max<std::size_t>(length, 1); i < end; ++i) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+      out += escaped;
+    }
   }
   return out;
 }
 
-// The system reads this much of a script for its #! line.
+// The system reads this much of a file to tell its kind and a script's #! line.
 constexpr std::size_t SCRIPT_HEAD_BYTES = 256;
+constexpr const char* ELF_MAGIC = "\x7F" "ELF";
+// What ends the interpreter's name on a #! line and is trimmed around its argument.
+constexpr const char* LINE_BLANKS = " \t";
+// What separates words under `env -S`.
+constexpr const char* SPLIT_BLANKS = " \t\n\v\f\r";
+// Where execvp looks when PATH is unset.
+constexpr const char* UNSET_PATH = "/bin:/usr/bin";
+constexpr const char* WINDOWS_LINE_ENDS =
+    ": the line ends in \\r (Windows line ends); save the script with Unix line ends";
 
 ProgramState ProbeFile(const std::string& path) {
   struct stat info {};
@@ -64,35 +82,115 @@ ProgramState ProbeFile(const std::string& path) {
   return access(path.c_str(), X_OK) == 0 ? ProgramState::Runnable : ProgramState::NotExecutable;
 }
 
-// The #! line of a script, without "#!" and its '\n'; nullopt when the file has none (or
-// cannot be read: then the system says why when it is started).
-std::optional<std::string> InterpreterLine(const std::string& path) {
+// The first bytes of a file; nullopt when it cannot be read (then the system says why
+// when it is started).
+std::optional<std::string> FileHead(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
   char head[SCRIPT_HEAD_BYTES];
   const std::size_t read = std::fread(head, 1, sizeof head, file);
   std::fclose(file);
-  const std::string text(head, read);
-  if (!text.starts_with("#!")) return std::nullopt;
-  const std::size_t end = text.find('\n');
-  return text.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+  return std::string(head, read);
 }
 
-// What keeps the interpreter of the #! line from running; "" when nothing does (or the
-// line names none: the system tells that itself).
-std::string InterpreterFault(const std::string& line) {
-  const std::size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return "";
-  const std::string interpreter = line.substr(start, line.find_first_of(" \t", start) - start);
-  const ProgramState state = ProbeFile(interpreter);
-  if (state == ProgramState::Runnable) return "";
-  std::string shown;
-  for (char c : interpreter) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
-  std::string fault = "its #! line names the interpreter " + EscapeForTerminal(shown) + ", which " +
-                      (state == ProgramState::Missing ? "does not exist" : "is not an executable file");
-  if (line.ends_with('\r')) {
-    fault += ": the line ends in \\r (Windows line ends); save the script with Unix line ends";
+// The first line of a file, without its line end ("" when it cannot be read).
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// binfmt_misc is enabled and holds an enabled handler: that may start a file of any kind.
+bool BinfmtHandlerEnabled(const std::string& folder) {
+  if (FirstLine(folder + "/status") != "enabled") return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "status" && name != "register" && FirstLine(entry.path().string()) == "enabled") return true;
   }
+  return false;
+}
+
+// A name as the faults show it: '\r' as "\r", the rest made safe for a terminal.
+std::string Shown(const std::string& name) {
+  std::string shown;
+  for (char c : name) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+  return EscapeForTerminal(shown);
+}
+
+// The program `env` looks for, given the one word the system passes it from the #! line;
+// "" for the forms not judged here: other options, a PATH of its own, variables to
+// expand, quoting, or a name with a folder in it.
+std::string EnvProgram(const std::string& argument) {
+  if (argument.empty()) return "";
+  if (!argument.starts_with('-')) return argument.find_first_of("/=") == std::string::npos ? argument : "";
+  std::vector<std::string> words;
+  for (std::size_t at = argument.find_first_not_of(SPLIT_BLANKS); at != std::string::npos;
+       at = argument.find_first_not_of(SPLIT_BLANKS, at)) {
+    const std::size_t end = argument.find_first_of(SPLIT_BLANKS, at);
+    words.push_back(argument.substr(at, end - at));
+    at = end;
+  }
+  if (words.front() != "-S" || argument.find_first_of("$\\'\"#") != std::string::npos) return "";
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    const std::string& word = words[k];
+    if (word.starts_with('-') || word.starts_with("PATH=")) return "";
+    if (word.find('=') != std::string::npos) continue;  // NAME=VALUE
+    return word.find('/') == std::string::npos ? word : "";
+  }
+  return "";
+}
+
+// True when a folder of the PATH holds the program; nullopt when only a folder taken
+// from the program's working folder (a relative or empty entry) could.
+std::optional<bool> OnPath(const std::string& name, const std::optional<std::string>& searchPath) {
+  const std::string folders = searchPath.value_or(UNSET_PATH);
+  bool relative = false;
+  for (std::size_t at = 0; at <= folders.size();) {
+    std::size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(at, end - at);
+    at = end + 1;
+    if (!folder.starts_with('/')) {
+      relative = true;
+    } else if (ProbeFile(folder + "/" + name) == ProgramState::Runnable) {
+      return true;
+    }
+  }
+  if (relative) return std::nullopt;
+  return false;
+}
+
+// What keeps a script from starting, from its head: its #! line names no interpreter,
+// one that cannot run, or env with a program the PATH lacks; "" when nothing does.
+std::string ScriptFault(const std::string& head, const ProgramHost& host) {
+  const std::size_t lineEnd = head.find('\n');
+  const std::string line = head.substr(2, lineEnd == std::string::npos ? std::string::npos : lineEnd - 2);
+  const std::size_t start = line.find_first_not_of(LINE_BLANKS);
+  if (start == std::string::npos) return "its #! line names no interpreter";
+  const std::size_t stop = line.find_first_of(LINE_BLANKS, start);
+  const std::string interpreter = line.substr(start, stop - start);
+  std::string fault;
+  if (const ProgramState state = ProbeFile(interpreter); state != ProgramState::Runnable) {
+    fault = "its #! line names the interpreter " + Shown(interpreter) + ", which " +
+            (state == ProgramState::Missing ? "does not exist" : "is not an executable file");
+  } else if (interpreter.substr(interpreter.rfind('/') + 1) == "env" &&
+             (lineEnd != std::string::npos || head.size() < SCRIPT_HEAD_BYTES)) {
+    // The system passes all that follows the interpreter, blanks trimmed, as one word.
+    const std::size_t from = stop == std::string::npos ? std::string::npos : line.find_first_not_of(LINE_BLANKS, stop);
+    const std::size_t to = line.find_last_not_of(LINE_BLANKS);
+    const std::string argument = from == std::string::npos ? "" : line.substr(from, to + 1 - from);
+    const std::string program = EnvProgram(argument);
+    if (!program.empty() && OnPath(program, host.searchPath) == false) {
+      fault = "its #! line has " + Shown(interpreter) + " start " + Shown(program) +
+              ", which is not a program in any folder of the PATH";
+      if (program.find_first_of(LINE_BLANKS) != std::string::npos) {
+        fault += ": all that follows the interpreter reaches it as one word (env -S splits it)";
+      }
+    }
+  }
+  if (!fault.empty() && line.ends_with('\r')) fault += WINDOWS_LINE_ENDS;
   return fault;
 }
 
@@ -106,13 +204,31 @@ PathState ProbePath(const std::string& path) {
   return access(path.c_str(), R_OK) == 0 ? PathState::Readable : PathState::Unreadable;
 }
 
-ProgramProbe ProbeProgram(const std::string& path) {
+ProgramHost ThisHost() {
+  const char* root = std::getenv("QUENMARK_DEVICE_ROOT");
+  std::string folder = (root && *root) ? root : "/";
+  if (!folder.ends_with('/')) folder += '/';
+  const char* path = std::getenv("PATH");
+  return {folder + "proc/sys/fs/binfmt_misc", path ? std::optional<std::string>(path) : std::nullopt};
+}
+
+ProgramProbe ProbeProgram(const std::string& path, const ProgramHost& host) {
   ProgramProbe probe{ProbeFile(path), ""};
   if (probe.state != ProgramState::Runnable) return probe;
-  if (const std::optional<std::string> line = InterpreterLine(path)) probe.interpreterFault = InterpreterFault(*line);
-  if (!probe.interpreterFault.empty()) probe.state = ProgramState::BadInterpreter;
+  const std::optional<std::string> head = FileHead(path);
+  if (!head) return probe;
+  if (head->starts_with("#!")) {
+    probe.fault = ScriptFault(*head, host);
+    if (!probe.fault.empty()) probe.state = ProgramState::BadInterpreter;
+  } else if (!head->starts_with(ELF_MAGIC) && !BinfmtHandlerEnabled(host.binfmtFolder)) {
+    probe.state = ProgramState::UnknownFormat;
+    probe.fault = "it is neither an ELF program nor a script starting with #!, and no binfmt_misc handler is "
+                  "enabled to start it";
+  }
   return probe;
 }
+
+ProgramProbe ProbeProgram(const std::string& path) { return ProbeProgram(path, ThisHost()); }
 
 bool FolderWritable(const std::string& dir) {
   struct stat info {};

@@ -1,5 +1,6 @@
 // What a path leads to, as a reader of the file would find it.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace qm {
@@ -21,15 +22,29 @@ enum class ProgramState {
   NotRegular,
   NotExecutable,   // a regular file this process may not run
   BadInterpreter,  // a script whose #! line names an interpreter that cannot run
+  UnknownFormat,   // neither an ELF program nor a script, and no binfmt_misc handler is enabled
   Runnable,
 };
 struct ProgramProbe {
   ProgramState state = ProgramState::Missing;
-  // For BadInterpreter: what is wrong with the interpreter, naming it.
-  std::string interpreterFault;
+  // For BadInterpreter and UnknownFormat: why the system would not start it.
+  std::string fault;
 };
+// What the system that starts a program gives it.
+struct ProgramHost {
+  // The binfmt_misc folder: an enabled handler there may start files of any other kind.
+  std::string binfmtFolder;
+  // The PATH the program inherits, which `env` searches; nullopt when it is unset.
+  std::optional<std::string> searchPath;
+};
+// This process's: binfmt_misc under the machine root the devices are read under
+// (<QUENMARK_DEVICE_ROOT>/proc/sys/fs/binfmt_misc, or /proc/...), and its own PATH.
+ProgramHost ThisHost();
 // A script's interpreter is the first word of its #! line, as the system takes it: a
-// line that ends in "\r\n" names one whose name ends in '\r'.
+// line that ends in "\r\n" names one whose name ends in '\r'. An interpreter named
+// `env` gets the rest of the line as one word, the program it looks for on the PATH
+// (with -S, the first word that sets no variable); its other forms are not judged.
+ProgramProbe ProbeProgram(const std::string& path, const ProgramHost& host);
 ProgramProbe ProbeProgram(const std::string& path);
 
 // True when this process may make and rename files in the folder.
@@ -39,8 +54,10 @@ bool FolderWritable(const std::string& dir);
 bool IsUtf8(const std::string& bytes);
 // The bytes with each one that is not part of well-formed UTF-8 written as \xNN.
 std::string EscapeNonUtf8(const std::string& bytes);
-// The same, and the control bytes a terminal would act on (below 0x20 other than \n, \r
-// and \t, and 0x7F) written as \xNN too: outside text made safe to print.
+// The same, and the controls a terminal would act on written as \xNN of their bytes too:
+// bytes below 0x20 other than \n and \t (so '\r' as well: it would let the text overwrite
+// its line), 0x7F, and the C1 controls U+0080..U+009F as UTF-8 (U+009B starts an escape
+// sequence on some terminals). Outside text made safe to print.
 std::string EscapeForTerminal(const std::string& bytes);
 
 }  // namespace qm

@@ -89,10 +89,9 @@ std::unique_ptr<Process> Process::Start(const std::vector<std::string>& argv, co
   if (error != 0) {
     close(fds[0]);
     words = std::generic_category().message(error);
-    // A script is refused for its interpreter, under the script's own name.
-    if (const ProgramProbe probe = ProbeProgram(argv[0]); probe.state == ProgramState::BadInterpreter) {
-      words += "; " + probe.interpreterFault;
-    }
+    // A script is refused for its interpreter, a file of no known kind for that, under
+    // the file's own name.
+    if (const ProgramProbe probe = ProbeProgram(argv[0]); !probe.fault.empty()) words += "; " + probe.fault;
     return nullptr;
   }
   why = StartFailure::None;

@@ -107,6 +107,15 @@ TEST_F(ConsoleHostPaths, LoadersAndFoldersTheRunWouldLackAreRefusedBeforeTheSwit
   const std::string prog = PackageIn((m_dir / "fw").string());
   InstallToolIn((m_dir / "tool/").string());
   const std::string tool = m_binDir;
+  // BinLoader.exe replaced by a wrapper that starts the real one, as `text` writes it.
+  const auto wrapBinLoader = [&](const std::string& text) {
+    return [&tool, text] {
+      fs::rename(tool + "BinLoader.exe", tool + "BinLoader.real");
+      std::ofstream(tool + "BinLoader.exe", std::ios::binary) << text;
+      fs::permissions(tool + "BinLoader.exe", fs::perms::owner_all);
+    };
+  };
+  const auto unwrapBinLoader = [&] { fs::rename(tool + "BinLoader.real", tool + "BinLoader.exe"); };
   struct Row {
     const char* name;
     std::function<void()> change, undo;
@@ -119,15 +128,19 @@ TEST_F(ConsoleHostPaths, LoadersAndFoldersTheRunWouldLackAreRefusedBeforeTheSwit
        [&] { fs::permissions(tool + "ProtocolServer.exe", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::remove); },
        [&] { fs::permissions(tool + "ProtocolServer.exe", fs::perms::owner_exec, fs::perm_options::add); },
        "Loader " + tool + "ProtocolServer.exe is not executable (permission denied)"},
-      {"a BinLoader.exe wrapper with Windows line ends",
-       [&] {
-         fs::rename(tool + "BinLoader.exe", tool + "BinLoader.real");
-         std::ofstream(tool + "BinLoader.exe", std::ios::binary) << "#!/bin/sh\r\nexec \"$0.real\" \"$@\"\r\n";
-         fs::permissions(tool + "BinLoader.exe", fs::perms::owner_all);
-       },
-       [&] { fs::rename(tool + "BinLoader.real", tool + "BinLoader.exe"); },
+      {"a BinLoader.exe wrapper with Windows line ends", wrapBinLoader("#!/bin/sh\r\nexec \"$0.real\" \"$@\"\r\n"),
+       unwrapBinLoader,
        "Loader " + tool + "BinLoader.exe cannot start: its #! line names the interpreter /bin/sh\\r, which does not "
        "exist: the line ends in \\r (Windows line ends); save the script with Unix line ends"},
+      {"a BinLoader.exe wrapper with no #! line", wrapBinLoader("exec \"$0.real\" \"$@\"\n"), unwrapBinLoader,
+       "Loader " + tool + "BinLoader.exe cannot start: it is neither an ELF program nor a script starting with #!, "
+       "and no binfmt_misc handler is enabled to start it"},
+      {"a BinLoader.exe wrapper with a bare #! line", wrapBinLoader("#!\nexec \"$0.real\" \"$@\"\n"), unwrapBinLoader,
+       "Loader " + tool + "BinLoader.exe cannot start: its #! line names no interpreter"},
+      {"a BinLoader.exe wrapper whose env finds no program",
+       wrapBinLoader("#!/usr/bin/env qm-no-such-tool\nexec \"$0.real\" \"$@\"\n"), unwrapBinLoader,
+       "Loader " + tool + "BinLoader.exe cannot start: its #! line has /usr/bin/env start qm-no-such-tool, which is "
+       "not a program in any folder of the PATH"},
       {"a ZVAK file", [&] { std::ofstream(WorkDir() + "/ZVAK") << "x"; }, [&] { fs::remove(WorkDir() + "/ZVAK"); },
        WorkDir() + "/ZVAK is a file, not a folder: the NV backup writes its dumps into the folder ZVAK/ of the "
                    "working folder"},

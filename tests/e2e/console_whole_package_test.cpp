@@ -56,15 +56,19 @@ TEST_F(ConsoleWholePackage, ModesOneAndTwoUpdateThroughTheAtPort) {
 }
 
 // A module's serial number and IMEI reach the terminal with its control bytes escaped:
-// the module can neither retitle the terminal nor clear it.
+// the module can neither retitle the terminal, clear it (ESC, or the C1 CSI U+009B) nor
+// write over the start of its line ('\r').
 TEST_F(ConsoleWholePackage, TextFromTheModuleIsPrintedEscaped) {
-  Modsim sim(ModuleArgs({"--sn", "QM\x1B]0;x\a1", "--imei", "86\x1B[2J1"}), kClockSpeed);
+  Modsim sim(ModuleArgs({"--sn", "QM\x1B]0;x\a1\xC2\x9B" "2J", "--imei", "86\x1B[2J1\r99"}), kClockSpeed);
   ASSERT_TRUE(sim.Ready());
   ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
   EXPECT_EQ(run.status, kDone) << run.output;
-  EXPECT_TRUE(run.Says("[Info]---->: In AT Port(Step 0-5): Get module SN:QM\\x1B]0;x\\x071 and IMEI:86\\x1B[2J1 !!! \n"))
+  EXPECT_TRUE(run.Says("[Info]---->: In AT Port(Step 0-5): Get module SN:QM\\x1B]0;x\\x071\\xC2\\x9B2J and "
+                       "IMEI:86\\x1B[2J1\\x0D99 !!! \n"))
       << run.output;
   EXPECT_EQ(run.output.find_first_of("\x1B\a"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("1\r99"), std::string::npos) << run.output;
 }
 
 TEST_F(ConsoleWholePackage, AFailedSwitchEndsWithTheFailureBannerAndStatus) {
