@@ -1,8 +1,10 @@
 #include "engine/InputFiles.h"
 
 #include "device/SharedTypes.h"
+#include "engine/BackupTexts.h"
 #include "engine/HostChecks.h"
 #include "engine/NvDumpCheck.h"
+#include "engine/PackageNvRows.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/FileProbe.h"
 #include "platform/core/Paths.h"
@@ -98,6 +100,11 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
   } else if (!in.nvPartitions) {
     return "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would "
            "lose the module's NV";
+  } else if (const PackageNvRows package = MatchPackageNvRows(folder, in.nvReserve);
+             package.loaded && package.taken.empty()) {
+    // The backup would keep nothing: a list it cannot load is left to the run.
+    return "No row of " + package.list + " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (" +
+           NamedSettings(package.unmatched, in.nvReserve) + "): erase all would lose the module's NV";
   }
   // The sequence takes the package's erase list, or the working folder's when the package has none.
   const std::string packaged = folder + "FHLoaderErase.xml";
@@ -171,11 +178,29 @@ std::string FirstInputFault(const RunInputs& in) {
   }
   const bool dumpsPartitions = BacksUpNvPartitions(in);
   if (dumpsPartitions) {
-    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, in.eraseAll); !fault.empty()) return fault;
+    const std::string fault = OversizedNvRowFault(folder, in.nvReserve, in.eraseAll, in.road);
+    if (!fault.empty()) return fault;
   }
   return HostFault({.loaders = true,
                     .workingFolder = dumpsPartitions || BacksUpNvItems(in, folder),
                     .nvDumpFolder = dumpsPartitions});
+}
+
+std::vector<std::string> InputWarnings(const RunInputs& in) {
+  std::vector<std::string> warnings;
+  if (!IsQualcommWholePackage(in.road) || !in.eraseAll || !BacksUpNvPartitions(in)) return warnings;
+  const PackageNvRows package = MatchPackageNvRows(DirName(Utf8(in.file)), in.nvReserve);
+  // With no row taken the partitions' roads are refused (EraseAllFault).
+  if (!package.loaded || (package.taken.empty() && !KeepsNvItems(in))) return warnings;
+  for (int number : package.unmatched) {
+    warnings.push_back(NamedSettings({number}, in.nvReserve) + " names no row of " + package.list +
+                       ": that partition is not backed up, and erase all keeps no copy of it");
+  }
+  return warnings;
+}
+
+void SayInputWarnings(const Reporter& report, const RunInputs& in) {
+  for (const std::string& warning : InputWarnings(in)) report.Say(backup_text::NotBackedUp, warning);
 }
 
 std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& in) {
