@@ -313,7 +313,7 @@ TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
       {"no fsg row on the AT road", ListOf({"efs2"}), road(InputRoad::QualcommAt, true), {warning("NVRESERVE2=fsg")}},
       {"no fsg row on the QDLoader road", ListOf({"efs2"}), road(InputRoad::QualcommQdloader, true),
        {warning("NVRESERVE2=fsg")}},
-      {"no efs2 row on the Diagnostics road", ListOf({"fsg"}), road(InputRoad::QualcommDiag, true, 1),
+      {"no efs2 row on the Diagnostics road (NVMETHOD 1)", ListOf({"fsg"}), road(InputRoad::QualcommDiag, true, 1),
        {warning("NVRESERVE1=efs2")}},
       {"neither row on the road keeping the NV items", ListOf({"modem"}), road(InputRoad::QualcommDiag, true),
        {warning("NVRESERVE1=efs2"), warning("NVRESERVE2=fsg")}},
