@@ -239,7 +239,10 @@ bool CQuenmarkDlg::RefusedBeforeStart(int platform, bool fota, const std::wstrin
   qm::RunInputs inputs = qm::GatherRunInputs(platform, fota, portName, m_strFile, eraseAll, /*backupNv=*/true);
   inputs.pathIsArgumentBytes = true;
   const std::string fault = qm::FirstInputFault(inputs);
-  if (fault.empty()) return false;
+  if (fault.empty()) {
+    if (!fota) qm::SayInputWarnings(ConsoleReporter(LogTarget::WholePackage), inputs);
+    return false;
+  }
   qm::console::RefuseBeforeStart(fault);
   return true;
 }

@@ -22,4 +22,8 @@ constexpr TextRow<S, S, S> SetAsideNotKept = {
     {{"[warn] Earlier backup %s %s: set aside as %s, not kept as a backup", TO_LOG | TO_OUTPUT, 0},
      {"[Warn]---->: Earlier backup %s %s: set aside as %s, not kept as a backup \n", 0, TO_LOG | TO_PRINT}}};
 
+// Before the switch: an NV partition the erase takes with no copy kept (the text names
+// the setting and the list).
+constexpr TextRow<S> NotBackedUp = {{{"[warn] %s", TO_LOG | TO_OUTPUT, 0}, {"[Warn]---->: %s \n", 0, TO_LOG | TO_PRINT}}};
+
 }  // namespace backup_text

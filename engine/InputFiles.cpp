@@ -1,6 +1,7 @@
 #include "engine/InputFiles.h"
 
 #include "device/SharedTypes.h"
+#include "engine/BackupTexts.h"
 #include "engine/HostChecks.h"
 #include "engine/NvDumpCheck.h"
 #include "engine/PackageNvRows.h"
@@ -93,6 +94,17 @@ bool BacksUpNvItems(const RunInputs& in, const std::string& folder) {
   return KeepsNvItems(in) && NvItemCount(folder) > 0;
 }
 
+// A backup whose NV settings are set and find no row of the package's list keeps
+// nothing: what that would cost follows the list and the settings. "" when some setting
+// finds a row, none is set, or the list cannot be loaded (the run tells that itself).
+std::string NoNvRowFault(const std::string& folder, const std::vector<std::wstring>& nvReserve,
+                         const std::string& cost) {
+  const PackageNvRows package = MatchPackageNvRows(folder, nvReserve);
+  if (!package.loaded || !package.taken.empty() || package.unmatched.empty()) return "";
+  return "No row of " + package.list + " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (" +
+         NamedSettings(package.unmatched, nvReserve) + "): " + cost;
+}
+
 // Erase all keeps the module's NV only through what is backed up first: the NV
 // partitions named by NVRESERVE*, or on the Diagnostics road the NV items of its list.
 std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
@@ -103,6 +115,9 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
   } else if (!in.nvPartitions) {
     return "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would "
            "lose the module's NV";
+  } else if (std::string fault = NoNvRowFault(folder, in.nvReserve, "erase all would lose the module's NV");
+             !fault.empty()) {
+    return fault;
   }
   // The sequence takes the package's erase list, or the working folder's when the package has none.
   const std::string packaged = folder + "FHLoaderErase.xml";
@@ -111,16 +126,6 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
     return "Erase all needs FHLoaderErase.xml in " + folder + " or in the working folder";
   }
   return StateFault("Erase list in the working folder,", "FHLoaderErase.xml");
-}
-
-// A backup whose NV settings find no row of the package's list has nothing to back up.
-// "" when some setting finds a row, none is set, or the list cannot be loaded (the run
-// tells that itself).
-std::string NothingToBackUpFault(const std::string& folder, const std::vector<std::wstring>& nvReserve) {
-  const PackageNvRows package = MatchPackageNvRows(folder, nvReserve);
-  if (!package.loaded || !package.taken.empty() || package.unmatched.empty()) return "";
-  return "No row of " + package.list + " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (" +
-         NamedSettings(package.unmatched, nvReserve) + "): the NV backup has nothing to back up";
 }
 
 }  // namespace
@@ -186,11 +191,29 @@ std::string FirstInputFault(const RunInputs& in) {
   }
   const bool dumpsPartitions = BacksUpNvPartitions(in);
   if (dumpsPartitions) {
-    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, in.eraseAll); !fault.empty()) return fault;
+    const std::string fault = OversizedNvRowFault(folder, in.nvReserve, in.eraseAll, in.road);
+    if (!fault.empty()) return fault;
   }
   return HostFault({.loaders = true,
                     .workingFolder = dumpsPartitions || BacksUpNvItems(in, folder),
                     .nvDumpFolder = dumpsPartitions});
+}
+
+std::vector<std::string> InputWarnings(const RunInputs& in) {
+  std::vector<std::string> warnings;
+  if (!IsQualcommWholePackage(in.road) || !in.eraseAll || !BacksUpNvPartitions(in)) return warnings;
+  const PackageNvRows package = MatchPackageNvRows(DirName(Utf8(in.file)), in.nvReserve);
+  // With no row taken the partitions' roads are refused (EraseAllFault).
+  if (!package.loaded || (package.taken.empty() && !KeepsNvItems(in))) return warnings;
+  for (int number : package.unmatched) {
+    warnings.push_back(NamedSettings({number}, in.nvReserve) + " names no row of " + package.list +
+                       ": that partition is not backed up, and erase all keeps no copy of it");
+  }
+  return warnings;
+}
+
+void SayInputWarnings(const Reporter& report, const RunInputs& in) {
+  for (const std::string& warning : InputWarnings(in)) report.Say(backup_text::NotBackedUp, warning);
 }
 
 std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& in) {
@@ -203,8 +226,13 @@ std::string FirstManualNvFault(ManualNvCommand command, const RunInputs& in) {
   const bool backup = command == ManualNvCommand::Backup;
   if (backup) {
     const std::string folder = DirName(programmer);
-    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, /*eraseAll=*/false); !fault.empty()) return fault;
-    if (std::string fault = NothingToBackUpFault(folder, in.nvReserve); !fault.empty()) return fault;
+    if (std::string fault = OversizedNvRowFault(folder, in.nvReserve, /*eraseAll=*/false, in.road); !fault.empty()) {
+      return fault;
+    }
+    if (std::string fault = NoNvRowFault(folder, in.nvReserve, "the NV backup has nothing to back up");
+        !fault.empty()) {
+      return fault;
+    }
   }
   // The backup writes its lists and dumps, the restore its list.
   return HostFault({.loaders = true, .workingFolder = true, .nvDumpFolder = backup});

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class Reporter;
+
 namespace qm {
 
 // The road a run takes, as the front end knows it before the start.
@@ -44,6 +46,15 @@ std::string PathTextFault(const std::string& pathBytes, bool pathIsArgumentBytes
 // The first fault of the files the road will read, in the order the road reads them;
 // "" when it finds none. The text names the file and what is wrong with it.
 std::string FirstInputFault(const RunInputs& inputs);
+
+// What the road would lose that a setup working today still runs with (one settings file
+// may name the NV partitions of several module families): one text per warning, said
+// before the switch, after which the run goes on; none when FirstInputFault refuses.
+std::vector<std::string> InputWarnings(const RunInputs& inputs);
+
+// The same said through the run's reporter: printed and logged on the console, in the
+// output view and the log in the window.
+void SayInputWarnings(const Reporter& report, const RunInputs& inputs);
 
 // The commands of the window's manual NV panel.
 enum class ManualNvCommand { Backup, Restore, SaharaReset };

@@ -141,7 +141,7 @@ std::string SetAsideName(const std::string& dump, int copy) {
 }
 
 std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve,
-                                bool eraseAll) {
+                                bool eraseAll, qm::InputRoad road) {
   const PackageNvRows package = MatchPackageNvRows(firmwareFolder, nvReserve);
   for (const FlashPartition& slot : package.taken) {
     if (RowSizeOf(slot).kind != NvRowSize::TooLarge) continue;
@@ -149,8 +149,9 @@ std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::ve
            qm::WideToUtf8(slot.num_partition_sectors) + " and SECTOR_SIZE_IN_BYTES " +
            qm::WideToUtf8(slot.SECTOR_SIZE_IN_BYTES) +
            ", a size past 64 bits: its NV dump could not be checked, so " +
-           (eraseAll ? "erase all would risk the module's NV"
-                     : "the NV backup would fail after the switch to download mode");
+           (eraseAll                                 ? "erase all would risk the module's NV"
+            : road == qm::InputRoad::QualcommQdloader ? "the NV backup would fail"
+                                                      : "the NV backup would fail after the switch to download mode");
   }
   return "";
 }

@@ -1,6 +1,8 @@
 // Whether the NV partition dumps of a backup are complete, judged against the rows of
 // the read list that made them.
 #pragma once
+#include "engine/InputFiles.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +59,7 @@ void SetDumpAside(const Reporter& report, const std::string& dump);
 // A backup cannot check a dump whose row's size does not fit in 64 bits and fails after
 // the switch: the first such NV partition row of the folder's partition list (picked as
 // the backup picks rows with the NVRESERVE names), named with its numbers and what it
-// would cost (`eraseAll`: the module's NV); "" when none.
+// would cost (`eraseAll`: the module's NV); "" when none. On the QDLoader road the module
+// is in download mode already: no switch is named.
 std::string OversizedNvRowFault(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve,
-                                bool eraseAll);
+                                bool eraseAll, qm::InputRoad road);

@@ -67,10 +67,7 @@ bool RefusedFor(const std::string& fault) {
 
 // The files the run will read, checked before the module is touched; a box names the
 // file and what is wrong with it. True when refused.
-bool RefusedForInputFiles(int platform, bool fota, const std::wstring& port, const std::wstring& file, bool eraseAll,
-                          bool backupNv) {
-  return RefusedFor(qm::FirstInputFault(qm::GatherRunInputs(platform, fota, port, file, eraseAll, backupNv)));
-}
+bool RefusedForInputFiles(const qm::RunInputs& inputs) { return RefusedFor(qm::FirstInputFault(inputs)); }
 
 // The same for a manual NV command on the programmer `file`.
 bool RefusedForManualNvFiles(int mode, const std::wstring& port, const std::wstring& file) {
@@ -285,7 +282,9 @@ void CDuiFrameWnd::OnDownload() {
     // An erase-all keeps the NV partitions, as the console's erase-all does: the firmware
     // package does not hold them.
     const bool backupNv = m_pEraseAll->IsSelected() || m_pBackupNv->IsSelected();
-    if (RefusedForInputFiles(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected(), backupNv)) return;
+    const qm::RunInputs checked =
+        qm::GatherRunInputs(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected(), backupNv);
+    if (RefusedForInputFiles(checked)) return;
     inputs.eraseAll = m_pEraseAll->IsSelected();
     if (inputs.eraseAll && MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F",
                                       L"Query", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
@@ -293,6 +292,8 @@ void CDuiFrameWnd::OnDownload() {
     }
     inputs.backupNv = backupNv;
     LockUiForTask();
+    // After the output view is cleared for the run, before its switch.
+    qm::SayInputWarnings(WindowReporter(GetHWND(), LogTarget::WholePackage), checked);
     inputs.portName = port;
     inputs.fwFile = file;
     if (m_pPlatQualcomm->IsSelected()) {
@@ -321,7 +322,9 @@ void CDuiFrameWnd::OnDownload() {
       Box(L"File Path Is Invalid!");
       return;
     }
-    if (RefusedForInputFiles(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false, /*backupNv=*/false)) return;
+    const qm::RunInputs checked =
+        qm::GatherRunInputs(PLAT_QUALCOMM, /*fota=*/true, port, file, /*eraseAll=*/false, /*backupNv=*/false);
+    if (RefusedForInputFiles(checked)) return;
     LockUiForTask();
     inputs.fotaComNumber = comNumber;
     inputs.platform = PLAT_QUALCOMM;

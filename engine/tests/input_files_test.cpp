@@ -76,6 +76,15 @@ std::string OversizedRow() {
          "<program label=\"fsg\" num_partition_sectors=\"4294967296\" SECTOR_SIZE_IN_BYTES=\"4294967296\"/></data>";
 }
 
+// A partition list with a row of each label.
+std::string ListOf(std::initializer_list<const char*> labels) {
+  std::string list = "<data>";
+  for (const char* label : labels) {
+    list += "<program label=\"" + std::string(label) + "\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>";
+  }
+  return list + "</data>";
+}
+
 RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false) {
   RunInputs in;
   in.road = road;
@@ -101,6 +110,9 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
   deepest += std::string(room - deepest.size() - 1, 'd') + "/";
   ASSERT_EQ(deepest.size(), room);
   const std::string deep = deepest.substr(0, deepest.size() - 1) + "e/";
+  const std::string noNvRow = "No row of " + Fw("rawprogram_nand_p4k.xml") +
+                              " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (NVRESERVE1=efs2, "
+                              "NVRESERVE2=fsg): erase all would lose the module's NV";
   struct Row {
     const char* name;
     std::function<void()> change;  // made to the package before the check
@@ -168,11 +180,17 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
            " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
            "dump could not be checked, so the NV backup would fail after the switch to download mode"},
+      {"an NV row past 64 bits on the QDLoader road", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
+       Inputs(InputRoad::QualcommQdloader, prog),
+       "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
+           "dump could not be checked, so the NV backup would fail"},
       {"an NV row past 64 bits without NV backup", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
        [&] { RunInputs in = Inputs(InputRoad::QualcommAt, prog); in.backupNv = false; return in; }(), ""},
       {"a row past 64 bits that is no NV partition", [&] {
          Write("fw/rawprogram_nand_p4k.xml",
-               "<data><program label=\"modem\" num_partition_sectors=\"99999999999\" SECTOR_SIZE_IN_BYTES=\"99999999999\"/></data>");
+               "<data><program label=\"modem\" num_partition_sectors=\"99999999999\" SECTOR_SIZE_IN_BYTES=\"99999999999\"/>"
+               "<program label=\"efs2\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>");
        },
        Inputs(InputRoad::QualcommAt, prog, true), ""},
       {"erase all with NV rows lacking a number or giving 0", [&] {
@@ -192,6 +210,22 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        }(),
        "No NV partition is configured (NVRESERVE1 to NVRESERVE10 in ATSettings.ini are empty): erase all would lose "
        "the module's NV"},
+      // The backup takes the rows the settings name: erase all after a backup of none is refused
+      // where only the partitions keep the NV.
+      {"erase all with neither NV row on the AT road", [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem"})); },
+       Inputs(InputRoad::QualcommAt, prog, true), noNvRow},
+      {"erase all with neither NV row on the QDLoader road",
+       [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem"})); }, Inputs(InputRoad::QualcommQdloader, prog, true),
+       noNvRow},
+      {"erase all with neither NV row on the Diagnostics road (NVMETHOD 1)",
+       [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem"})); },
+       [&] { RunInputs in = Inputs(InputRoad::QualcommDiag, prog, true); in.nvMethod = 1; return in; }(), noNvRow},
+      {"erase all with neither NV row on the Diagnostics road keeping the NV items",
+       [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem"})); }, Inputs(InputRoad::QualcommDiag, prog, true), ""},
+      {"erase all with the efs2 row alone", [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem", "efs2"})); },
+       Inputs(InputRoad::QualcommQdloader, prog, true), ""},
+      {"neither NV row without erase all", [&] { Write("fw/rawprogram_nand_p4k.xml", ListOf({"modem"})); },
+       Inputs(InputRoad::QualcommAt, prog), ""},
       {"erase all on the Diagnostics road with an empty NV list", [&] { Write("fw/NVbackup_modem.txt", "\n"); },
        Inputs(InputRoad::QualcommDiag, prog, true),
        "NVbackup_modem.txt in " + Fw("") + " is missing or lists no NV item: erase all would lose the module's NV"},
@@ -253,6 +287,47 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
     MakePackage();
     row.change();
     EXPECT_EQ(qm::FirstInputFault(row.inputs), row.fault);
+  }
+}
+
+// Where a backup keeps some NV, each setting that names no row of the list is a warning
+// of erase all, said before the switch; the run goes on.
+TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
+  const std::string prog = Fw("prog_firehose_nand.mbn");
+  const std::string list = Fw("rawprogram_nand_p4k.xml");
+  auto warning = [&](const std::string& setting) {
+    return setting + " names no row of " + list + ": that partition is not backed up, and erase all keeps no copy of it";
+  };
+  auto road = [&](InputRoad road, bool eraseAll, int nvMethod = 3) {
+    RunInputs in = Inputs(road, prog, eraseAll);
+    in.nvMethod = nvMethod;
+    return in;
+  };
+  struct Row {
+    const char* name;
+    std::string list;  // "" keeps the package's unreadable list
+    RunInputs inputs;
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"both rows", ListOf({"efs2", "fsg"}), road(InputRoad::QualcommAt, true), {}},
+      {"no fsg row on the AT road", ListOf({"efs2"}), road(InputRoad::QualcommAt, true), {warning("NVRESERVE2=fsg")}},
+      {"no fsg row on the QDLoader road", ListOf({"efs2"}), road(InputRoad::QualcommQdloader, true),
+       {warning("NVRESERVE2=fsg")}},
+      {"no efs2 row on the Diagnostics road (NVMETHOD 1)", ListOf({"fsg"}), road(InputRoad::QualcommDiag, true, 1),
+       {warning("NVRESERVE1=efs2")}},
+      {"neither row on the road keeping the NV items", ListOf({"modem"}), road(InputRoad::QualcommDiag, true),
+       {warning("NVRESERVE1=efs2"), warning("NVRESERVE2=fsg")}},
+      // Refused there (FirstInputFault), not warned of.
+      {"neither row on the AT road", ListOf({"modem"}), road(InputRoad::QualcommAt, true), {}},
+      {"no fsg row without erase all", ListOf({"efs2"}), road(InputRoad::QualcommAt, false), {}},
+      {"a list that cannot be loaded", "", road(InputRoad::QualcommAt, true), {}},
+      {"no fsg row on the MediaTek road", ListOf({"efs2"}), road(InputRoad::MediaTek, true), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakePackage();
+    if (!row.list.empty()) Write("fw/rawprogram_nand_p4k.xml", row.list);
+    EXPECT_EQ(qm::InputWarnings(row.inputs), row.warnings);
   }
 }
 
@@ -347,6 +422,7 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
     std::function<void()> change;
     std::string file;
     std::string backup, restore, sahara;  // each command's fault
+    InputRoad road = InputRoad::QualcommDiag;
   } rows[] = {
       {"a whole package", [] {}, prog, "", "", ""},
       {"a missing programmer", [] {}, Fw("none.mbn"), noProgrammer, noProgrammer, noProgrammer},
@@ -378,12 +454,19 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
            " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
            "dump could not be checked, so the NV backup would fail after the switch to download mode",
        "", ""},
+      // In download mode already, nothing is switched.
+      {"an NV row past 64 bits on the QDLoader port", [&] { Write("fw/rawprogram_nand_p4k.xml", OversizedRow()); },
+       prog,
+       "NV partition row fsg of " + Fw("rawprogram_nand_p4k.xml") +
+           " gives num_partition_sectors 4294967296 and SECTOR_SIZE_IN_BYTES 4294967296, a size past 64 bits: its NV "
+           "dump could not be checked, so the NV backup would fail",
+       "", "", InputRoad::QualcommQdloader},
   };
   for (Row& row : rows) {
     SCOPED_TRACE(row.name);
     MakePackage();
     row.change();
-    const RunInputs in = Inputs(InputRoad::QualcommDiag, row.file);
+    const RunInputs in = Inputs(row.road, row.file);
     EXPECT_EQ(qm::FirstManualNvFault(Command::Backup, in), row.backup);
     EXPECT_EQ(qm::FirstManualNvFault(Command::Restore, in), row.restore);
     EXPECT_EQ(qm::FirstManualNvFault(Command::SaharaReset, in), row.sahara);

@@ -4,8 +4,11 @@
 
 #include "platform/core/Paths.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace console_e2e;
 
@@ -248,6 +251,60 @@ TEST_F(ConsoleInputRefusals, EraseAllWithNoNvPartitionConfigured) {
                   After({"-p=4", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")}, fault)},
                  kQualcommLine);
   EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+namespace {
+
+// Asks the module on its AT port (COM3) to restart into download mode and waits for it.
+void SwitchToDownloadMode(const Modsim& sim) {
+  const int fd = ::open((sim.Root() + "dev/ttyUSB2").c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios line{};
+  ASSERT_EQ(tcgetattr(fd, &line), 0);
+  cfmakeraw(&line);
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &line), 0);
+  const std::string command = "AT+QSYSCMD=\"sys_reboot edl\"\r\n";
+  ASSERT_EQ(::write(fd, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+  ASSERT_TRUE(sim.WaitForJournal("ports up: download mode")) << sim.Journal();
+  ::close(fd);
+}
+
+}  // namespace
+
+// Erase all after a backup that keeps none of the NV partitions would lose them: a
+// package whose list has no row for any NVRESERVE setting is refused on the roads that
+// keep the NV only through the partitions, before the switch or, in download mode, before
+// the handshake.
+TEST_F(ConsoleInputRefusals, EraseAllWhoseBackupFindsNoNvRow) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  const std::string list = Fw("rawprogram_nand_p4k_b256k.xml");
+  std::string rows;
+  ASSERT_TRUE(qm::ReadFile(list, &rows));
+  for (const char* label : {"label=\"efs2\"", "label=\"fsg\""}) {
+    const std::size_t at = rows.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::size_t start = rows.rfind('\n', at) + 1;
+    rows.erase(start, rows.find('\n', at) + 1 - start);
+  }
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << rows;
+  const std::string prog = Fw("prog_firehose_nand.mbn");
+  const Refusal refusal =
+      After({"-p=3", "-m=2", "-f=" + prog},
+            "No row of " + list +
+                " is an NV partition named by NVRESERVE1 to NVRESERVE10 in ATSettings.ini (NVRESERVE1=efs2, "
+                "NVRESERVE2=fsg): erase all would lose the module's NV");
+  ExpectRefusals({refusal}, kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+
+  SwitchToDownloadMode(sim);
+  const std::size_t switched = sim.Journal().size();
+  ToolRun run = Run({"-p=1", "-m=2", "-f=" + prog});
+  EXPECT_EQ(run.output,
+            ScanBlock({"QDLoader 9008 [ttyUSB0] (COM1)"}) + PlatformBlock(kQualcommLine) + refusal.printed +
+                BoxLine(refusal.boxed));
+  EXPECT_EQ(run.status, kRefused);
+  EXPECT_EQ(sim.Journal().find("qdloader:", switched), std::string::npos) << sim.Journal();
 }
 
 // A dump of an NV row whose size is past 64 bits cannot be checked: every run that backs

@@ -2,6 +2,8 @@
 // runs them: the printed steps, the module's flash, the NV backups and the exit status.
 #include "tests/e2e/console_support.h"
 
+#include "platform/core/Paths.h"
+
 #include <filesystem>
 
 using namespace console_e2e;
@@ -52,6 +54,45 @@ TEST_F(ConsoleWholePackage, ModesOneAndTwoUpdateThroughTheAtPort) {
     // The NV partitions were backed up into the working folder before the download.
     EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/ZVAK")) << run.output;
     EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/WholePKUpdate.log"));
+  }
+}
+
+// One settings file may name the NV partitions of several module families: a package
+// without the fsg row still updates with erase all, after a warning printed and logged
+// before the run starts; efs2 is kept.
+TEST_F(ConsoleWholePackage, EraseAllWarnsOfASettingWithoutARowAndGoesOn) {
+  namespace fs = std::filesystem;
+  const std::string folder = (m_dir / "fw").string();
+  fs::copy(Fixture("firmware"), folder, fs::copy_options::recursive);
+  const std::string list = folder + "/rawprogram_nand_p4k_b256k.xml";
+  std::string rows;
+  ASSERT_TRUE(qm::ReadFile(list, &rows));
+  const std::size_t fsg = rows.find("label=\"fsg\"");
+  ASSERT_NE(fsg, std::string::npos);
+  const std::size_t start = rows.rfind('\n', fsg) + 1;
+  rows.erase(start, rows.find('\n', fsg) + 1 - start);
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << rows;
+  const std::string warning = "[Warn]---->: NVRESERVE2=fsg names no row of " + list +
+                              ": that partition is not backed up, and erase all keeps no copy of it ";
+  for (const char* port : {"-p=3", "-p=1"}) {
+    SCOPED_TRACE(port);
+    Modsim sim(ModuleArgs(), kClockSpeed);
+    ASSERT_TRUE(sim.Ready());
+    fs::remove(WorkDir() + "/WholePKUpdate.log");
+
+    ToolRun run = Run({port, "-m=2", "-f=" + folder + "/prog_firehose_nand.mbn"});
+
+    EXPECT_EQ(run.status, kDone) << run.output;
+    EXPECT_EQ(run.Count(warning + "\n"), 1) << run.output;
+    EXPECT_LT(run.output.find(warning), run.output.find("WholePackageUpdate for CmdLine")) << run.output;
+    EXPECT_TRUE(EndsWith(run.output, kSucceeded)) << run.output;
+    std::string log;
+    ASSERT_TRUE(qm::ReadFile(WorkDir() + "/WholePKUpdate.log", &log));
+    EXPECT_EQ(log.find("]: " + warning + "\n"), log.find("]: ")) << log;  // before all the run logs
+    const std::string journal = sim.Journal();
+    EXPECT_NE(journal.find("qdloader: read efs2"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("qdloader: read fsg"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("qdloader: erase all"), std::string::npos) << journal;
   }
 }
 

@@ -80,6 +80,19 @@ std::wstring FixtureFile(const std::string& relative) {
   return qm::Utf8ToWide(std::string(std::getenv("QM_SOURCE_DIR")) + "/tests/fixtures/" + relative);
 }
 const std::wstring kProgrammer = FixtureFile("firmware/prog_firehose_nand.mbn");
+
+// Drops the rows of these labels from a partition list.
+void WithoutRows(const std::string& list, std::initializer_list<const char*> labels) {
+  std::ifstream in(list);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    bool dropped = false;
+    for (const char* label : labels) dropped = dropped || line.find("label=\"" + std::string(label) + "\"") != std::string::npos;
+    if (!dropped) kept += line + "\n";
+  }
+  in.close();
+  std::ofstream(list, std::ios::trunc) << kept;
+}
 const std::wstring kDiffPackage = FixtureFile("fota/update_diff.zip");
 
 TEST(WindowControlFactories, OnlyTheMainWindowBuildsCustomControls) {
@@ -218,6 +231,10 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   std::ofstream(dir + "fw_norow/rawprogram_nand_p4k_b256k.xml", std::ios::trunc)
       << "<data><program label=\"sbl\" num_partition_sectors=\"16\" SECTOR_SIZE_IN_BYTES=\"4096\"/></data>";
   const std::wstring noRow = qm::Utf8ToWide(dir + "fw_norow/prog_firehose_nand.mbn");
+  // A package whose partition list has neither NV partition the settings name.
+  fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw_nonv", fs::copy_options::recursive);
+  WithoutRows(dir + "fw_nonv/rawprogram_nand_p4k_b256k.xml", {"efs2", "fsg"});
+  const std::wstring noNvRow = qm::Utf8ToWide(dir + "fw_nonv/prog_firehose_nand.mbn");
   struct Row {
     const char* name;
     const wchar_t* type;
@@ -247,6 +264,11 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
        L"File path /fw/caf\\uFFFD/prog_firehose_nand.mbn holds bytes that are not UTF-8: rename the file or its folder"},
       {"erase all with a ZVAK file", L"radio1", kAtPort, kProgrammer, true, false, zvakFile, L"DownLoadBt", BinDir(),
        true},
+      // Refused before the erase question is asked.
+      {"erase all with no NV row in the package", L"radio1", kAtPort, noNvRow, true, false,
+       L"No row of " + qm::Utf8ToWide(dir) +
+           L"fw_nonv/rawprogram_nand_p4k_b256k.xml is an NV partition named by NVRESERVE1 to NVRESERVE10 in "
+           L"ATSettings.ini (NVRESERVE1=efs2, NVRESERVE2=fsg): erase all would lose the module's NV"},
       // The manual NV commands, each with what its own run uses.
       {"NV backup with a missing programmer", L"radio1", kDiagPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
        L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist", L"BackupBTN"},
@@ -438,6 +460,37 @@ TEST_F(MainWindowTest, CancelOnTheEraseQueryLeavesTheWindowIdle) {
   EXPECT_FALSE(MouseOn(L"radio1"));
   EXPECT_EQ(g_inputs[MODE_WHOLE_PACKAGE].portName, kAtPort);
   EXPECT_EQ(g_inputs[MODE_WHOLE_PACKAGE].fwFile, kProgrammer);
+}
+
+// A setting that names no row of the package's list is a warning of erase all: in the
+// output view and the log once the update is started, before its workflow runs.
+TEST_F(MainWindowTest, EraseAllWarnsOfASettingWithoutARowBeforeTheRun) {
+  namespace fs = std::filesystem;
+  const std::string dir = qmtest::MakeTempDir("qm_ui_no_fsg");
+  const fs::path oldDir = fs::current_path();
+  fs::current_path(dir);
+  fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
+  WithoutRows(dir + "fw/rawprogram_nand_p4k_b256k.xml", {"fsg"});
+  const std::string warning = "NVRESERVE2=fsg names no row of " + dir +
+                              "fw/rawprogram_nand_p4k_b256k.xml: that partition is not backed up, and erase all keeps "
+                              "no copy of it";
+  ASSERT_TRUE(Click(L"Plat_Qualcomm"));
+  ASSERT_TRUE(Click(L"Erase_All_CB"));
+  SetPort(kAtPort);
+  SetFile(qm::Utf8ToWide(dir + "fw/prog_firehose_nand.mbn").c_str());
+  AnswerBoxesWith(IDOK);
+  g_heldMode = MODE_WHOLE_PACKAGE;
+  ASSERT_TRUE(Click(L"DownLoadBt"));
+  EXPECT_TRUE(StartedOnce(MODE_WHOLE_PACKAGE));
+  EXPECT_TRUE(Pump([&] { return Text(L"DownLoadStatus_ED").find(L"[warn] ") != std::wstring::npos; }, 5000));
+  g_heldMode = 0;
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Are you sure to erase all partition before update \uFF1F"});
+  const std::string shown = qm::WideToUtf8(Text(L"DownLoadStatus_ED"));
+  EXPECT_EQ(shown.rfind("[warn] " + warning, 0), 0u) << shown;
+  std::string log;
+  ASSERT_TRUE(qm::ReadFile(dir + "WholePKUpdate.log", &log));
+  EXPECT_NE(log.find("]: [warn] " + warning + "\n"), std::string::npos) << log;
+  fs::current_path(oldDir);
 }
 
 TEST_F(MainWindowTest, FotaStartHandsPortNumberAndPathToTheSerialLink) {
