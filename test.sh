@@ -2,6 +2,9 @@
 # Installs what the build needs (only what is missing), then:
 #  - builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 #    build-asan/ and runs every test there, leaks checked;
+#  - run as root, runs the tests that open terminals or judge permissions of that build
+#    again as nobody (scripts/unprivileged-tests.sh): root passes over a terminal's
+#    exclusive mode and over file modes, a technician does not;
 #  - runs the demo's roads and erase-all updates with that build as a user who is not
 #    root (scripts/unprivileged-runs.sh: as nobody when this script runs as root);
 #  - builds the tests that start threads (with the programs they start) with
@@ -20,6 +23,9 @@ jobs="$(nproc)"
 cmake -S . -B build-asan -G Ninja -DQM_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+if [ "$(id -u)" = 0 ]; then
+  scripts/unprivileged-tests.sh build-asan "$jobs"
+fi
 scripts/unprivileged-runs.sh build-asan/bin
 
 cmake -S . -B build-tsan -G Ninja -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF

@@ -23,6 +23,11 @@ set(QM_TEST_PAUSE_SPEED 1000)
 # (label "threads", built by the target qm_thread_tests).
 set(QM_THREAD_TEST_FOLDERS platform/core platform/serial platform/devices platform/diag platform/dui device engine app ui tests/e2e)
 
+# Folders whose tests open terminals or judge permissions (what a user who is not root
+# may open, read or write): ./test.sh, run as root, also runs these as such a user
+# (label "unprivileged", scripts/unprivileged-tests.sh).
+set(QM_UNPRIVILEGED_TEST_FOLDERS platform/core platform/serial platform/diag device engine tools/modsim tools/loaders ui tests/e2e)
+
 # Folders whose test programs CTest runs case by case ("program.Suite.Case"), so that
 # the cases of a long program spread over the cores: their cases take seconds (modsim,
 # the tool and the loaders they start). A unit test program runs whole: its cases take
@@ -40,15 +45,18 @@ function(qm_test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env "QM_BIN_DIR=${QM_BIN_DIR}" "QM_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QUENMARK_PAUSE_SPEED=${QM_TEST_PAUSE_SPEED}"
       ${QM_TEST_SANITIZER_ENV} ${T_ENV} ${QM_TEST_ENV_${T_NAME}})
-  set(properties TIMEOUT 600)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(labels)
   if(folder IN_LIST QM_THREAD_TEST_FOLDERS)
-    list(APPEND properties LABELS threads)
+    list(APPEND labels threads)
     set_property(GLOBAL APPEND PROPERTY QM_THREAD_TEST_TARGETS ${T_NAME})
+  endif()
+  if(folder IN_LIST QM_UNPRIVILEGED_TEST_FOLDERS)
+    list(APPEND labels unprivileged)
   endif()
   if(NOT folder IN_LIST QM_CASE_TEST_FOLDERS)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" ${properties})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}")
     return()
   endif()
   # The cases are listed when the program is linked, in parallel with the rest of the
@@ -58,9 +66,8 @@ function(qm_test)
   # The cases' properties are set by a file of this configuration, not through the
   # listing's PROPERTIES: a list (the environment) does not pass through those, and a
   # listing keeps the properties of the day the program was linked.
-  string(JOIN " " properties ${properties})
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
-  file(WRITE ${properties_file} "if(${T_NAME}_cases)\n  set_tests_properties(\${${T_NAME}_cases} PROPERTIES ENVIRONMENT [==[${env}]==] ${properties})\nendif()\n")
+  file(WRITE ${properties_file} "if(${T_NAME}_cases)\n  set_tests_properties(\${${T_NAME}_cases} PROPERTIES ENVIRONMENT [==[${env}]==] TIMEOUT 600 LABELS [==[${labels}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "tests/e2e/support/Modsim.h"
+#include "tests/support/Artifacts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST_F(XvfbTest, StartsTheWindowKeepsAScreenshotAndRefusesASecondInstance) {
   const std::string screenshot = (m_home / "main_window.png").string();
   ASSERT_TRUE(WaitUntil([&] { return ScreenshotShowsPaint(screenshot); }, 60000)) << Diagnostics();
   EXPECT_GT(fs::file_size(screenshot), 10000u);
-  const std::string artifacts = Modsim::BinDir() + "../artifacts/";
+  const std::string artifacts = qmtest::ArtifactsDir(Modsim::BinDir());
   fs::create_directories(artifacts);
   fs::copy_file(screenshot, artifacts + "main_window.png", fs::copy_options::overwrite_existing);
   EXPECT_TRUE(m_app->Running());

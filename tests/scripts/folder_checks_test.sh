@@ -45,7 +45,7 @@ run_script() {
   calls="$(cat "$QM_TEST_CALLS")"
 }
 
-scripts=(test.sh demo.sh bench.sh scripts/fuzz.sh scripts/unprivileged-runs.sh)
+scripts=(test.sh demo.sh bench.sh scripts/fuzz.sh scripts/unprivileged-runs.sh scripts/unprivileged-tests.sh)
 building_scripts=(test.sh demo.sh bench.sh scripts/fuzz.sh)
 
 # A folder whose path holds a '"' is refused at once, named, with the advice to clone

@@ -131,7 +131,7 @@ TEST(DiagLinkOpen, WaitsForAPortTheSerialKitHolds) {
   ASSERT_GE(kit.fd, 0);
   DiagLink link;
   EXPECT_FALSE(link.Open(node));
-  ::close(kit.fd);
+  qm::CloseRawPort(kit.fd);
   EXPECT_TRUE(link.Open(node));
   link.Close();
   ::close(master);

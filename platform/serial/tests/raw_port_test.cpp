@@ -48,7 +48,7 @@ TEST_F(RawPortTest, TheLineTakesTheFramingWithoutFlowControl) {
     EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u);
     EXPECT_EQ(::cfgetispeed(&tio), row.speed);
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
-    ::close(port.fd);
+    qm::CloseRawPort(port.fd);
   }
 }
 
@@ -60,10 +60,10 @@ TEST_F(RawPortTest, APortIsOneHoldersUntilClosed) {
   const qm::RawPort second = qm::OpenRawPort(m_node);
   EXPECT_EQ(second.fd, -1);
   EXPECT_NE(second.failure, qm::RawOpenFailure::None);
-  ::close(first.fd);
+  qm::CloseRawPort(first.fd);
   const qm::RawPort third = qm::OpenRawPort(m_node);
   EXPECT_GE(third.fd, 0);
-  ::close(third.fd);
+  qm::CloseRawPort(third.fd);
 }
 
 // The other side (the module) stays open, so the terminal would keep an exclusive mode

@@ -5,6 +5,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "tests/support/Artifacts.h"
 #include "tests/support/TempDir.h"
 #include "platform/core/Threads.h"
 
@@ -21,7 +22,7 @@ std::string BinDir() {
   return out;
 }
 
-std::string ArtifactsDir() { return BinDir() + "../artifacts/"; }
+std::string ArtifactsDir() { return qmtest::ArtifactsDir(BinDir()); }
 
 void UiFixture::SetUp() {
   ASSERT_TRUE(InitGuiThread()) << "no display for the windows (QT_QPA_PLATFORM=offscreen?)";
