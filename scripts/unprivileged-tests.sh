@@ -37,7 +37,10 @@ for needed in "$build/bin/Quenmark" "$build/tests" "$repo/tests/fixtures" "$repo
     echo "nobody cannot read $needed: the tests that run as a user who is not root read the build and" >&2
     echo "the sources where they lie. Clone the repository into a folder every user may read" >&2
     echo "(e.g. under /srv or /opt, not under /root) and run ./test.sh there." >&2
-    exit 1
+    # CI clones where nobody can read, so there the stage is never left out.
+    if [ -n "${CI:-}" ]; then exit 1; fi
+    echo "These tests were NOT run as nobody." >&2
+    exit 0
   fi
 done
 
