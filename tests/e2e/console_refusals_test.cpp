@@ -1,6 +1,7 @@
 // Every refusal of the console before an update starts: the printed line, the message
 // box (shown on standard error without a display) and the exit status.
 #include "tests/e2e/console_support.h"
+#include "tests/support/Files.h"
 
 #include "platform/core/Paths.h"
 
@@ -279,15 +280,7 @@ TEST_F(ConsoleInputRefusals, EraseAllWhoseBackupFindsNoNvRow) {
   Modsim sim({}, kClockSpeed);
   ASSERT_TRUE(sim.Ready());
   const std::string list = Fw("rawprogram_nand_p4k_b256k.xml");
-  std::string rows;
-  ASSERT_TRUE(qm::ReadFile(list, &rows));
-  for (const char* label : {"label=\"efs2\"", "label=\"fsg\""}) {
-    const std::size_t at = rows.find(label);
-    ASSERT_NE(at, std::string::npos) << label;
-    const std::size_t start = rows.rfind('\n', at) + 1;
-    rows.erase(start, rows.find('\n', at) + 1 - start);
-  }
-  std::ofstream(list, std::ios::binary | std::ios::trunc) << rows;
+  ASSERT_TRUE(qmtest::WithoutRows(list, {"efs2", "fsg"}));
   const std::string prog = Fw("prog_firehose_nand.mbn");
   const Refusal refusal =
       After({"-p=3", "-m=2", "-f=" + prog},

@@ -1,6 +1,7 @@
 // Whole-package updates of a simulated Qualcomm module from the console, run as a user
 // runs them: the printed steps, the module's flash, the NV backups and the exit status.
 #include "tests/e2e/console_support.h"
+#include "tests/support/Files.h"
 
 #include "platform/core/Paths.h"
 
@@ -65,13 +66,7 @@ TEST_F(ConsoleWholePackage, EraseAllWarnsOfASettingWithoutARowAndGoesOn) {
   const std::string folder = (m_dir / "fw").string();
   fs::copy(Fixture("firmware"), folder, fs::copy_options::recursive);
   const std::string list = folder + "/rawprogram_nand_p4k_b256k.xml";
-  std::string rows;
-  ASSERT_TRUE(qm::ReadFile(list, &rows));
-  const std::size_t fsg = rows.find("label=\"fsg\"");
-  ASSERT_NE(fsg, std::string::npos);
-  const std::size_t start = rows.rfind('\n', fsg) + 1;
-  rows.erase(start, rows.find('\n', fsg) + 1 - start);
-  std::ofstream(list, std::ios::binary | std::ios::trunc) << rows;
+  ASSERT_TRUE(qmtest::WithoutRows(list, {"fsg"}));
   const std::string warning = "[Warn]---->: NVRESERVE2=fsg names no row of " + list +
                               ": that partition is not backed up, and erase all keeps no copy of it ";
   for (const char* port : {"-p=3", "-p=1"}) {

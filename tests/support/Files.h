@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,6 +35,25 @@ inline std::vector<std::string> ListFiles(const std::string& dir, const std::str
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Drops the lines of a partition list that hold the rows of these labels; false when a
+// label has no row or the list cannot be rewritten.
+inline bool WithoutRows(const std::string& list, std::initializer_list<const char*> labels) {
+  std::ifstream in(list, std::ios::binary);
+  std::string kept;
+  std::vector<bool> found(labels.size());
+  for (std::string line; std::getline(in, line);) {
+    bool dropped = false;
+    std::size_t k = 0;
+    for (const char* label : labels) {
+      if (line.find("label=\"" + std::string(label) + "\"") != std::string::npos) dropped = found[k] = true;
+      ++k;
+    }
+    if (!dropped) kept += line + "\n";
+  }
+  in.close();
+  return std::find(found.begin(), found.end(), false) == found.end() && WriteFile(list, kept);
 }
 
 }  // namespace qmtest

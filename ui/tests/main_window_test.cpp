@@ -13,6 +13,7 @@
 #include "ui/DuiFrameWndNotify.h"
 #include "platform/core/Text.h"
 #include "settings/ConfigUpdater.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -81,18 +82,6 @@ std::wstring FixtureFile(const std::string& relative) {
 }
 const std::wstring kProgrammer = FixtureFile("firmware/prog_firehose_nand.mbn");
 
-// Drops the rows of these labels from a partition list.
-void WithoutRows(const std::string& list, std::initializer_list<const char*> labels) {
-  std::ifstream in(list);
-  std::string kept;
-  for (std::string line; std::getline(in, line);) {
-    bool dropped = false;
-    for (const char* label : labels) dropped = dropped || line.find("label=\"" + std::string(label) + "\"") != std::string::npos;
-    if (!dropped) kept += line + "\n";
-  }
-  in.close();
-  std::ofstream(list, std::ios::trunc) << kept;
-}
 const std::wstring kDiffPackage = FixtureFile("fota/update_diff.zip");
 
 TEST(WindowControlFactories, OnlyTheMainWindowBuildsCustomControls) {
@@ -233,7 +222,7 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   const std::wstring noRow = qm::Utf8ToWide(dir + "fw_norow/prog_firehose_nand.mbn");
   // A package whose partition list has neither NV partition the settings name.
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw_nonv", fs::copy_options::recursive);
-  WithoutRows(dir + "fw_nonv/rawprogram_nand_p4k_b256k.xml", {"efs2", "fsg"});
+  ASSERT_TRUE(qmtest::WithoutRows(dir + "fw_nonv/rawprogram_nand_p4k_b256k.xml", {"efs2", "fsg"}));
   const std::wstring noNvRow = qm::Utf8ToWide(dir + "fw_nonv/prog_firehose_nand.mbn");
   struct Row {
     const char* name;
@@ -470,7 +459,7 @@ TEST_F(MainWindowTest, EraseAllWarnsOfASettingWithoutARowBeforeTheRun) {
   const fs::path oldDir = fs::current_path();
   fs::current_path(dir);
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw", fs::copy_options::recursive);
-  WithoutRows(dir + "fw/rawprogram_nand_p4k_b256k.xml", {"fsg"});
+  ASSERT_TRUE(qmtest::WithoutRows(dir + "fw/rawprogram_nand_p4k_b256k.xml", {"fsg"}));
   const std::string warning = "NVRESERVE2=fsg names no row of " + dir +
                               "fw/rawprogram_nand_p4k_b256k.xml: that partition is not backed up, and erase all keeps "
                               "no copy of it";
