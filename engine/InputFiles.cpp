@@ -4,6 +4,7 @@
 #include "engine/BackupTexts.h"
 #include "engine/HostChecks.h"
 #include "engine/NvDumpCheck.h"
+#include "engine/NvXml.h"
 #include "engine/PackageNvRows.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/FileProbe.h"
@@ -57,13 +58,16 @@ constexpr ListKind kPartitionList = {L"rawprogram_nand_", "partition list"};
 constexpr ListKind kPatchList = {L"patch_", "patch list"};
 
 // A list beside the programmer, as the sequences pick it: the first regular file named
-// <stem>*.xml, else the first entry whose name holds both parts.
+// <stem>*.xml, else the first entry whose name holds both parts. It must load as the run
+// and the loaders load it.
 std::string ListFault(const std::string& programmer, const ListKind& list) {
   const std::string folder = DirName(programmer);
   std::wstring name;
   FindFileInDir(Utf8ToWide(folder), &name, list.stem, L".xml");
   if (name.empty()) return "FW package has no " + Utf8(list.stem) + "*.xml beside " + programmer;
-  return StateFault(std::string("FW package's ") + list.what, folder + Utf8(name));
+  const std::string path = folder + Utf8(name);
+  if (std::string fault = StateFault(std::string("FW package's ") + list.what, path); !fault.empty()) return fault;
+  return ListLoadFault(path);
 }
 
 // The download sequence: the programmer, then the partition and patch lists beside it.
@@ -96,7 +100,7 @@ bool BacksUpNvItems(const RunInputs& in, const std::string& folder) {
 
 // A backup whose NV settings are set and find no row of the package's list keeps
 // nothing: what that would cost follows the list and the settings. "" when some setting
-// finds a row, none is set, or the list cannot be loaded (the run tells that itself).
+// finds a row, none is set, or the list cannot be loaded (ListFault refuses that first).
 std::string NoNvRowFault(const std::string& folder, const std::vector<std::wstring>& nvReserve,
                          const std::string& cost) {
   const PackageNvRows package = MatchPackageNvRows(folder, nvReserve);

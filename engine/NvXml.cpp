@@ -318,12 +318,37 @@ bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* ro
   return LoadListRows(XmlPath(stem), rows);
 }
 
+namespace {
+
+// The list's root element, or null with what kept the list from loading in *fault.
+const TiXmlElement* LoadListRoot(TiXmlDocument* doc, const std::string& path, std::string* fault) {
+  if (!qm::FileExists(path) || !qm::LoadXmlFile(doc, path)) {
+    *fault = "Can't load xml file: " + path;
+    // TinyXML gives no line for a document it found empty.
+    if (doc->Error()) *fault += std::string(": ") + doc->ErrorDesc();
+    if (doc->Error() && doc->ErrorRow() > 0) *fault += " (line " + std::to_string(doc->ErrorRow()) + ")";
+    return nullptr;
+  }
+  const TiXmlElement* root = doc->FirstChildElement();
+  if (!root) *fault = "Can't find xml file root-element ! in " + path;
+  return root;
+}
+
+}  // namespace
+
 bool LoadListRows(const std::string& path, std::vector<FlashPartition>* rows) {
   TiXmlDocument doc(path);
-  if (!qm::FileExists(path) || !qm::LoadXmlFile(&doc, path)) return false;
-  const TiXmlElement* root = doc.FirstChildElement();
+  std::string fault;
+  const TiXmlElement* root = LoadListRoot(&doc, path, &fault);
   if (!root) return false;
   for (const TiXmlElement* row = root->FirstChildElement(); row; row = row->NextSiblingElement())
     rows->push_back(ReadRow(row));
   return true;
+}
+
+std::string ListLoadFault(const std::string& path) {
+  TiXmlDocument doc(path);
+  std::string fault;
+  LoadListRoot(&doc, path, &fault);
+  return fault;
 }

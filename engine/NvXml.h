@@ -46,3 +46,8 @@ std::wstring DumpLabel(const std::wstring& dumpPath);
 bool LoadGeneratedList(const std::wstring& stem, std::vector<FlashPartition>* rows);
 // The same for any list file.
 bool LoadListRows(const std::string& path, std::vector<FlashPartition>* rows);
+
+// Why the list at `path` (a partition or patch list) does not load as the run and the
+// loaders load it: TinyXML's reason with its line, or no root element; "" when it loads,
+// however few rows it holds.
+std::string ListLoadFault(const std::string& path);

@@ -8,7 +8,7 @@
 
 struct PackageNvRows {
   std::string list;                   // the package's partition list; "" when the folder has none
-  bool loaded = false;                // false without a list or when it cannot be read: the run tells that itself
+  bool loaded = false;                // false without a list or when it cannot be read (refused before)
   std::vector<FlashPartition> taken;  // the rows the backup takes, labelled with their setting, in NVRESERVE order
   std::vector<int> unmatched;         // the NVRESERVE numbers (1 to 10) that are set and take no row
 };

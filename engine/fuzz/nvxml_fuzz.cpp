@@ -1,6 +1,7 @@
 // The partition list of a firmware package as the NV backup and restore read it: any
 // list either is refused or gives read, write and restore lists that parse again and
-// name the dumps as the backup does.
+// name the dumps as the backup does. A list the check before the switch refuses is one
+// that no run could load.
 #include "engine/NvXml.h"
 #include "engine/UpdateEngine.h"
 #include "platform/core/Dialogs.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::wstring list = std::filesystem::path(qmfuzz::WriteInput("rawprogram_nand_p4K_b256K.xml", data, size)).wstring();
+  const std::string listPath = qmfuzz::WriteInput("rawprogram_nand_p4K_b256K.xml", data, size);
+  const std::wstring list = std::filesystem::path(listPath).wstring();
   const std::wstring folder = qmfuzz::ScratchDir().wstring();
   std::filesystem::remove("Zorvane_NVBak_Read.xml");
   std::filesystem::remove("Zorvane_NVBak_Write.xml");
@@ -49,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const wchar_t* wanted[] = {L"efs2", L"fsg", L"modemst1"};
   for (int i = 0; i < 3; ++i) engine.m_csNvReserve[i] = wanted[i];
   for (int i = 3; i < NV_RESERVE_SLOTS; ++i) engine.m_csNvReserve[i].clear();
-  if (engine.GenerateReadWriteXML(list, folder, L"8640") == 1) {
+  const bool refused = !ListLoadFault(listPath).empty();
+  std::vector<FlashPartition> rows;
+  qmfuzz::Check(LoadListRows(listPath, &rows) == !refused, "list check");
+  const int generated = engine.GenerateReadWriteXML(list, folder, L"8640");
+  qmfuzz::Check(!refused || generated == -1, "refused list");
+  if (generated == 1) {
     int used = 0;
     for (const FlashPartition& slot : engine.m_partitions) used += slot.used ? 1 : 0;
     qmfuzz::Check(RowsOf("Zorvane_NVBak_Read.xml", "read", "ZVAK/8640_") == used, "read list");

@@ -19,6 +19,15 @@ using qm::RunInputs;
 
 namespace {
 
+// A partition list with a row of each label.
+std::string ListOf(std::initializer_list<const char*> labels) {
+  std::string list = "<data>";
+  for (const char* label : labels) {
+    list += "<program label=\"" + std::string(label) + "\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>";
+  }
+  return list + "</data>";
+}
+
 // A firmware package with every file some road reads, and an empty working folder.
 class InputFilesTest : public testing::Test {
 protected:
@@ -42,10 +51,11 @@ protected:
     InstallLoaders(m_root + "bin/");
     fs::create_directories(m_root + "fw");
     fs::create_directories(m_root + "work");
-    for (const char* name : {"prog_firehose_nand.mbn", "rawprogram_nand_p4k.xml", "patch_p4k.xml",
-                             "FHLoaderErase.xml", "flash.xml", "A01_A02-diff.zip"}) {
+    for (const char* name : {"prog_firehose_nand.mbn", "FHLoaderErase.xml", "flash.xml", "A01_A02-diff.zip"}) {
       Write("fw/" + std::string(name), "x");
     }
+    Write("fw/rawprogram_nand_p4k.xml", ListOf({"efs2", "fsg"}));
+    Write("fw/patch_p4k.xml", "<patches/>");
     Write("fw/modem_ver.txt", "QM100_FW_V01\n");
     Write("fw/NVbackup_modem.txt", "10 nv_slot_cycle_index\n");
   }
@@ -74,15 +84,6 @@ protected:
 std::string OversizedRow() {
   return "<data><program label=\"efs2\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>"
          "<program label=\"fsg\" num_partition_sectors=\"4294967296\" SECTOR_SIZE_IN_BYTES=\"4294967296\"/></data>";
-}
-
-// A partition list with a row of each label.
-std::string ListOf(std::initializer_list<const char*> labels) {
-  std::string list = "<data>";
-  for (const char* label : labels) {
-    list += "<program label=\"" + std::string(label) + "\" num_partition_sectors=\"1\" SECTOR_SIZE_IN_BYTES=\"4096\"/>";
-  }
-  return list + "</data>";
 }
 
 RunInputs Inputs(InputRoad road, const std::string& file, bool eraseAll = false) {
@@ -138,6 +139,16 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        "FW package's partition list " + Fw("rawprogram_nand_p4k.xml") + " is a folder, not a file"},
       {"no patch list", [&] { fs::remove(Fw("patch_p4k.xml")); }, Inputs(InputRoad::QualcommAt, prog),
        "FW package has no patch_*.xml beside " + prog},
+      // Both lists are handed on by every run, with or without an NV backup, and must load.
+      {"a partition list cut short", [&] { Write("fw/rawprogram_nand_p4k.xml", "<data>\n<program label=\"efs2\"/>\n<data>\n"); },
+       [&] { RunInputs in = Inputs(InputRoad::QualcommQdloader, prog); in.backupNv = in.nvPartitions = false; return in; }(),
+       "Can't load xml file: " + Fw("rawprogram_nand_p4k.xml") + ": Error reading end tag. (line 4)"},
+      {"an empty patch list", [&] { Write("fw/patch_p4k.xml", ""); }, Inputs(InputRoad::QualcommDiag, prog),
+       "Can't load xml file: " + Fw("patch_p4k.xml") + ": Error document empty."},
+      {"a patch list with no element", [&] { Write("fw/patch_p4k.xml", "<?xml version=\"1.0\" ?>\n<!-- none -->\n"); },
+       Inputs(InputRoad::QualcommAt, prog, true), "Can't find xml file root-element ! in " + Fw("patch_p4k.xml")},
+      {"a partition list without rows", [&] { Write("fw/rawprogram_nand_p4k.xml", "<data/>"); },
+       Inputs(InputRoad::QualcommAt, prog), ""},
       // modem_ver.txt is read by the AT road alone, and only with NVFASTFLASH set.
       {"no modem_ver.txt on the AT road", [&] { fs::remove(Fw("modem_ver.txt")); }, Inputs(InputRoad::QualcommAt, prog),
        "FW package's " + Fw("modem_ver.txt") + " does not exist"},
@@ -305,7 +316,7 @@ TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
   };
   struct Row {
     const char* name;
-    std::string list;  // "" keeps the package's unreadable list
+    std::string list;  // "" keeps the package's list
     RunInputs inputs;
     std::vector<std::string> warnings;
   } rows[] = {
@@ -320,7 +331,7 @@ TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
       // Refused there (FirstInputFault), not warned of.
       {"neither row on the AT road", ListOf({"modem"}), road(InputRoad::QualcommAt, true), {}},
       {"no fsg row without erase all", ListOf({"efs2"}), road(InputRoad::QualcommAt, false), {}},
-      {"a list that cannot be loaded", "", road(InputRoad::QualcommAt, true), {}},
+      {"a list that cannot be loaded", "<data><program", road(InputRoad::QualcommAt, true), {}},
       {"no fsg row on the MediaTek road", ListOf({"efs2"}), road(InputRoad::MediaTek, true), {}},
   };
   for (const Row& row : rows) {
@@ -403,6 +414,8 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
   const std::string mangled =
       "File path /fw/caf\\uFFFD/prog.mbn holds bytes that are not UTF-8: rename the file or its folder";
   const std::string noList = "FW package has no rawprogram_nand_*.xml beside " + prog;
+  const std::string listNotLoaded =
+      "Can't load xml file: " + Fw("rawprogram_nand_p4k.xml") + ": Failed to read Element name (line 1)";
   const std::string notExecutable = "Loader " + Bin("ProtocolServer.exe") + " is not executable (permission denied)";
   const std::string noBinLoader = "Loader " + Bin("BinLoader.exe") + " does not exist";
   const std::string zvakFile = m_root + "work/ZVAK is a file, not a folder: the NV backup writes its dumps into the "
@@ -441,6 +454,8 @@ TEST_F(InputFilesTest, ManualNvCommandsAreCheckedForWhatTheirRunUses) {
       // One settings file may serve module families with other NV partitions.
       {"NV settings of which one finds a row", [&] { listOf({"sbl", "fsg"}); }, prog, "", "", ""},
       {"no partition list", [&] { fs::remove(Fw("rawprogram_nand_p4k.xml")); }, prog, noList, noList, ""},
+      {"a partition list that does not load", [&] { Write("fw/rawprogram_nand_p4k.xml", "<data><program"); }, prog,
+       listNotLoaded, listNotLoaded, ""},
       // Neither the patch list nor the erase list is theirs; a missing erase list is noted in the log.
       {"no patch or erase list", [&] { fs::remove(Fw("patch_p4k.xml")); fs::remove(Fw("FHLoaderErase.xml")); }, prog,
        "", "", ""},

@@ -31,12 +31,12 @@ std::string BoxLine(const std::string& text) { return text.empty() ? "" : "Quenm
 
 class ConsoleRefusals : public ConsoleTest {
 protected:
-  void ExpectRefusals(const std::vector<Refusal>& refusals, const std::string& platformLine) {
+  void ExpectRefusals(const std::vector<Refusal>& refusals, const std::string& platformLine,
+                      const std::vector<std::string>& ports = kQualcommPorts) {
     for (const Refusal& r : refusals) {
       SCOPED_TRACE(testing::Message() << "args: " << testing::PrintToString(r.args));
       ToolRun run = Run(r.args);
-      EXPECT_EQ(run.output, ScanBlock(kQualcommPorts) + PlatformBlock(platformLine) + r.printed +
-                                BoxLine(r.boxed));
+      EXPECT_EQ(run.output, ScanBlock(ports) + PlatformBlock(platformLine) + r.printed + BoxLine(r.boxed));
       EXPECT_EQ(run.status, kRefused);
     }
   }
@@ -322,4 +322,33 @@ TEST_F(ConsoleInputRefusals, AnNvRowPastSixtyFourBitsIsRefusedByEveryNvBackup) {
                   After({"-p=3", "-m=2", "-f=" + prog}, row + "erase all would risk the module's NV")},
                  kQualcommLine);
   EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+}
+
+// Every run hands the package's partition and patch lists to the loaders: one that cannot
+// be loaded is refused before the switch or, in download mode, before the handshake,
+// naming the file and the parser's reason.
+TEST_F(ConsoleInputRefusals, AListThatDoesNotLoad) {
+  Modsim sim({}, kClockSpeed);
+  ASSERT_TRUE(sim.Ready());
+  // The package with its partition list cut short, and a copy whose patch list holds no element.
+  std::filesystem::copy(m_dir / "fw", m_dir / "fw_nopatch", std::filesystem::copy_options::recursive);
+  const std::string patch = (m_dir / "fw_nopatch/patch_p4k_b256k.xml").string();
+  ASSERT_TRUE(qmtest::WriteFile(patch, "<?xml version=\"1.0\" ?>\n<!-- no patch -->\n"));
+  const std::string list = Fw("rawprogram_nand_p4k_b256k.xml");
+  ASSERT_TRUE(qmtest::ReplaceFirst(list, "</data>", "<data>"));
+  const std::vector<Refusal> refusals = {
+      After({"-p=3", "-m=2", "-f=" + Fw("prog_firehose_nand.mbn")},
+            "Can't load xml file: " + list + ": Error reading end tag. (line 10)"),
+      After({"-p=3", "-m=1", "-f=" + (m_dir / "fw_nopatch/prog_firehose_nand.mbn").string()},
+            "Can't find xml file root-element ! in " + patch),
+  };
+  ExpectRefusals(refusals, kQualcommLine);
+  EXPECT_EQ(sim.Journal().find("download"), std::string::npos) << sim.Journal();
+
+  SwitchToDownloadMode(sim);
+  const std::size_t switched = sim.Journal().size();
+  std::vector<Refusal> onQdloader = refusals;
+  for (Refusal& r : onQdloader) r.args[0] = "-p=1";
+  ExpectRefusals(onQdloader, kQualcommLine, {"QDLoader 9008 [ttyUSB0] (COM1)"});
+  EXPECT_EQ(sim.Journal().find("qdloader:", switched), std::string::npos) << sim.Journal();
 }

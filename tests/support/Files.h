@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,6 +36,17 @@ inline std::vector<std::string> ListFiles(const std::string& dir, const std::str
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Writes the file again with the first `from` in it replaced by `to`; false when it holds
+// no `from` or cannot be rewritten.
+inline bool ReplaceFirst(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return false;
+  return WriteFile(path, text.replace(at, from.size(), to));
 }
 
 // Drops the lines of a partition list that hold the rows of these labels; false when a

@@ -224,6 +224,15 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   fs::copy(qm::WideToUtf8(FixtureFile("firmware")), dir + "fw_nonv", fs::copy_options::recursive);
   ASSERT_TRUE(qmtest::WithoutRows(dir + "fw_nonv/rawprogram_nand_p4k_b256k.xml", {"efs2", "fsg"}));
   const std::wstring noNvRow = qm::Utf8ToWide(dir + "fw_nonv/prog_firehose_nand.mbn");
+  // A package whose partition list lost its closing tag, and one whose patch list holds no element.
+  fs::copy(dir + "fw", dir + "fw_cut", fs::copy_options::recursive);
+  ASSERT_TRUE(qmtest::ReplaceFirst(dir + "fw_cut/rawprogram_nand_p4k_b256k.xml", "</data>", "<data>"));
+  const std::wstring cutList = qm::Utf8ToWide(dir + "fw_cut/prog_firehose_nand.mbn");
+  const std::wstring listNotLoaded =
+      L"Can't load xml file: " + qm::Utf8ToWide(dir) + L"fw_cut/rawprogram_nand_p4k_b256k.xml: Error reading end tag. (line 10)";
+  fs::copy(dir + "fw", dir + "fw_nopatch", fs::copy_options::recursive);
+  ASSERT_TRUE(qmtest::WriteFile(dir + "fw_nopatch/patch_p4k_b256k.xml", "<?xml version=\"1.0\" ?>\n"));
+  const std::wstring noPatch = qm::Utf8ToWide(dir + "fw_nopatch/prog_firehose_nand.mbn");
   struct Row {
     const char* name;
     const wchar_t* type;
@@ -258,6 +267,9 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
        L"No row of " + qm::Utf8ToWide(dir) +
            L"fw_nonv/rawprogram_nand_p4k_b256k.xml is an NV partition named by NVRESERVE1 to NVRESERVE10 in "
            L"ATSettings.ini (NVRESERVE1=efs2, NVRESERVE2=fsg): erase all would lose the module's NV"},
+      {"a partition list that does not load", L"radio1", kAtPort, cutList, false, false, listNotLoaded},
+      {"a patch list with no element", L"radio1", kDiagPort, noPatch, false, false,
+       L"Can't find xml file root-element ! in " + qm::Utf8ToWide(dir) + L"fw_nopatch/patch_p4k_b256k.xml"},
       // The manual NV commands, each with what its own run uses.
       {"NV backup with a missing programmer", L"radio1", kDiagPort, L"/fw/none/prog_firehose_nand.mbn", false, false,
        L"Firehose programmer /fw/none/prog_firehose_nand.mbn does not exist", L"BackupBTN"},
@@ -265,6 +277,8 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
        true},
       {"NV backup without a partition list", L"radio1", kDiagPort, noList, false, false,
        L"FW package has no rawprogram_nand_*.xml beside " + noList, L"BackupBTN"},
+      {"NV backup with a partition list that does not load", L"radio1", kDiagPort, cutList, false, false, listNotLoaded,
+       L"BackupBTN"},
       {"NV restore without BinLoader.exe", L"radio1", kDiagPort, kProgrammer, false, false,
        L"Loader " + qm::Utf8ToWide(dir) + L"bin/BinLoader.exe does not exist", L"RestoreBTN", dir + "bin/"},
       {"Sahara reset without BinLoader.exe", L"radio1", kAtPort, kProgrammer, false, false,
