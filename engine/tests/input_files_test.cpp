@@ -140,8 +140,13 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
       {"no patch list", [&] { fs::remove(Fw("patch_p4k.xml")); }, Inputs(InputRoad::QualcommAt, prog),
        "FW package has no patch_*.xml beside " + prog},
       // Both lists are handed on by every run, with or without an NV backup, and must load.
-      {"a partition list cut short", [&] { Write("fw/rawprogram_nand_p4k.xml", "<data>\n<program label=\"efs2\"/>\n<data>\n"); },
-       [&] { RunInputs in = Inputs(InputRoad::QualcommQdloader, prog); in.backupNv = in.nvPartitions = false; return in; }(),
+      {"a partition list cut short",
+       [&] { Write("fw/rawprogram_nand_p4k.xml", "<data>\n<program label=\"efs2\"/>\n<data>\n"); },
+       [&] {
+         RunInputs in = Inputs(InputRoad::QualcommQdloader, prog);
+         in.backupNv = in.nvPartitions = false;
+         return in;
+       }(),
        "Can't load xml file: " + Fw("rawprogram_nand_p4k.xml") + ": Error reading end tag. (line 4)"},
       {"an empty patch list", [&] { Write("fw/patch_p4k.xml", ""); }, Inputs(InputRoad::QualcommDiag, prog),
        "Can't load xml file: " + Fw("patch_p4k.xml") + ": Error document empty."},

@@ -229,7 +229,8 @@ TEST_F(MainWindowTest, InputFilesTheRoadCannotUseAreRefusedWithABox) {
   ASSERT_TRUE(qmtest::ReplaceFirst(dir + "fw_cut/rawprogram_nand_p4k_b256k.xml", "</data>", "<data>"));
   const std::wstring cutList = qm::Utf8ToWide(dir + "fw_cut/prog_firehose_nand.mbn");
   const std::wstring listNotLoaded =
-      L"Can't load xml file: " + qm::Utf8ToWide(dir) + L"fw_cut/rawprogram_nand_p4k_b256k.xml: Error reading end tag. (line 10)";
+      L"Can't load xml file: " + qm::Utf8ToWide(dir) +
+      L"fw_cut/rawprogram_nand_p4k_b256k.xml: Error reading end tag. (line 10)";
   fs::copy(dir + "fw", dir + "fw_nopatch", fs::copy_options::recursive);
   ASSERT_TRUE(qmtest::WriteFile(dir + "fw_nopatch/patch_p4k_b256k.xml", "<?xml version=\"1.0\" ?>\n"));
   const std::wstring noPatch = qm::Utf8ToWide(dir + "fw_nopatch/prog_firehose_nand.mbn");
