@@ -123,13 +123,20 @@ std::string EraseAllFault(const RunInputs& in, const std::string& folder) {
              !fault.empty()) {
     return fault;
   }
-  // The sequence takes the package's erase list, or the working folder's when the package has none.
+  // The sequence hands the programmer the package's erase list, or the working folder's
+  // when the package has none; it must load as the other lists do.
   const std::string packaged = folder + "FHLoaderErase.xml";
-  if (ProbePath(packaged) != PathState::Missing) return StateFault("Erase list", packaged);
+  if (ProbePath(packaged) != PathState::Missing) {
+    if (std::string fault = StateFault("Erase list", packaged); !fault.empty()) return fault;
+    return ListLoadFault(packaged);
+  }
   if (ProbePath("FHLoaderErase.xml") == PathState::Missing) {
     return "Erase all needs FHLoaderErase.xml in " + folder + " or in the working folder";
   }
-  return StateFault("Erase list in the working folder,", "FHLoaderErase.xml");
+  if (std::string fault = StateFault("Erase list in the working folder,", "FHLoaderErase.xml"); !fault.empty()) {
+    return fault;
+  }
+  return ListLoadFault("FHLoaderErase.xml");
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ std::string ListOf(std::initializer_list<const char*> labels) {
   return list + "</data>";
 }
 
+// An erase list: the whole flash.
+constexpr const char* kEraseList = "<data><erase start_sector=\"0\" num_partition_sectors=\"0\"/></data>";
+
 // A firmware package with every file some road reads, and an empty working folder.
 class InputFilesTest : public testing::Test {
 protected:
@@ -51,9 +54,10 @@ protected:
     InstallLoaders(m_root + "bin/");
     fs::create_directories(m_root + "fw");
     fs::create_directories(m_root + "work");
-    for (const char* name : {"prog_firehose_nand.mbn", "FHLoaderErase.xml", "flash.xml", "A01_A02-diff.zip"}) {
+    for (const char* name : {"prog_firehose_nand.mbn", "flash.xml", "A01_A02-diff.zip"}) {
       Write("fw/" + std::string(name), "x");
     }
+    Write("fw/FHLoaderErase.xml", kEraseList);
     Write("fw/rawprogram_nand_p4k.xml", ListOf({"efs2", "fsg"}));
     Write("fw/patch_p4k.xml", "<patches/>");
     Write("fw/modem_ver.txt", "QM100_FW_V01\n");
@@ -166,8 +170,14 @@ TEST_F(InputFilesTest, EachRoadIsCheckedForWhatItReads) {
        Inputs(InputRoad::QualcommAt, prog, true),
        "Erase all needs FHLoaderErase.xml in " + Fw("") + " or in the working folder"},
       {"erase all with the working folder's erase list",
-       [&] { fs::remove(Fw("FHLoaderErase.xml")); Write("work/FHLoaderErase.xml", "x"); },
+       [&] { fs::remove(Fw("FHLoaderErase.xml")); Write("work/FHLoaderErase.xml", kEraseList); },
        Inputs(InputRoad::QualcommAt, prog, true), ""},
+      {"erase all with an erase list that does not load",
+       [&] { Write("fw/FHLoaderErase.xml", "<data>\n  <erase>\n</data>\n"); }, Inputs(InputRoad::QualcommAt, prog, true),
+       "Can't load xml file: " + Fw("FHLoaderErase.xml") + ": Error reading end tag. (line 3)"},
+      {"erase all with the working folder's erase list that does not load",
+       [&] { fs::remove(Fw("FHLoaderErase.xml")); Write("work/FHLoaderErase.xml", ""); },
+       Inputs(InputRoad::QualcommQdloader, prog, true), "Can't load xml file: FHLoaderErase.xml: Error document empty."},
       {"no erase list without erase all", [&] { fs::remove(Fw("FHLoaderErase.xml")); },
        Inputs(InputRoad::QualcommAt, prog), ""},
       // Erase all keeps the NV only through what is backed up first.
