@@ -261,6 +261,63 @@ TEST(LoadersStandins, BadInputsFailWithoutCrashing) {
   EXPECT_EQ(dl.Partition("system"), "<missing>");
 }
 
+// A row reaches the partition at its place, whatever its label; sectors that no
+// partition holds from its start are refused, and nothing is read or written.
+TEST(LoadersStandins, RowsReachThePartitionAtTheirPlaceWhateverTheirLabel) {
+  DownloadMode dl;
+  ASSERT_TRUE(dl.Enter());
+  ASSERT_FALSE(dl.Sahara().Failed());
+  const std::string efs2 = dl.Partition("efs2");
+  const std::string changed(4096, 'X');
+  ASSERT_TRUE(qmtest::WriteFile(dl.work + "changed.bin", changed));
+  const std::string gap = "no partition holds 1 sector from sector 81 of physical partition 0";
+  const struct Case {
+    const char* name;
+    const char* element;
+    const char* label;
+    const char* start;
+    const char* sectors;
+    const char* file;
+    std::string failure;  // empty: it succeeds
+  } cases[] = {
+      {"a read named by a setting's text", "read", "efs", "80", "1", "ZVAK/efs.zvak", ""},
+      {"a program named after another partition", "program", "fsg", "80", "1", "changed.bin", ""},
+      {"an erase named after no partition", "erase", "gone", "112", "1", "", ""},
+      {"a read between partitions", "read", "efs2", "81", "1", "ZVAK/gap.zvak", "READ: " + gap},
+      {"a read from inside a partition", "read", "modem", "17", "1", "ZVAK/inside.zvak",
+       "READ: no partition holds 1 sector from sector 17 of physical partition 0 (modem is 64 sectors from sector 16 "
+       "of physical partition 0)"},
+      {"a read past a partition's end", "read", "efs2", "80", "2", "ZVAK/past.zvak",
+       "READ: no partition holds 2 sectors from sector 80 of physical partition 0 (efs2 is 1 sector from sector 80 "
+       "of physical partition 0)"},
+      {"a program between partitions", "program", "efs2", "81", "1", "changed.bin", "PROGRAM: " + gap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(qmtest::WriteFile(dl.work + "place.xml", std::string("<data><") + c.element +
+                                                            " SECTOR_SIZE_IN_BYTES=\"4096\" filename=\"" + c.file +
+                                                            "\" label=\"" + c.label +
+                                                            "\" num_partition_sectors=\"" + c.sectors +
+                                                            "\" physical_partition_number=\"0\" start_sector=\"" +
+                                                            c.start + "\" /></data>"));
+    const ToolRun run = dl.SendXml("place.xml", dl.fw);
+    EXPECT_EQ(run.Failed(), !c.failure.empty()) << run.output;
+    if (!c.failure.empty()) {
+      EXPECT_NE(run.output.find("FAIL: " + c.failure), std::string::npos) << run.output;
+    }
+  }
+  EXPECT_TRUE(FileText(dl.work + "ZVAK/efs.zvak") == efs2);
+  EXPECT_TRUE(dl.Partition("efs2") == changed);
+  EXPECT_EQ(dl.Partition("fsg"), "<missing>");
+  EXPECT_EQ(qmtest::ListFiles(dl.work + "ZVAK", "*"), std::vector<std::string>{"efs.zvak"});  // none of a refused read
+  const std::string journal = dl.sim.Journal();
+  for (const char* line : {"qdloader: read efs2 (4096 bytes) for the row labelled efs\n",
+                           "qdloader: program efs2 (4096 bytes) for the row labelled fsg\n",
+                           "qdloader: erase fsg (4096 bytes) for the row labelled gone\n",
+                           "qdloader: refused: no partition holds 1 sector from sector 81"})
+    EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
+}
+
 TEST(LoadersStandins, NoQdloaderKeepsTheModuleInNormalMode) {
   DownloadMode dl({"--fault", "no-qdloader"});
   ASSERT_TRUE(dl.sim.Ready());

@@ -132,10 +132,7 @@ private:
     if (!data) return m_out.Fail("cannot read " + path);
     if (label.empty()) return m_out.Fail("row for " + file + " has no label");
     if (m_fault.Is("usb-error", label)) return USB_ERROR_EXIT_STATUS;  // no word of it, as a real loader on a USB error
-    if (int code = Ask("PROGRAM", {label, Number(row, "start_sector"), Number(row, "num_partition_sectors"),
-                                   Number(row, "sector_size_in_bytes")},
-                       *data))
-      return code;
+    if (int code = Ask("PROGRAM", WithPlace(label, row), *data)) return code;
     m_out.Line("programmed " + label + " (" + std::to_string(data->size()) + " bytes)");
     return 0;
   }
@@ -147,9 +144,7 @@ private:
     // As a real loader, it reads the sectors the row gives (a row without them: the
     // whole partition).
     std::string data;
-    if (int code = Ask("READ", {label, Number(row, "num_partition_sectors"), Number(row, "sector_size_in_bytes")}, "",
-                       &data))
-      return code;
+    if (int code = Ask("READ", WithPlace(label, row), "", &data)) return code;
     const auto sectors = RowNumber(row, "num_partition_sectors");
     const auto sectorBytes = RowNumber(row, "sector_size_in_bytes");
     if (sectors && sectorBytes && *sectors > 0 && *sectorBytes > 0 && data.size() != *sectors * *sectorBytes)
@@ -165,8 +160,8 @@ private:
 
   int Erase(const XmlRow& row) {
     const std::string label = row.Get("label");
-    if (int code = Ask("ERASE", {label.empty() ? "*" : label})) return code;
-    m_out.Line(label.empty() ? "flash erased" : "erased " + label);
+    if (int code = Ask("ERASE", WithPlace(label, row))) return code;
+    m_out.Line("erased " + (label.empty() ? "from sector " + Number(row, "start_sector") : label));
     return 0;
   }
 
@@ -187,6 +182,13 @@ private:
   static std::string Number(const XmlRow& row, const std::string& name) {
     const std::string value = row.Get(name);
     return value.empty() ? "0" : value;
+  }
+
+  // A row's label (which only names it) and its place: the module reads, programs and
+  // erases the sectors the place gives, as a Firehose programmer does.
+  static std::vector<std::string> WithPlace(const std::string& label, const XmlRow& row) {
+    return {label, Number(row, "physical_partition_number"), Number(row, "start_sector"),
+            Number(row, "num_partition_sectors"), Number(row, "sector_size_in_bytes")};
   }
 
   // One request; 0 when the module agreed, else the failure's exit code.

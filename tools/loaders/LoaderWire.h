@@ -10,10 +10,14 @@
 //   SAHARA long|short NAME     payload: the programmer image; loads the programmer
 //   SAHARA-RESET               starts the Sahara state over (the programmer is unloaded)
 //   CONFIGURE MEMORY           opens a Firehose session (needs the programmer loaded)
-//   PROGRAM LABEL START SECTORS SECTOR_BYTES   payload: the image
-//   READ LABEL SECTORS SECTOR_BYTES   reply payload: SECTORS x SECTOR_BYTES bytes of the
-//                              partition (0 for either: the partition as stored)
-//   ERASE LABEL|*              one partition, or the whole flash
+//   PROGRAM LABEL PLACE        payload: the image, written from the place's first sector
+//   READ LABEL PLACE           reply payload: the place's sectors (SECTORS 0: the
+//                              partition as stored)
+//   ERASE LABEL PLACE          the place's sectors; 0 sectors from sector 0: the whole flash
+//     PLACE is PHYSICAL START SECTORS SECTOR_BYTES (a row's physical_partition_number,
+//     start_sector, num_partition_sectors and SECTOR_SIZE_IN_BYTES, "0" for one it lacks).
+//     The module finds the partition that starts at START and holds the SECTORS (0: the
+//     whole partition; SECTOR_BYTES 0: the flash's size); LABEL only names the row.
 //   PATCH START OFFSET BYTES VALUE
 //   SETACTIVE N
 //   RESET                      the module reboots into normal mode

@@ -1,5 +1,7 @@
 #include "tools/modsim/FlashStore.h"
 
+#include "tools/loaders/LoaderWire.h"
+
 #include <cstdint>
 #include <dirent.h>
 #include <fstream>
@@ -16,8 +18,6 @@ std::mutex g_lock;  // the download and Diagnostics services may both touch the 
 
 // NV items present from the factory; the fixture's NVbackup_modem.txt lists them.
 const unsigned FACTORY_NV_ITEMS[] = {10, 453, 550, 6828};
-const char* const FACTORY_PARTITIONS[] = {"efs2", "fsg"};
-constexpr std::size_t FACTORY_PARTITION_BYTES = 4096;
 
 std::string PartitionDir(SimModule& m) { return m.StateDir() + "partitions/"; }
 std::string NvDir(SimModule& m) { return m.StateDir() + "nv/"; }
@@ -55,16 +55,6 @@ void RemoveFilesIn(const std::string& dir) {
 
 }  // namespace
 
-bool IsSafeName(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 std::string FactoryBytes(const std::string& seed, std::size_t size) {
   std::uint32_t x = 2166136261u;
   for (char c : seed) x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -81,8 +71,11 @@ void EnsureFactoryState(SimModule& module) {
   ::mkdir(module.StateDir().c_str(), 0755);
   if (!Exists(PartitionDir(module))) {
     ::mkdir(PartitionDir(module).c_str(), 0755);
-    for (const char* label : FACTORY_PARTITIONS)
-      WriteAll(PartitionDir(module) + label + ".bin", FactoryBytes(label, FACTORY_PARTITION_BYTES));
+    // The partitions a package brings no image for hold data from the factory. One too
+    // large for a single read starts erased.
+    for (const Partition& p : module.PartitionLayout())
+      if (!p.hasImage && p.Bytes() <= loaderwire::MAX_PAYLOAD_BYTES)
+        WriteAll(PartitionDir(module) + p.label + ".bin", FactoryBytes(p.label, p.Bytes()));
   }
   if (!Exists(NvDir(module))) {
     ::mkdir(NvDir(module).c_str(), 0755);
@@ -104,10 +97,17 @@ bool WritePartition(SimModule& module, const std::string& label, const std::stri
   return WriteAll(PartitionDir(module) + label + ".bin", data);
 }
 
-void ErasePartition(SimModule& module, const std::string& label) {
+void ErasePartition(SimModule& module, const std::string& label, std::size_t bytes) {
   if (!IsSafeName(label)) return;
   std::lock_guard<std::mutex> lock(g_lock);
-  ::unlink((PartitionDir(module) + label + ".bin").c_str());
+  const std::string path = PartitionDir(module) + label + ".bin";
+  std::optional<std::string> data = ReadAll(path);
+  if (!data || data->size() <= bytes) {
+    ::unlink(path.c_str());
+    return;
+  }
+  data->replace(0, bytes, bytes, '\xff');
+  WriteAll(path, *data);
 }
 
 void EraseAll(SimModule& module) {

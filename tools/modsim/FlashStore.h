@@ -1,6 +1,9 @@
 // What the simulated module keeps in its flash, as files under StateDir() so tests can
 // read and change them:
-//   state/partitions/<label>.bin   one file per partition (the MediaTek images too)
+//   state/partitions/<label>.bin   one file per partition of the layout, by the layout's
+//                                  label (the MediaTek images by their names), holding
+//                                  the bytes from its first sector on; what lies beyond
+//                                  them, or a missing file, is erased
 //   state/nv/<id>.bin              one file per NV item, 128 bytes
 //   state/active_partition         the partition number last made active
 //   state/patches.txt              one line per patch applied
@@ -13,17 +16,15 @@ namespace modsim::flash {
 
 constexpr std::size_t NV_ITEM_BYTES = 128;
 
-// A partition label or image name usable as a file name: letters, digits, '_', '-',
-// '.', not starting with '.'.
-bool IsSafeName(const std::string& name);
-
-// Creates the factory contents (efs2 and fsg partitions, a few NV items) unless the
-// state already has partitions or NV items, so a test may lay down its own first.
+// Creates the factory contents (the layout's partitions without an image, a few NV
+// items) unless the state already has partitions or NV items, so a test may lay down
+// its own first.
 void EnsureFactoryState(SimModule& module);
 
 std::optional<std::string> ReadPartition(SimModule& module, const std::string& label);
 bool WritePartition(SimModule& module, const std::string& label, const std::string& data);
-void ErasePartition(SimModule& module, const std::string& label);
+// Its first `bytes` bytes read as erased afterwards (all of them: the file goes).
+void ErasePartition(SimModule& module, const std::string& label, std::size_t bytes);
 // Every partition and every NV item (they live in the flash too).
 void EraseAll(SimModule& module);
 

@@ -60,6 +60,9 @@ std::string HelpText() {
       "  --reboot-ms N         every reboot keeps the ports away N clock ms (without it: 3000\n"
       "                        for a switch of mode, 30000 for applying a FOTA package)\n"
       "  --renumber            the ports come back under other tty numbers after a reboot\n"
+      "  --layout FILE         its flash's partitions in download mode, where the program rows\n"
+      "                        of a partition list (rawprogram XML) place them; without it\n"
+      "                        the factory's, those of the fixture package's list\n"
       "  --fault NAME[:ARG]    plays a fault (may be given more than once), see below\n"
       "  --help                this text\n"
       "\n"
@@ -120,6 +123,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         return false;
       }
       options->rebootMs = static_cast<unsigned>(ms);
+    } else if (arg == "--layout") {
+      if (!value(&options->layoutPath)) return false;
     } else if (arg == "--renumber") {
       options->renumber = true;
     } else if (arg == "--fault") {

@@ -1,5 +1,6 @@
 // Download mode on the QDLoader port: the Sahara and Firehose steps of the stand-in
-// loaders (wire: tools/loaders/LoaderWire.h), applied to the flash under state/.
+// loaders (wire: tools/loaders/LoaderWire.h), applied to the flash under state/. Reads,
+// programs and erases find their partition by place in the module's layout.
 #include "tools/modsim/DownloadHelpers.h"
 #include "tools/modsim/FlashStore.h"
 
@@ -42,9 +43,9 @@ private:
     }
     if (verb == "CONFIGURE" && argc == 1) return Configure(arg(0));
     if (!m_configured) return Refuse("no Firehose session (" + verb + " before CONFIGURE)");
-    if (verb == "PROGRAM" && argc == 4) return Program(arg(0), arg(1), arg(2), arg(3), m.payload);
-    if (verb == "READ" && argc == 3) return Read(arg(0), arg(1), arg(2));
-    if (verb == "ERASE" && argc == 1) return Erase(arg(0));
+    if (verb == "PROGRAM" && argc == 5) return Program(arg(0), PlaceOf(m), m.payload);
+    if (verb == "READ" && argc == 5) return Read(arg(0), PlaceOf(m));
+    if (verb == "ERASE" && argc == 5) return Erase(arg(0), PlaceOf(m));
     if (verb == "PATCH" && argc == 4) return Patch(arg(0), arg(1), arg(2), arg(3));
     if (verb == "SETACTIVE" && argc == 1) return SetActive(arg(0));
     if (verb == "RESET" && argc == 0) {
@@ -75,54 +76,84 @@ private:
     m_port.Write(BuildOk());
   }
 
-  void Program(const std::string& label, const std::string& start, const std::string& sectors,
-               const std::string& sectorBytes, const std::string& image) {
+  // The request's place: the four numbers after its label.
+  static std::optional<flash::Place> PlaceOf(const Message& m) {
+    auto physical = NumberArg(m.words[2]), start = NumberArg(m.words[3]);
+    auto sectors = NumberArg(m.words[4]), sectorBytes = NumberArg(m.words[5]);
+    if (!physical || !start || !sectors || !sectorBytes) return std::nullopt;
+    return flash::Place{*physical, *start, *sectors, *sectorBytes};
+  }
+
+  // The partition at the request's place; null once the request is refused.
+  const flash::Partition* Locate(const std::string& label, const std::optional<flash::Place>& place) {
+    if (!place) {
+      Refuse("bad sector numbers for " + label);
+      return nullptr;
+    }
+    std::string why;
+    const flash::Partition* partition = flash::FindAt(m_module.PartitionLayout(), *place, &why);
+    if (!partition) Refuse(why);
+    return partition;
+  }
+
+  // The bytes a request spans: its sectors, or the whole partition for none.
+  static unsigned long long SpanBytes(const flash::Partition& p, const flash::Place& place) {
+    return (place.sectors ? place.sectors : p.sectors) * p.sectorBytes;
+  }
+
+  // The journal's line: the partition found at the place, then the row's label when
+  // that names it otherwise.
+  void Report(const std::string& what, const flash::Partition& p, const std::string& label) {
+    m_module.Journal("qdloader: " + what + (label == p.label ? "" : " for the row labelled " + label));
+  }
+
+  void Program(const std::string& label, const std::optional<flash::Place>& place, const std::string& image) {
     const bool nv = flash::IsNvPartition(m_module, label);
     if (LoaderStepFails(m_module, nv ? "write" : "program")) return Refuse(nv ? "loader-fail:write" : "loader-fail:program");
-    if (!flash::IsSafeName(label)) return Refuse("bad partition label " + label);
-    auto count = NumberArg(sectors);
-    auto size = NumberArg(sectorBytes);
-    if (!NumberArg(start) || !count || !size) return Refuse("bad sector numbers for " + label);
-    if (*count > 0 && image.size() > *count * *size) return Refuse("image larger than partition " + label);
+    const flash::Partition* p = Locate(label, place);
+    if (!p) return;
+    if (image.size() > SpanBytes(*p, *place))
+      return Refuse("image of " + std::to_string(image.size()) + " bytes larger than its sectors of " + p->label);
     // The loader-stall fault answers the first partition and leaves the loader waiting
     // on the next one, so a loader can be caught while it runs.
     if (m_programmed > 0 && m_module.HasFault("loader-stall")) {
-      m_module.Journal("qdloader: program " + label + " left unanswered");
+      m_module.Journal("qdloader: program " + p->label + " left unanswered");
       return;
     }
-    if (!flash::WritePartition(m_module, label, image)) return Refuse("cannot write partition " + label);
-    m_module.Journal("qdloader: program " + label + " (" + std::to_string(image.size()) + " bytes)");
+    if (!flash::WritePartition(m_module, p->label, image)) return Refuse("cannot write partition " + p->label);
+    Report("program " + p->label + " (" + std::to_string(image.size()) + " bytes)", *p, label);
     ++m_programmed;
     m_port.Write(BuildOk());
   }
 
   // The sectors asked for, as the flash holds them: what was never written reads as
   // erased bytes. No sector count reads the partition as stored.
-  void Read(const std::string& label, const std::string& sectors, const std::string& sectorBytes) {
+  void Read(const std::string& label, const std::optional<flash::Place>& place) {
     if (LoaderStepFails(m_module, "read")) return Refuse("loader-fail:read");
-    auto count = NumberArg(sectors);
-    auto size = NumberArg(sectorBytes);
-    if (!count || !size) return Refuse("bad sector numbers for " + label);
-    auto data = flash::ReadPartition(m_module, label);
-    if (!data) return Refuse("partition " + label + " is empty");
-    if (*count > 0 && *size > 0) {
-      if (*count > loaderwire::MAX_PAYLOAD_BYTES / *size) return Refuse("read of " + label + " too large");
-      data->resize(*count * *size, '\xff');
+    const flash::Partition* p = Locate(label, place);
+    if (!p) return;
+    auto data = flash::ReadPartition(m_module, p->label);
+    if (!data) return Refuse("partition " + p->label + " is empty");
+    if (place->sectors > 0) {
+      if (SpanBytes(*p, *place) > loaderwire::MAX_PAYLOAD_BYTES) return Refuse("read of " + p->label + " too large");
+      data->resize(SpanBytes(*p, *place), '\xff');
     }
-    m_module.Journal("qdloader: read " + label + " (" + std::to_string(data->size()) + " bytes)");
+    Report("read " + p->label + " (" + std::to_string(data->size()) + " bytes)", *p, label);
     m_port.Write(BuildOk(*data));
   }
 
-  void Erase(const std::string& label) {
+  void Erase(const std::string& label, const std::optional<flash::Place>& place) {
     if (LoaderStepFails(m_module, "erase")) return Refuse("loader-fail:erase");
-    if (label == "*") {
+    // No sectors from sector 0: the whole flash, as a package's erase list asks.
+    if (place && place->start == 0 && place->sectors == 0) {
       flash::EraseAll(m_module);
       m_module.Journal("qdloader: erase all");
-    } else {
-      if (!flash::IsSafeName(label)) return Refuse("bad partition label " + label);
-      flash::ErasePartition(m_module, label);
-      m_module.Journal("qdloader: erase " + label);
+      return m_port.Write(BuildOk());
     }
+    const flash::Partition* p = Locate(label, place);
+    if (!p) return;
+    flash::ErasePartition(m_module, p->label, SpanBytes(*p, *place));
+    Report("erase " + p->label + " (" + std::to_string(SpanBytes(*p, *place)) + " bytes)", *p, label);
     m_port.Write(BuildOk());
   }
 

@@ -4,6 +4,8 @@
 // protocol lives in files of its own and registers itself with the macros at the end,
 // so adding a protocol never touches the core: every .cpp of this folder is built in.
 #pragma once
+#include "tools/modsim/PartitionLayout.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,6 +40,8 @@ public:
   virtual std::string Setting(const std::string& section, const std::string& key) const = 0;
   // True when --fault NAME or --fault NAME:ARG was given; `arg` receives ARG ("" without).
   virtual bool HasFault(const std::string& name, std::string* arg = nullptr) const = 0;
+  // The partitions its flash holds in download mode (--layout, else the factory's).
+  virtual const flash::Layout& PartitionLayout() const = 0;
   // DIR/state/: where the module keeps partitions, NV items and received packages.
   virtual std::string StateDir() const = 0;
   // Appends a line to DIR/modsim.log.

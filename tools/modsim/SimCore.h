@@ -34,6 +34,8 @@ struct Options {
   std::optional<unsigned> rebootMs;
   bool renumber = false;
   std::vector<std::pair<std::string, std::string>> faults;  // name, argument
+  std::string layoutPath;  // --layout: a partition list, read into `layout` by LoadLayout
+  flash::Layout layout = flash::FactoryLayout();
   bool help = false;  // --help: print HelpText() and do nothing else
 };
 
@@ -89,6 +91,7 @@ public:
   std::string Imei() const override { return m_options.imei; }
   std::string Setting(const std::string& section, const std::string& key) const override;
   bool HasFault(const std::string& name, std::string* arg = nullptr) const override;
+  const flash::Layout& PartitionLayout() const override { return m_options.layout; }
   std::string StateDir() const override { return m_options.root + "state/"; }
   void Journal(const std::string& line) override;
   void Reboot(Mode next) override;

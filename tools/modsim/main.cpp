@@ -2,7 +2,7 @@
 //
 //   modsim --root DIR [--family qualcomm|mediatek] [--settings ATSettings.ini]
 //          [--model TEXT] [--version TEXT] [--new-version TEXT] [--sn TEXT] [--imei TEXT]
-//          [--reboot-ms N] [--renumber] [--fault NAME[:ARG]]...
+//          [--reboot-ms N] [--renumber] [--layout FILE] [--fault NAME[:ARG]]...
 //   modsim --help      (the options and every fault, from the table the parser uses)
 //
 // --reboot-ms: how long every reboot keeps the ports away; without it a switch of mode
@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(modsim::HelpText().c_str(), stdout);
     return 0;
+  }
+  if (!options.layoutPath.empty() && !modsim::flash::LoadLayout(options.layoutPath, &options.layout, &error)) {
+    std::fprintf(stderr, "modsim: %s\n", error.c_str());
+    return 2;
   }
   // SIGTERM and SIGINT are never delivered to a handler: blocked in every thread (the
   // mask is set before any thread starts), they are read from a descriptor, and reading

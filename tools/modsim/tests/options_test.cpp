@@ -39,7 +39,7 @@ TEST(ModsimOptions, HelpListsTheOptionsEveryFaultAndTheFotaDrop) {
   EXPECT_EQ(status, 0) << help;
   EXPECT_EQ(help, HelpText());
   for (const char* option : {"--root", "--family", "--settings", "--model", "--version", "--new-version", "--sn",
-                             "--imei", "--reboot-ms", "--renumber", "--fault", "--help", "QUENMARK_CLOCK_SPEED"})
+                             "--imei", "--reboot-ms", "--renumber", "--layout", "--fault", "--help", "QUENMARK_CLOCK_SPEED"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   ASSERT_FALSE(Faults().empty());
   for (const FaultInfo& fault : Faults()) {
@@ -62,6 +62,7 @@ TEST(ModsimOptions, FaultsComeFromTheTable) {
       {{"--root", "/r", "--fault", "nv-read-fail"}, "fault nv-read-fail needs :ID"},
       {{"--root", "/r", "--fault", "fota-refuse-delta"}, "fault fota-refuse-delta needs :N"},
       {{"--root", "/r", "--bogus"}, "unknown argument --bogus"},
+      {{"--root", "/r", "--layout"}, "--layout needs a value"},
       {{"--fault", "silent"}, "--root is required"},
       {{"--help"}, nullptr},
   };
@@ -87,6 +88,13 @@ TEST(ModsimOptions, AnUnknownFaultStopsModsimBeforeItStarts) {
   const std::string said = RunModsim({"--root", "/nonexistent/qm", "--fault", "no-such-fault"}, &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(said.find("unknown fault no-such-fault"), std::string::npos) << said;
+}
+
+TEST(ModsimOptions, ALayoutItCannotTakeStopsModsimBeforeItStarts) {
+  int status = -1;
+  const std::string said = RunModsim({"--root", "/nonexistent/qm", "--layout", "/nonexistent/rawprogram.xml"}, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(said, "modsim: cannot read the partition list /nonexistent/rawprogram.xml\n");
 }
 
 }  // namespace
