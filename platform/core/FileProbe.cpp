@@ -1,11 +1,12 @@
 #include "platform/core/FileProbe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <system_error>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,25 +94,6 @@ std::optional<std::string> FileHead(const std::string& path) {
   return std::string(head, read);
 }
 
-// The first line of a file, without its line end ("" when it cannot be read).
-std::string FirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// binfmt_misc is enabled and holds an enabled handler: that may start a file of any kind.
-bool BinfmtHandlerEnabled(const std::string& folder) {
-  if (FirstLine(folder + "/status") != "enabled") return false;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "status" && name != "register" && FirstLine(entry.path().string()) == "enabled") return true;
-  }
-  return false;
-}
-
 // A name as the faults show it: '\r' as "\r", the rest made safe for a terminal.
 std::string Shown(const std::string& name) {
   std::string shown;
@@ -119,27 +101,112 @@ std::string Shown(const std::string& name) {
   return EscapeForTerminal(shown);
 }
 
-// The program `env` looks for, given the one word the system passes it from the #! line;
-// "" for the forms not judged here: other options, a PATH of its own, variables to
-// expand, quoting, or a name with a folder in it.
-std::string EnvProgram(const std::string& argument) {
-  if (argument.empty()) return "";
-  if (!argument.starts_with('-')) return argument.find_first_of("/=") == std::string::npos ? argument : "";
+// The first line of a file, without its line end, or the errno that kept it from being read.
+struct FirstLine {
+  std::string line;
+  int error = 0;
+};
+FirstLine ReadFirstLine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return {"", errno};
+  FirstLine first;
+  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) first.line += static_cast<char>(c);
+  if (std::ferror(file)) first = {"", errno};
+  std::fclose(file);
+  return first;
+}
+
+// What the binfmt_misc folder tells of its handlers.
+struct BinfmtHandlers {
+  // binfmt_misc is enabled and holds an enabled handler: that may start a file of any kind.
+  bool enabled = false;
+  // Why it could not be read ("" when it could, or when there is no binfmt_misc).
+  std::string unreadable;
+};
+BinfmtHandlers ReadBinfmt(const std::string& folder) {
+  const auto unreadable = [](const std::string& path, int error) {
+    return BinfmtHandlers{false, Shown(path) + ": " + std::generic_category().message(error)};
+  };
+  const FirstLine status = ReadFirstLine(folder + "/status");
+  // No folder, or binfmt_misc not mounted on it: no handler.
+  if (status.error == ENOENT) return {};
+  if (status.error != 0) return unreadable(folder + "/status", status.error);
+  if (status.line != "enabled") return {};
+  BinfmtHandlers handlers;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name == "status" || name == "register") continue;
+    const FirstLine handler = ReadFirstLine(entry->path().string());
+    if (handler.line == "enabled") return {true, ""};
+    if (handler.error != 0 && handler.error != ENOENT) handlers = unreadable(entry->path().string(), handler.error);
+  }
+  if (error) return unreadable(folder, error.value());
+  return handlers;
+}
+
+// What env starts, as far as its #! line tells: no program of its own (it then starts the
+// script itself, again and again), a program it looks for on the PATH, or a form not
+// judged here.
+struct EnvStart {
+  enum class Kind { NotJudged, NoProgram, Program } kind = Kind::NotJudged;
+  std::string program;
+};
+
+// The words separated by SPLIT_BLANKS.
+std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> words;
-  for (std::size_t at = argument.find_first_not_of(SPLIT_BLANKS); at != std::string::npos;
-       at = argument.find_first_not_of(SPLIT_BLANKS, at)) {
-    const std::size_t end = argument.find_first_of(SPLIT_BLANKS, at);
-    words.push_back(argument.substr(at, end - at));
+  for (std::size_t at = text.find_first_not_of(SPLIT_BLANKS); at != std::string::npos;
+       at = text.find_first_not_of(SPLIT_BLANKS, at)) {
+    const std::size_t end = text.find_first_of(SPLIT_BLANKS, at);
+    words.push_back(text.substr(at, end - at));
     at = end;
   }
-  if (words.front() != "-S" || argument.find_first_of("$\\'\"#") != std::string::npos) return "";
-  for (std::size_t k = 1; k < words.size(); ++k) {
+  return words;
+}
+
+// What env starts given these words before the script's path: its options (only -i and
+// -u NAME are judged), then "-" and NAME=VALUE words, then the program. Options or a
+// PATH of its own change where the program is looked for: such a program is not judged.
+EnvStart EnvWordsStart(const std::vector<std::string>& words) {
+  std::size_t k = 0;
+  bool changesSearch = false;
+  for (; k < words.size() && words[k].starts_with('-') && words[k] != "-"; ++k) {
     const std::string& word = words[k];
-    if (word.starts_with('-') || word.starts_with("PATH=")) return "";
-    if (word.find('=') != std::string::npos) continue;  // NAME=VALUE
-    return word.find('/') == std::string::npos ? word : "";
+    changesSearch = true;
+    if (word == "-i") continue;
+    // -u takes the next word; without one it would take the script's path.
+    if (word == "-u" && k + 1 < words.size() && words[k + 1].find('=') == std::string::npos) {
+      ++k;
+      continue;
+    }
+    if (word.starts_with("-u") && word.size() > 2 && word.find('=') == std::string::npos) continue;
+    return {};
   }
-  return "";
+  if (k < words.size() && words[k] == "-") {
+    changesSearch = true;
+    ++k;
+  }
+  for (; k < words.size() && words[k].find('=') != std::string::npos; ++k) {
+    if (words[k].starts_with("PATH=")) changesSearch = true;
+  }
+  if (k == words.size()) return {EnvStart::Kind::NoProgram, ""};
+  const std::string& program = words[k];
+  if (changesSearch || program.starts_with('-') || program.find('/') != std::string::npos) return {};
+  return {EnvStart::Kind::Program, program};
+}
+
+// What env starts given the one word the system passes it from the #! line. With -S it
+// splits the rest into words ($, quotes, '\' and '#' are not judged here); -S alone takes
+// the script's own path as the words to split.
+EnvStart EnvLineStart(const std::string& argument) {
+  if (argument.empty()) return EnvWordsStart({});
+  if (argument == "-S") return {EnvStart::Kind::NoProgram, ""};
+  if (argument.starts_with("-S") && std::string(SPLIT_BLANKS).find(argument[2]) != std::string::npos) {
+    if (argument.find_first_of("$\\'\"#") != std::string::npos) return {};
+    return EnvWordsStart(SplitWords(argument.substr(2)));
+  }
+  return EnvWordsStart({argument});
 }
 
 // True when a folder of the PATH holds the program; nullopt when only a folder taken
@@ -181,11 +248,13 @@ std::string ScriptFault(const std::string& head, const ProgramHost& host) {
     const std::size_t from = stop == std::string::npos ? std::string::npos : line.find_first_not_of(LINE_BLANKS, stop);
     const std::size_t to = line.find_last_not_of(LINE_BLANKS);
     const std::string argument = from == std::string::npos ? "" : line.substr(from, to + 1 - from);
-    const std::string program = EnvProgram(argument);
-    if (!program.empty() && OnPath(program, host.searchPath) == false) {
-      fault = "its #! line has " + Shown(interpreter) + " start " + Shown(program) +
+    const EnvStart start = EnvLineStart(argument);
+    if (start.kind == EnvStart::Kind::NoProgram) {
+      fault = "its #! line names " + Shown(interpreter) + " but no program for it to start";
+    } else if (start.kind == EnvStart::Kind::Program && OnPath(start.program, host.searchPath) == false) {
+      fault = "its #! line has " + Shown(interpreter) + " start " + Shown(start.program) +
               ", which is not a program in any folder of the PATH";
-      if (program.find_first_of(LINE_BLANKS) != std::string::npos) {
+      if (start.program.find_first_of(LINE_BLANKS) != std::string::npos) {
         fault += ": all that follows the interpreter reaches it as one word (env -S splits it)";
       }
     }
@@ -220,10 +289,15 @@ ProgramProbe ProbeProgram(const std::string& path, const ProgramHost& host) {
   if (head->starts_with("#!")) {
     probe.fault = ScriptFault(*head, host);
     if (!probe.fault.empty()) probe.state = ProgramState::BadInterpreter;
-  } else if (!head->starts_with(ELF_MAGIC) && !BinfmtHandlerEnabled(host.binfmtFolder)) {
+  } else if (!head->starts_with(ELF_MAGIC)) {
+    const BinfmtHandlers handlers = ReadBinfmt(host.binfmtFolder);
+    if (handlers.enabled) return probe;
     probe.state = ProgramState::UnknownFormat;
-    probe.fault = "it is neither an ELF program nor a script starting with #!, and no binfmt_misc handler is "
-                  "enabled to start it";
+    probe.fault = "it is neither an ELF program nor a script starting with #!, and ";
+    probe.fault += handlers.unreadable.empty()
+                       ? "no binfmt_misc handler is enabled to start it"
+                       : "binfmt_misc cannot be read to tell whether a handler is enabled to start it: " +
+                             handlers.unreadable;
   }
   return probe;
 }

@@ -22,7 +22,7 @@ enum class ProgramState {
   NotRegular,
   NotExecutable,   // a regular file this process may not run
   BadInterpreter,  // a script whose #! line names an interpreter that cannot run
-  UnknownFormat,   // neither an ELF program nor a script, and no binfmt_misc handler is enabled
+  UnknownFormat,   // neither an ELF program nor a script, and no binfmt_misc handler is seen enabled
   Runnable,
 };
 struct ProgramProbe {
@@ -43,7 +43,9 @@ ProgramHost ThisHost();
 // A script's interpreter is the first word of its #! line, as the system takes it: a
 // line that ends in "\r\n" names one whose name ends in '\r'. An interpreter named
 // `env` gets the rest of the line as one word, the program it looks for on the PATH
-// (with -S, the first word that sets no variable); its other forms are not judged.
+// (with -S, the first word that sets no variable); a line that leaves env no program
+// (nothing after it, only -i, -u NAME, "-" or NAME=VALUE words, or -S alone) is refused,
+// since env would start the script itself again, without end. Its other forms are not judged.
 ProgramProbe ProbeProgram(const std::string& path, const ProgramHost& host);
 ProgramProbe ProbeProgram(const std::string& path);
 

@@ -141,6 +141,13 @@ TEST_F(ConsoleHostPaths, LoadersAndFoldersTheRunWouldLackAreRefusedBeforeTheSwit
        wrapBinLoader("#!/usr/bin/env qm-no-such-tool\nexec \"$0.real\" \"$@\"\n"), unwrapBinLoader,
        "Loader " + tool + "BinLoader.exe cannot start: its #! line has /usr/bin/env start qm-no-such-tool, which is "
        "not a program in any folder of the PATH"},
+      // env would start the wrapper itself, again and again.
+      {"a BinLoader.exe wrapper whose env has no program", wrapBinLoader("#!/usr/bin/env\nexec \"$0.real\" \"$@\"\n"),
+       unwrapBinLoader,
+       "Loader " + tool + "BinLoader.exe cannot start: its #! line names /usr/bin/env but no program for it to start"},
+      {"a BinLoader.exe wrapper whose env -S has no program",
+       wrapBinLoader("#!/usr/bin/env -S\nexec \"$0.real\" \"$@\"\n"), unwrapBinLoader,
+       "Loader " + tool + "BinLoader.exe cannot start: its #! line names /usr/bin/env but no program for it to start"},
       {"a ZVAK file", [&] { std::ofstream(WorkDir() + "/ZVAK") << "x"; }, [&] { fs::remove(WorkDir() + "/ZVAK"); },
        WorkDir() + "/ZVAK is a file, not a folder: the NV backup writes its dumps into the folder ZVAK/ of the "
                    "working folder"},

@@ -146,5 +146,42 @@ grep -qF -- "-f=$apostrophe/tests/fixtures/firmware/prog_firehose_nand.mbn" "$QM
 cmp -s "$shown" "$QM_TEST_TOOL_CALLS" ||
   fail "demo.sh shows other arguments than it gives: $(grep '^\$' "$work/out"); given: $(cat "$QM_TEST_TOOL_CALLS")"
 
+# A package missing, run by a user who is not root: with sudo it is installed through
+# sudo; without sudo the script names it and the command to run as root, installs
+# nothing and builds nothing. The PATH holds only what the scripts need before the build.
+bare_path="$work/bare-path"
+mkdir -p "$bare_path"
+for program in bash dirname grep; do ln -s "$(command -v "$program")" "$bare_path/$program"; done
+cat >"$bare_path/dpkg-query" <<'STUB'
+#!/bin/sh
+case "$*" in *" xvfb") printf 'unknown ok not-installed' ;; *) printf 'install ok installed' ;; esac
+STUB
+cat >"$bare_path/id" <<'STUB'
+#!/bin/sh
+echo 1000
+STUB
+cp "$stubs/apt-get" "$stubs/cmake" "$stubs/ctest" "$bare_path/"
+chmod +x "$bare_path/dpkg-query" "$bare_path/id"
+with_sudo="$work/with-sudo"
+mkdir -p "$with_sudo"
+cp "$stubs/sudo" "$with_sudo/"
+for script in "${building_scripts[@]}"; do
+  : >"$QM_TEST_CALLS"
+  status=0
+  PATH="$bare_path" "$blanks/$script" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  calls="$(cat "$QM_TEST_CALLS")"
+  [ "$status" = 2 ] || fail "$script without sudo: status $status, not 2: $(cat "$work/err")"
+  grep -qF "These Debian packages are missing: xvfb" "$work/err" ||
+    fail "$script without sudo does not name the missing package: $(cat "$work/err")"
+  grep -qF "Installing them needs root, and there is no sudo here. As root, run:" "$work/err" &&
+    grep -qxF "  apt-get update && apt-get install -y xvfb" "$work/err" ||
+    fail "$script without sudo does not give the command to run as root: $(cat "$work/err")"
+  [ -z "$calls" ] || fail "$script without sudo went on: $calls"
+  : >"$QM_TEST_CALLS"
+  PATH="$with_sudo:$bare_path" "$blanks/$script" >"$work/out" 2>"$work/err" </dev/null || true
+  grep -qxF "sudo apt-get install -y -qq xvfb" "$QM_TEST_CALLS" ||
+    fail "$script with sudo does not install through it: $(cat "$QM_TEST_CALLS")"
+done
+
 [ "$failures" = 0 ] || exit 1
 echo "all folder checks passed"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +56,8 @@ TEST(ProbeProgram, AScriptIsJudgedByTheInterpreterItsFirstLineNames) {
   const qm::ProgramHost host{dir + "no_binfmt", dir + "bin"};
   const std::string missingTool =
       "its #! line has " + env + " start qm-no-such-tool, which is not a program in any folder of the PATH";
+  // env with no program starts the script itself, again and again.
+  const std::string noProgram = "its #! line names " + env + " but no program for it to start";
   struct Case {
     const char* name;
     std::string content;  // "": no file
@@ -87,8 +90,21 @@ TEST(ProbeProgram, AScriptIsJudgedByTheInterpreterItsFirstLineNames) {
       {"env windows script", "#!" + env + " qmtool\r\n", true, qm::ProgramState::BadInterpreter,
        "its #! line has " + env + " start qmtool\\r, which is not a program in any folder of the PATH: the line "
        "ends in \\r (Windows line ends); save the script with Unix line ends"},
+      {"env alone", "#!" + env + "\n", true, qm::ProgramState::BadInterpreter, noProgram},
+      {"env -S alone", "#!" + env + " -S\n", true, qm::ProgramState::BadInterpreter, noProgram},
+      {"env -S with variables only", "#!" + env + " -S A=1 PATH=/opt/qm\n", true, qm::ProgramState::BadInterpreter,
+       noProgram},
+      {"env -S with options only", "#!" + env + " -S -i -u HOME - A=1\n", true, qm::ProgramState::BadInterpreter,
+       noProgram},
+      {"env -", "#!" + env + " -\n", true, qm::ProgramState::BadInterpreter, noProgram},
+      {"env -u NAME", "#!" + env + " -u HOME\n", true, qm::ProgramState::BadInterpreter, noProgram},
+      // One word: a variable whose value holds the rest.
+      {"env variable", "#!" + env + " A=1 qmtool\n", true, qm::ProgramState::BadInterpreter, noProgram},
       // Forms of env not judged here.
       {"env option", "#!" + env + " -i qm-no-such-tool\n", true, qm::ProgramState::Runnable, ""},
+      {"env -u taking the script", "#!" + env + " -u\n", true, qm::ProgramState::Runnable, ""},
+      {"env -S option and tool", "#!" + env + " -S -i qm-no-such-tool\n", true, qm::ProgramState::Runnable, ""},
+      {"env -S other option", "#!" + env + " -S -C /opt\n", true, qm::ProgramState::Runnable, ""},
       {"env own PATH", "#!" + env + " -S PATH=/opt/qm qm-no-such-tool\n", true, qm::ProgramState::Runnable, ""},
       {"env expansion", "#!" + env + " -S ${QM_TOOL}\n", true, qm::ProgramState::Runnable, ""},
       {"env path", "#!" + env + " /opt/qm/qm-no-such-tool\n", true, qm::ProgramState::Runnable, ""},
@@ -166,4 +182,45 @@ TEST(ProbeProgram, AFileOfNoKnownKindIsLeftToAnEnabledBinfmtHandler) {
     for (const auto& [name, text] : c.entries) std::ofstream(binfmt + "/" + name) << text;
     EXPECT_EQ(qm::ProbeProgram(program, {binfmt, "/bin"}).state, c.state);
   }
+}
+
+// A binfmt_misc folder that cannot be read cannot tell of a handler: the file stays
+// refused, and the fault says what could not be read and why.
+TEST(ProbeProgram, AnUnreadableBinfmtFolderIsToldWithTheReason) {
+  const std::string dir = qmtest::MakeTempDir("qm_probe");
+  const std::string program = dir + "BinLoader.exe";
+  std::ofstream(program) << "MZ\x90";
+  fs::permissions(program, fs::perms::owner_all);
+  std::ofstream(dir + "plain") << "enabled\n";
+  const auto binfmtWith = [&](const std::string& name, fs::perms perms) {
+    const std::string binfmt = dir + name;
+    fs::create_directories(binfmt);
+    std::ofstream(binfmt + "/status") << "enabled\n";
+    std::ofstream(binfmt + "/wine") << "enabled\ninterpreter /opt/qm/wine\n";
+    fs::permissions(binfmt, perms);
+    return binfmt;
+  };
+  struct Case {
+    const char* name;
+    std::string binfmt, unreadable;
+    bool rootReadsIt;
+  } cases[] = {
+      {"a path through a file", dir + "plain/binfmt_misc", dir + "plain/binfmt_misc/status: Not a directory", false},
+      {"a folder this user may not search", binfmtWith("closed", fs::perms::none),
+       dir + "closed/status: Permission denied", true},
+      {"a folder this user may not list", binfmtWith("unlisted", fs::perms::owner_exec),
+       dir + "unlisted: Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Root reads every folder whatever its mode.
+    if (c.rootReadsIt && geteuid() == 0) continue;
+    const qm::ProgramProbe probe = qm::ProbeProgram(program, {c.binfmt, "/bin"});
+    EXPECT_EQ(probe.state, qm::ProgramState::UnknownFormat);
+    EXPECT_EQ(probe.fault,
+              "it is neither an ELF program nor a script starting with #!, and binfmt_misc cannot be read to tell "
+              "whether a handler is enabled to start it: " + c.unreadable);
+  }
+  fs::permissions(dir + "closed", fs::perms::owner_all);
+  fs::permissions(dir + "unlisted", fs::perms::owner_all);
 }

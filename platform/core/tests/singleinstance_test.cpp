@@ -1,12 +1,17 @@
 #include "platform/core/SingleInstance.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using qm::InstanceLockState;
 
 TEST(SingleInstance, SecondHolderIsRefusedWhileTheFirstLives) {
   char pattern[] = "/tmp/qm_lock_XXXXXX";
@@ -20,29 +25,55 @@ TEST(SingleInstance, SecondHolderIsRefusedWhileTheFirstLives) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The child takes the lock first, reports, and keeps it until killed.
-    char held = qm::AcquireInstanceLock(name) ? 'y' : 'n';
+    char held = qm::AcquireInstanceLock(name).state == InstanceLockState::Held ? 'y' : 'n';
     if (write(ready[1], &held, 1) != 1) _exit(2);
     while (true) pause();
   }
   char held = 0;
   ASSERT_EQ(read(ready[0], &held, 1), 1);
   EXPECT_EQ(held, 'y');
-  EXPECT_FALSE(qm::AcquireInstanceLock(name));
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::HeldElsewhere);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(ready[0]);
   close(ready[1]);
   // The lock ends with its holder.
-  EXPECT_TRUE(qm::AcquireInstanceLock(name));
-  EXPECT_FALSE(qm::AcquireInstanceLock(name));  // held for the rest of this process
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::Held);
+  // Held for the rest of this process.
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::HeldElsewhere);
   unlink((std::string(pattern) + "/" + name).c_str());
   rmdir(pattern);
 }
 
-TEST(SingleInstance, WithoutRuntimeFolderTheLockLiesInTmp) {
+// /tmp is every user's: there the lock's name carries the user's id.
+TEST(SingleInstance, WithoutRuntimeFolderTheLockLiesInTmpUnderTheUsersOwnName) {
   setenv("XDG_RUNTIME_DIR", "", 1);
   const std::string name = "Quenmark_Instance_tmp_" + std::to_string(getpid());
-  EXPECT_TRUE(qm::AcquireInstanceLock(name));
-  EXPECT_EQ(access(("/tmp/" + name).c_str(), F_OK), 0);
-  unlink(("/tmp/" + name).c_str());
+  const std::string path = "/tmp/" + name + "-" + std::to_string(geteuid());
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::Held);
+  EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  unlink(path.c_str());
+}
+
+// What lies under the bare name in /tmp (another user's lock file, which this user may
+// not open; here a folder, which no user may open as one) leaves the guard on.
+TEST(SingleInstance, AnotherLockUnderTheBareNameInTmpLeavesTheGuardOn) {
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string name = "Quenmark_Instance_shared_" + std::to_string(getpid());
+  ASSERT_TRUE(std::filesystem::create_directory("/tmp/" + name));
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::Held);
+  EXPECT_EQ(qm::AcquireInstanceLock(name).state, InstanceLockState::HeldElsewhere);
+  unlink(("/tmp/" + name + "-" + std::to_string(geteuid())).c_str());
+  rmdir(("/tmp/" + name).c_str());
+}
+
+// A lock file that cannot be made is named with the reason; the start goes on.
+TEST(SingleInstance, ALockThatCannotBeMadeIsNamedWithTheReason) {
+  std::string runtime = qmtest::MakeTempDir("qm_lock");
+  runtime.pop_back();
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ASSERT_TRUE(std::filesystem::create_directory(runtime + "/Quenmark_Instance"));
+  const qm::InstanceLock lock = qm::AcquireInstanceLock("Quenmark_Instance");
+  EXPECT_EQ(lock.state, InstanceLockState::NotMade);
+  EXPECT_EQ(lock.failure, runtime + "/Quenmark_Instance: Is a directory");
 }
