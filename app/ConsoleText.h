@@ -30,8 +30,9 @@ constexpr TextRow<std::string_view> StoppedBySignal = {
 constexpr TextRow<std::string_view> StoppedBySignalNoProgram = {
     {{"[Error]---->: Stopped by %s before the end: the update did not finish!!! \n", 0, TO_PRINT | TO_LOG}}};
 // What the stop left behind (the module in download mode, its NV erased and where it is
-// kept, dumps set aside), a line each.
-constexpr TextRow<std::string_view> StopLeaves = {{{"[Error]---->: %s!!! \n", 0, TO_PRINT | TO_LOG}}};
+// kept, dumps set aside), a line each; the NV dumps it names hold the module's serial
+// number.
+constexpr TextRow<ModuleText> StopLeaves = {{{"[Error]---->: %s!!! \n", 0, TO_PRINT | TO_LOG}}};
 // A stop signal that waits for the NV write-back to end.
 constexpr TextRow<std::string_view> StopHeldForNvWriteBack = {
     {{"[Info]---->: %s received: stopping after the NV items are written back (a second stop ends at once)... \n", 0,

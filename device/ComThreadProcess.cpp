@@ -119,8 +119,3 @@ int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port) {
   }
   return 1;
 }
-
-void PostText(HWND hwnd, const std::string& text) {
-  char* copy = NewMessageText(text);
-  if (!PostMessage(hwnd, UM_STATUS_TEXT, reinterpret_cast<WPARAM>(copy), 0)) delete[] copy;
-}

@@ -147,6 +147,3 @@ private:
 // failed!" / "Serial port listen failed!").
 int OpenPort(int comNumber, DWORD* ownerThreadId, CSerialPort* port);
 
-// Posts a new[] copy of `text` as UM_STATUS_TEXT to `hwnd`.
-void PostText(HWND hwnd, const std::string& text);
-

@@ -12,15 +12,6 @@
 #include <atomic>
 #include <cstdio>
 
-namespace {
-
-void PostCopy(HWND hwnd, UINT message, const std::string& text, LPARAM lParam) {
-  char* copy = NewMessageText(text);
-  if (!PostMessage(hwnd, message, reinterpret_cast<WPARAM>(copy), lParam)) delete[] copy;
-}
-
-}  // namespace
-
 std::string LogWholePk(const std::string& line) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -59,16 +50,25 @@ void Reporter::Send(const std::string& text, unsigned channels, const std::strin
   if (channels & TO_BOX) Box(text);
 }
 
-void WindowReporter::Status(const std::string& text) const { PostText(m_hwnd, text); }
+void WindowReporter::Deliver(UINT message, const std::string& text, LPARAM lParam) const {
+  char* copy = NewMessageText(text);  // the window takes it
+  if (m_delivery == Delivery::Sent && qm::IsWindow(m_hwnd)) {
+    SendMessage(m_hwnd, message, reinterpret_cast<WPARAM>(copy), lParam);
+  } else if (m_delivery == Delivery::Sent || !PostMessage(m_hwnd, message, reinterpret_cast<WPARAM>(copy), lParam)) {
+    delete[] copy;
+  }
+}
+
+void WindowReporter::Status(const std::string& text) const { Deliver(UM_STATUS_TEXT, text, 0); }
 
 void WindowReporter::Output(const std::string& text, bool lineEnd) const {
-  PostCopy(m_hwnd, UM_TOOL_OUTPUT, text, lineEnd ? 0 : LOG_TEXT_NO_NEWLINE);
+  Deliver(UM_TOOL_OUTPUT, text, lineEnd ? 0 : LOG_TEXT_NO_NEWLINE);
 }
 
 void WindowReporter::Progress(int percent) const { PostMessage(m_hwnd, UM_PROGRESS, static_cast<WPARAM>(percent), 0); }
 
 void WindowReporter::ExchangeText(const std::string& text) const {
-  if (LogsTo() == LogTarget::Fota) PostCopy(m_hwnd, UM_LOG_TEXT, text, 0);
+  if (LogsTo() == LogTarget::Fota) Deliver(UM_LOG_TEXT, text, 0);
 }
 
 void WindowReporter::Result(UINT message, WPARAM wParam, LPARAM lParam) const {

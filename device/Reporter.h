@@ -89,8 +89,12 @@ private:
 
 class WindowReporter final : public Reporter {
 public:
+  // How the texts reach the window: posted (from a workflow's thread, in order after what
+  // it posted before) or sent (from the window's own thread: shown when the call returns).
+  enum class Delivery { Posted, Sent };
   // A null window hears nothing.
-  WindowReporter(HWND hwnd, LogTarget log) : Reporter(log), m_hwnd(hwnd) {}
+  WindowReporter(HWND hwnd, LogTarget log, Delivery delivery = Delivery::Posted)
+      : Reporter(log), m_hwnd(hwnd), m_delivery(delivery) {}
   bool Console() const override { return false; }
   void Status(const std::string& text) const override;
   void Output(const std::string& text, bool lineEnd = true) const override;
@@ -103,7 +107,10 @@ public:
   int Ask(const std::wstring& text, const std::wstring& caption, UINT type) const override;
 
 private:
+  void Deliver(UINT message, const std::string& text, LPARAM lParam) const;
+
   HWND m_hwnd;
+  Delivery m_delivery;
 };
 
 class ConsoleReporter final : public Reporter {

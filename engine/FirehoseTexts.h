@@ -8,6 +8,8 @@
 namespace fh_text {
 
 using S = std::string_view;
+// Text that names NV dumps: their names hold the module's serial number.
+using Dumps = qm::ModuleText;
 using Form = qm::TextForm<>;
 
 // A step: the window's status line, the console's printed line. Every step's texts take
@@ -78,12 +80,13 @@ constexpr TextRow<> NvWriteFailed =
 
 // Modules whose sequence reads and erases the NV partitions but writes nothing back:
 // which dumps hold them and where (the dumps' names, the folder).
-constexpr TextRow<S, S> NvNotWrittenBack = {
+constexpr TextRow<S, Dumps> NvNotWrittenBack = {
     {{"NV partitions not written back, kept in %s: %s", TO_STATUS | TO_LOG, 0},
      {"[Info]---->: NV partitions not written back, kept in %s: %s\n", 0, TO_LOG | TO_PRINT}}};
 
-// A failure while the module's NV is erased: what holds it and how it goes back.
-constexpr TextRow<S> NvErased = {{{"[error] %s\n", TO_LOG | TO_OUTPUT, 0}, {"[Error]---->: %s!!! \n", 0, TO_LOG | TO_PRINT}}};
+// A failure while the module's NV is erased: what holds it (the dumps named) and how it
+// goes back.
+constexpr TextRow<Dumps> NvErased = {{{"[error] %s\n", TO_LOG | TO_OUTPUT, 0}, {"[Error]---->: %s!!! \n", 0, TO_LOG | TO_PRINT}}};
 
 constexpr TextRow<S> SetActiveStarts =
     Status("Start set active partition...", "[Info]---->: Start set active partition...\n");

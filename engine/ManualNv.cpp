@@ -112,9 +112,10 @@ constexpr ModeTexts kSaharaTexts = {
 constexpr TextRow<> kMayBeInDownloadMode = {
     {{"The module may be in download mode: the Sahara reset, or an update through its QDLoader port, brings it back",
       TO_OUTPUT | TO_LOG, 0}}};
-// The NV settings of a backup that name no row of the package's list.
+// The NV settings of a backup that name no row of the package's list; the output view
+// keeps it once the status line moves on.
 constexpr TextRow<std::string_view, std::string_view> kSettingsWithoutRow = {
-    {{"[NV BACKUP]: Not backed up, no row of %s matches: %s", TO_STATUS | TO_LOG, 0}}};
+    {{"[NV BACKUP]: Not backed up, no row of %s matches: %s", TO_STATUS | TO_LOG | TO_OUTPUT, 0}}};
 
 const ModeTexts& TextsOf(int mode) {
   if (mode == MODE_NV_BACKUP) return kBackupTexts;

@@ -9,8 +9,9 @@
 constexpr std::size_t MODULE_TEXT_NAME_MAX_BYTES = 64;
 
 // Why `text` cannot be part of a file name: it holds '/' (another folder), '_' (the dump
-// names' label sits between the first and the last '_'), a control byte, or more than
-// MODULE_TEXT_NAME_MAX_BYTES bytes. Empty when it can.
+// names' label sits between the first and the last '_'), a control byte (a C1 control
+// written in UTF-8 counts as one), or more than MODULE_TEXT_NAME_MAX_BYTES bytes. Empty
+// when it can.
 std::string ModuleTextNameFault(const std::string& text);
 
 // The serial number as the owner part of the NV dump names: empty (the dumps are then

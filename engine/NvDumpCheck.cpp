@@ -21,31 +21,32 @@ namespace {
 // text follows a bad one.
 namespace text {
 using S = std::string_view;
+using P = qm::ModuleText;  // a dump's path holds the module's serial number
 constexpr TextRow<S> ListUnreadable = {
     {{"[error] cannot read the NV read list %s\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: Cannot read the NV read list %s! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S> Missing = {
+constexpr TextRow<P, S> Missing = {
     {{"[error] NV dump %s of %s is missing\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s of %s is missing! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S> Empty = {
+constexpr TextRow<P, S> Empty = {
     {{"[error] NV dump %s of %s is empty\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s of %s is empty! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S, S, S> Short = {
+constexpr TextRow<P, S, S, S> Short = {
     {{"[error] NV dump %s of %s holds %s bytes, less than the %s of its row\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s of %s holds %s bytes, less than the %s of its row! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S, S, S> SizeUnchecked = {
+constexpr TextRow<P, S, S, S> SizeUnchecked = {
     {{"[info] NV dump %s of %s holds %s bytes; size unchecked (its row %s)\n", TO_LOG, TO_LOG}}};
-constexpr TextRow<S, S, S, S> RowTooLarge = {
+constexpr TextRow<P, S, S, S> RowTooLarge = {
     {{"[error] NV dump %s of %s cannot be checked: its row's num_partition_sectors %s x SECTOR_SIZE_IN_BYTES %s does "
       "not fit in 64 bits\n",
       TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s of %s cannot be checked: its row's num_partition_sectors %s x SECTOR_SIZE_IN_BYTES %s "
       "does not fit in 64 bits! \n",
       0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S> SetAside = {
+constexpr TextRow<P, P> SetAside = {
     {{"[error] NV dump %s set aside as %s: it is no backup to restore\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s set aside as %s: it is no backup to restore! \n", 0, TO_LOG | TO_PRINT}}};
-constexpr TextRow<S, S> NotSetAside = {
+constexpr TextRow<P, S> NotSetAside = {
     {{"[error] NV dump %s could not be set aside: %s\n", TO_LOG | TO_OUTPUT, 0},
      {"[Error]---->: NV dump %s could not be set aside: %s! \n", 0, TO_LOG | TO_PRINT}}};
 }  // namespace text

@@ -137,9 +137,13 @@ std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std:
       }
     }
   }
-  std::vector<bool> slotTaken(settings.size()), rowTaken(rows.size());
+  // A text with a row of its own takes no other row, also in a slot that repeats it.
+  std::vector<bool> textHasRow(settings.size()), rowTaken(rows.size());
   for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (taken[i] >= 0) slotTaken[i] = rowTaken[taken[i]] = true;
+    if (taken[i] >= 0) rowTaken[taken[i]] = true;
+    for (std::size_t j = 0; j < settings.size(); ++j) {
+      if (taken[j] >= 0 && settings[j] == settings[i]) textHasRow[i] = true;
+    }
   }
   // The other rows fill the other slots: each goes to the first slot whose text its label
   // or filename holds; a later row wins.
@@ -147,7 +151,7 @@ std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std:
     if (rowTaken[r]) continue;
     for (std::size_t i = 0; i < settings.size(); ++i) {
       const std::wstring& wanted = settings[i];
-      if (wanted.empty() || slotTaken[i]) continue;
+      if (wanted.empty() || textHasRow[i]) continue;
       if (rows[r].label.find(wanted) != std::wstring::npos || rows[r].filename.find(wanted) != std::wstring::npos) {
         taken[i] = static_cast<int>(r);
         break;

@@ -14,8 +14,8 @@ constexpr const char* NV_DUMP_FOLDER = "./ZVAK";
 
 // The row of `rows` each NV setting takes (-1 for none), for the backup and the restore
 // alike: a row whose label is a setting's text goes to that setting's slot (the last such
-// row); the other slots then take, from the other rows, the last one whose label or
-// filename holds their text (a row going to the first such slot).
+// row); the slots whose text has no such row then take, from the other rows, the last one
+// whose label or filename holds their text (a row going to the first such slot).
 std::vector<int> MatchNvRows(const std::vector<FlashPartition>& rows, const std::vector<std::wstring>& settings);
 
 // The restore list for one chosen dump, on the row the restore takes for it: the row the

@@ -5,6 +5,21 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
+
+namespace {
+
+// A setting that takes no row still names a backed-up partition when the row its text
+// alone would take goes to another setting: a repeated setting, or a text that another
+// setting's row holds.
+bool BackedUpUnderAnother(const std::vector<FlashPartition>& rows, const std::vector<int>& taken,
+                          const std::wstring& setting) {
+  const int own = MatchNvRows(rows, {setting}).front();
+  return own >= 0 && std::find(taken.begin(), taken.end(), own) != taken.end();
+}
+
+}  // namespace
+
 PackageNvRows MatchPackageNvRows(const std::string& firmwareFolder, const std::vector<std::wstring>& nvReserve) {
   PackageNvRows found;
   std::wstring listName;
@@ -19,10 +34,12 @@ PackageNvRows MatchPackageNvRows(const std::string& firmwareFolder, const std::v
     engine.m_csNvReserve[i] = i < static_cast<int>(nvReserve.size()) ? nvReserve[i] : L"";
   }
   engine.MatchBackupPartitions(rows);
+  const std::vector<int> taken = MatchNvRows(rows, engine.NvReserve());
   for (int i = 0; i < NV_RESERVE_SLOTS; ++i) {
+    const std::wstring& setting = engine.m_csNvReserve[i];
     if (engine.m_partitions[i].used) {
       found.taken.push_back(engine.m_partitions[i]);
-    } else if (!engine.m_csNvReserve[i].empty()) {
+    } else if (!setting.empty() && !BackedUpUnderAnother(rows, taken, setting)) {
       found.unmatched.push_back(i + 1);
     }
   }

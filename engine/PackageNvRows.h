@@ -10,7 +10,9 @@ struct PackageNvRows {
   std::string list;                   // the package's partition list; "" when the folder has none
   bool loaded = false;                // false without a list or when it cannot be read (refused before)
   std::vector<FlashPartition> taken;  // the rows the backup takes, labelled with their setting, in NVRESERVE order
-  std::vector<int> unmatched;         // the NVRESERVE numbers (1 to 10) that are set and take no row
+  // The NVRESERVE numbers (1 to 10) that are set and name no row: they take none, and the
+  // row their text alone would take (if any) is no other setting's either.
+  std::vector<int> unmatched;
 };
 
 // Matches the NV settings with the first rawprogram_nand_*.xml of `firmwareFolder` as

@@ -334,7 +334,7 @@ int CDuiFrameWnd::WarnIfProcessRunning(int kind) {
   return 1;
 }
 
-void CDuiFrameWnd::LockUiForTask() {
+void CDuiFrameWnd::LockUiForTask(bool keepOutput) {
   for (CControlUI* c : std::vector<CControlUI*>{m_pRadio1, m_pEraseAll, m_pBackupNv, m_pRadio2, m_pPlatQualcomm,
                                                  m_pPlatMtk}) {
     c->SetMouseEnabled(false);
@@ -346,7 +346,7 @@ void CDuiFrameWnd::LockUiForTask() {
   m_pOptY->SetVisible(false);
   for (CControlUI* c : ManualNvControls()) c->SetEnabled(false);
   m_pTips->SetText(L"");
-  m_pLog->SetText(L"");
+  if (!keepOutput) m_pLog->SetText(L"");
   SetProgress(m_pProgress, 0);
   m_pTips->SetAttribute(L"textcolor", kStatusColorTask);
 }

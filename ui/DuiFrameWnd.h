@@ -54,7 +54,9 @@ public:
   void SetProgress(DuiLib::CProgressUI* progress, int percent);
   int SelectPlatform(int platform);
   int WarnIfProcessRunning(int kind);
-  void LockUiForTask();
+  // Locks the controls for a task and clears the status, the progress and (unless
+  // `keepOutput`: it holds what was said before the start) the output view.
+  void LockUiForTask(bool keepOutput = false);
   void UnlockUi();
   void ShowManualNvControls(int on);
   void ShowResultPopup(int kind);

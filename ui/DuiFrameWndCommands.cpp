@@ -58,6 +58,16 @@ bool StartOrSay(HWND window, RunInputs inputs, int mode) {
   return false;
 }
 
+// The warnings of a run's inputs, said before its question so that the answer knows
+// them: they open the output view, which is cleared for them, and the log. True when
+// there were any (the view then is not cleared again when the run starts).
+bool SayWarningsBeforeTheQuestion(HWND window, CRichEditUI* outputView, const qm::RunInputs& checked) {
+  if (qm::InputWarnings(checked).empty()) return false;
+  outputView->SetText(L"");
+  qm::SayInputWarnings(WindowReporter(window, LogTarget::WholePackage, WindowReporter::Delivery::Sent), checked);
+  return true;
+}
+
 // A fault found before the module is touched, in a box; true when there is one.
 bool RefusedFor(const std::string& fault) {
   if (fault.empty()) return false;
@@ -286,14 +296,13 @@ void CDuiFrameWnd::OnDownload() {
         qm::GatherRunInputs(chosenPlatform, /*fota=*/false, port, file, m_pEraseAll->IsSelected(), backupNv);
     if (RefusedForInputFiles(checked)) return;
     inputs.eraseAll = m_pEraseAll->IsSelected();
+    const bool warned = SayWarningsBeforeTheQuestion(GetHWND(), m_pLog, checked);
     if (inputs.eraseAll && MessageBox(GetHWND(), L"Are you sure to erase all partition before update \uFF1F",
                                       L"Query", MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
       return;
     }
     inputs.backupNv = backupNv;
-    LockUiForTask();
-    // After the output view is cleared for the run, before its switch.
-    qm::SayInputWarnings(WindowReporter(GetHWND(), LogTarget::WholePackage), checked);
+    LockUiForTask(/*keepOutput=*/warned);
     inputs.portName = port;
     inputs.fwFile = file;
     if (m_pPlatQualcomm->IsSelected()) {

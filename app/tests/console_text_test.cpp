@@ -47,3 +47,12 @@ TEST(ConsoleText, ShortHelpFollowsItsTable) {
   EXPECT_EQ(lines[11], "      Quenmark.exe -h or Quenmark.exe --help     ");
   EXPECT_EQ(lines[12], "");
 }
+
+// What a stop leaves names the NV dumps, whose names hold the module's serial number: the
+// terminal gets their controls escaped.
+TEST(ConsoleText, TheStopLineEscapesTheDumpsItNames) {
+  testing::internal::CaptureStdout();
+  ConsoleReporter(LogTarget::None).Say(qm::console::StopLeaves, "kept in the dumps QM\xC2\x9B" "2J01_efs2_nvbak.zvak");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Error]---->: kept in the dumps QM\\xC2\\x9B2J01_efs2_nvbak.zvak!!! \n");
+}

@@ -329,6 +329,11 @@ TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
     in.nvMethod = nvMethod;
     return in;
   };
+  auto atRoadWith = [&](std::vector<std::wstring> settings) {
+    RunInputs in = road(InputRoad::QualcommAt, true);
+    in.nvReserve = std::move(settings);
+    return in;
+  };
   struct Row {
     const char* name;
     std::string list;  // "" keeps the package's list
@@ -348,6 +353,11 @@ TEST_F(InputFilesTest, EraseAllWarnsOfEachSettingThatNamesNoRow) {
       {"no fsg row without erase all", ListOf({"efs2"}), road(InputRoad::QualcommAt, false), {}},
       {"a list that cannot be loaded", "<data><program", road(InputRoad::QualcommAt, true), {}},
       {"no fsg row on the MediaTek road", ListOf({"efs2"}), road(InputRoad::MediaTek, true), {}},
+      // A setting whose partition another setting backs up names a row.
+      {"a repeated setting", ListOf({"efs2", "fsg", "efs2_x"}), atRoadWith({L"efs2", L"fsg", L"efs2"}), {}},
+      {"a text that another setting's row holds", ListOf({"efs2"}), atRoadWith({L"efs2", L"fs"}), {}},
+      {"a repeated setting without a row", ListOf({"efs2"}), atRoadWith({L"efs2", L"fsg", L"fsg"}),
+       {warning("NVRESERVE2=fsg"), warning("NVRESERVE3=fsg")}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -132,4 +132,39 @@ TEST(KeepEarlierNvDump, ADumpShortForItsRowIsSetAsideInsteadOfKept) {
   fs::remove_all(dir);
 }
 
+// Dumps named before C1 controls were refused in serial numbers may still lie in ZVAK/:
+// the terminal gets their names escaped, the log as they are.
+TEST(KeepEarlierNvDump, AnEarlierDumpsNameIsEscapedOnTheConsole) {
+  const std::string dir = qmtest::MakeTempDir("kept_c1_dumps");
+  const fs::path oldDir = fs::current_path();
+  fs::current_path(dir);
+  const std::string path = "ZVAK/QM\xC2\x9B" "2J01_efs2_nvbak.zvak";
+  const std::string shown = "ZVAK/QM\\xC2\\x9B2J01";
+  FlashPartition row;
+  row.num_partition_sectors = L"2";
+  row.SECTOR_SIZE_IN_BYTES = L"4096";
+  struct Case { const char* name; int bytes; std::string printed; };
+  const Case cases[] = {
+      {"kept", 8192, "[Info]---->: Earlier backup " + shown + "_efs2_nvbak.zvak kept as " + shown + "-Time"},
+      {"set aside", 1024, "set aside as " + shown + "_efs2_nvbak.zvak.incomplete, not kept as a backup \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("ZVAK");
+    fs::remove("WholePKUpdate.log");
+    fs::create_directories("ZVAK");
+    ASSERT_TRUE(qmtest::WriteFile(path, std::string(static_cast<std::size_t>(c.bytes), 'n')));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(KeepEarlierNvDump(ConsoleReporter(LogTarget::WholePackage), path, row));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("\xC2\x9B"), std::string::npos) << printed;
+    std::string log;
+    qm::ReadFile("WholePKUpdate.log", &log);
+    EXPECT_NE(log.find("Earlier backup " + path), std::string::npos) << log;
+  }
+  fs::current_path(oldDir);
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ const char* const kMayBeInDownloadMode =
 
 struct RunRecord {
   std::vector<std::string> status;
+  std::vector<std::string> output;  // the output view's lines
   std::vector<qm::RecordingWindow::Record> retry;
   bool retryBeforeLastStatus = true;
   bool started = false;
@@ -98,6 +99,7 @@ protected:
     const auto records = window.Records();
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (records[i].message == UM_STATUS_TEXT) run.status.push_back(records[i].text), lastStatus = i;
+      if (records[i].message == UM_TOOL_OUTPUT) run.output.push_back(records[i].text);
       if (records[i].message == UM_UPDATE_FAILED_RETRY) run.retry.push_back(records[i]), lastRetry = i;
     }
     run.retryBeforeLastStatus = lastRetry <= lastStatus;
@@ -212,7 +214,8 @@ TEST_F(ManualWorkflowTest, WithoutBackupSectionsTheBackupAsksBeforeTheSwitch) {
 }
 
 // A settings file may name NV partitions that this package lacks: the backup takes the
-// others and says, before the switch, which settings found no row.
+// others and says, before the switch, which settings found no row; the output view keeps
+// that line after the status line moved on.
 TEST_F(ManualWorkflowTest, TheBackupNamesTheSettingsThatFindNoRow) {
   ShowQdloaderPort();
   settings->m_NVRESERVE2 = L"fsg9";
@@ -222,10 +225,26 @@ TEST_F(ManualWorkflowTest, TheBackupNamesTheSettingsThatFindNoRow) {
   ASSERT_FALSE(run.status.empty());
   EXPECT_EQ(run.status.front(), line);
   EXPECT_EQ(run.status.back(), "Manual backup NV success!!!");
+  EXPECT_NE(std::find(run.output.begin(), run.output.end(), line), run.output.end());
   EXPECT_TRUE(Has(Log(), line + "\n")) << Log();
   const std::string readList = ReadText(m_dir / "work/Zorvane_NVBak_Read.xml");
   EXPECT_TRUE(Has(readList, "label=\"efs2\"")) << readList;
   EXPECT_FALSE(Has(readList, "fsg")) << readList;
+}
+
+// A repeated setting names the partition its first slot backs up: the backup reads it once
+// and names no setting without a row.
+TEST_F(ManualWorkflowTest, ARepeatedSettingIsBackedUpOnceAndNotNamed) {
+  ShowQdloaderPort();
+  settings->m_NVRESERVE2 = L"efs2";
+  RunRecord run = Start(MODE_NV_BACKUP, kQdlPort);
+  ASSERT_FALSE(run.status.empty());
+  EXPECT_EQ(run.status.back(), "Manual backup NV success!!!");
+  for (const std::string& status : run.status) EXPECT_FALSE(Has(status, "Not backed up")) << status;
+  EXPECT_FALSE(Has(Log(), "Not backed up")) << Log();
+  const std::string readList = ReadText(m_dir / "work/Zorvane_NVBak_Read.xml");
+  EXPECT_TRUE(Has(readList, "label=\"efs2\"")) << readList;
+  EXPECT_EQ(readList.find("<read"), readList.rfind("<read")) << readList;
 }
 
 TEST_F(ManualWorkflowTest, QdloaderRoadCountsDownAndRunsTheModesSequence) {

@@ -17,6 +17,10 @@ TEST(ModuleTextNames, OnlyPlainShortTextNamesAFile) {
       {"86\n40", "it holds a control byte"},
       {std::string("86\x7f" "40"), "it holds a control byte"},
       {std::string("86\0" "40", 5), "it holds a control byte"},
+      // C1 controls in UTF-8 (U+009B starts an escape sequence on some terminals); U+00A0 is none.
+      {"QM\xC2\x9B" "2J01", "it holds a control byte"},
+      {"QM\xC2\x80", "it holds a control byte"},
+      {"QM\xC2\xA0" "01", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

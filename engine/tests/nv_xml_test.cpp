@@ -151,6 +151,9 @@ TEST_F(NvXmlTest, BackupAndRestoreTakeTheSameRowForALabel) {
        {L"efs", L"efs2"}, {"efs@2", "efs2@1"}, "efs2", "efs2@1"},
       // efs2_a went to efs in the backup: no dump of efs2 came from this list.
       {"the restore takes its setting's slot", row("efs2_a", "1"), {L"efs", L"efs2"}, {"efs@1"}, "efs2", ""},
+      // A repeated setting has its text's row: it takes no other row (no second dump of one name).
+      {"a repeated setting takes its text's row once", row("efs2", "1") + row("efs2_backup", "2"),
+       {L"efs2", L"fsg", L"efs2"}, {"efs2@1"}, "efs2", "efs2@1"},
       {"a label without a setting takes the row of that text alone", row("modemst1_old", "4") + row("modemst1", "5") +
        row("modemst1_new", "6"), {L"efs2"}, {}, "modemst1", "modemst1@5"},
   };

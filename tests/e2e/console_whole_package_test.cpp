@@ -107,6 +107,25 @@ TEST_F(ConsoleWholePackage, TextFromTheModuleIsPrintedEscaped) {
   EXPECT_EQ(run.output.find("1\r99"), std::string::npos) << run.output;
 }
 
+// A serial number holding a C1 control (U+009B) names no NV dump, so no later run prints
+// such a name when it keeps the earlier dumps: both runs name them Time<tick>.
+TEST_F(ConsoleWholePackage, ASerialNumberWithAC1ControlNamesNoDump) {
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    Modsim sim(ModuleArgs({"--sn", "QM\xC2\x9B" "2J01"}), kClockSpeed);
+    ASSERT_TRUE(sim.Ready());
+    ToolRun run = Run({"-p=3", "-m=1", "-f=" + Fixture("firmware/prog_firehose_nand.mbn")});
+    EXPECT_EQ(run.status, kDone) << run.output;
+    EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos) << run.output;
+  }
+  int dumps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(WorkDir() + "/ZVAK")) {
+    EXPECT_EQ(entry.path().filename().string().rfind("Time", 0), 0u) << entry.path();
+    ++dumps;
+  }
+  EXPECT_EQ(dumps, 4);  // efs2 and fsg of each run
+}
+
 TEST_F(ConsoleWholePackage, AFailedSwitchEndsWithTheFailureBannerAndStatus) {
   // The module ignores the switch to download mode sent on its Diagnostics port.
   Modsim sim(ModuleArgs({"--fault", "no-qdloader"}), kClockSpeed);

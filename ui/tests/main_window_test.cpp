@@ -482,18 +482,30 @@ TEST_F(MainWindowTest, EraseAllWarnsOfASettingWithoutARowBeforeTheRun) {
   ASSERT_TRUE(Click(L"Erase_All_CB"));
   SetPort(kAtPort);
   SetFile(qm::Utf8ToWide(dir + "fw/prog_firehose_nand.mbn").c_str());
-  AnswerBoxesWith(IDOK);
+  // The question is answered with the warning in view; the output view of an earlier run is gone.
+  Post(UM_TOOL_OUTPUT, "an earlier run's line");
+  PumpFor(20);
+  std::vector<std::wstring> questions;
+  std::string shownAtQuestion;
+  SetMessageBoxPresenter([&](const std::wstring& text, const std::wstring&, UINT) {
+    questions.push_back(text);
+    shownAtQuestion = qm::WideToUtf8(Text(L"DownLoadStatus_ED"));
+    return IDOK;
+  });
   g_heldMode = MODE_WHOLE_PACKAGE;
   ASSERT_TRUE(Click(L"DownLoadBt"));
   EXPECT_TRUE(StartedOnce(MODE_WHOLE_PACKAGE));
-  EXPECT_TRUE(Pump([&] { return Text(L"DownLoadStatus_ED").find(L"[warn] ") != std::wstring::npos; }, 5000));
+  PumpFor(50);
   g_heldMode = 0;
-  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Are you sure to erase all partition before update \uFF1F"});
-  const std::string shown = qm::WideToUtf8(Text(L"DownLoadStatus_ED"));
-  EXPECT_EQ(shown.rfind("[warn] " + warning, 0), 0u) << shown;
+  EXPECT_EQ(questions, std::vector<std::wstring>{L"Are you sure to erase all partition before update \uFF1F"});
+  EXPECT_EQ(shownAtQuestion, "[warn] " + warning + "\n");
+  // The run keeps what was said before it: once in view, once in the log.
+  EXPECT_EQ(qm::WideToUtf8(Text(L"DownLoadStatus_ED")), "[warn] " + warning + "\n");
   std::string log;
   ASSERT_TRUE(qm::ReadFile(dir + "WholePKUpdate.log", &log));
-  EXPECT_NE(log.find("]: [warn] " + warning + "\n"), std::string::npos) << log;
+  const std::string logged = "]: [warn] " + warning + "\n";
+  EXPECT_NE(log.find(logged), std::string::npos) << log;
+  EXPECT_EQ(log.find(logged), log.rfind(logged)) << log;
   fs::current_path(oldDir);
 }
 
