@@ -166,12 +166,12 @@ TEST(ProbeProgram, AFileOfNoKnownKindIsLeftToAnEnabledBinfmtHandler) {
   } cases[] = {
       {"no binfmt_misc", "", {}, qm::ProgramState::UnknownFormat},
       {"no handler", "enabled", {{"register", ""}}, qm::ProgramState::UnknownFormat},
-      {"a disabled handler", "enabled", {{"wine", "disabled\ninterpreter /opt/qm/wine\n"}},
+      {"a disabled handler", "enabled", {{"pe-runner", "disabled\ninterpreter /opt/qm/pe-runner\n"}},
        qm::ProgramState::UnknownFormat},
-      {"binfmt_misc disabled", "disabled", {{"wine", "enabled\ninterpreter /opt/qm/wine\n"}},
+      {"binfmt_misc disabled", "disabled", {{"pe-runner", "enabled\ninterpreter /opt/qm/pe-runner\n"}},
        qm::ProgramState::UnknownFormat},
-      {"an enabled handler", "enabled\n", {{"jar", "disabled\n"}, {"wine", "enabled\ninterpreter /opt/qm/wine\n"}},
-       qm::ProgramState::Runnable},
+      {"an enabled handler", "enabled\n",
+       {{"jar", "disabled\n"}, {"pe-runner", "enabled\ninterpreter /opt/qm/pe-runner\n"}}, qm::ProgramState::Runnable},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST(ProbeProgram, AnUnreadableBinfmtFolderIsToldWithTheReason) {
     const std::string binfmt = dir + name;
     fs::create_directories(binfmt);
     std::ofstream(binfmt + "/status") << "enabled\n";
-    std::ofstream(binfmt + "/wine") << "enabled\ninterpreter /opt/qm/wine\n";
+    std::ofstream(binfmt + "/pe-runner") << "enabled\ninterpreter /opt/qm/pe-runner\n";
     fs::permissions(binfmt, perms);
     return binfmt;
   };
