@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,4 +78,28 @@ TEST(SingleInstance, ALockThatCannotBeMadeIsNamedWithTheReason) {
   const qm::InstanceLock lock = qm::AcquireInstanceLock("Quenmark_Instance");
   EXPECT_EQ(lock.state, InstanceLockState::NotMade);
   EXPECT_EQ(lock.failure, runtime + "/Quenmark_Instance: Is a directory");
+}
+
+// Under this user's name in /tmp, another user's file (which that user could hold to
+// keep every start away) or a link is no lock of this user's: the start goes on.
+TEST(SingleInstance, AnotherUsersFileUnderTheUsersNameInTmpIsNoLock) {
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string name = "Quenmark_Instance_planted_" + std::to_string(getpid());
+  const std::string path = "/tmp/" + name + "-" + std::to_string(geteuid());
+  ASSERT_EQ(symlink("/tmp/qm-no-such-target", path.c_str()), 0);
+  qm::InstanceLock lock = qm::AcquireInstanceLock(name);
+  EXPECT_EQ(lock.state, InstanceLockState::NotMade);
+  EXPECT_EQ(lock.failure, path + ": Too many levels of symbolic links");
+  unlink(path.c_str());
+  // Only root can lay a file of another user's.
+  if (geteuid() != 0) return;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+  ASSERT_EQ(fchmod(fd, 0666), 0);
+  close(fd);
+  lock = qm::AcquireInstanceLock(name);
+  EXPECT_EQ(lock.state, InstanceLockState::NotMade);
+  EXPECT_EQ(lock.failure, path + ": the file belongs to another user");
+  unlink(path.c_str());
 }
